@@ -1,0 +1,99 @@
+#include "app/application.h"
+
+#include <memory>
+
+#include "base/log.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/named_mutex.h"
+#include "platform/window/window.h"
+
+namespace cadenzo {
+
+namespace {
+
+Application* application_instance = nullptr;
+
+// What the single-instance check hands to EnumProc.
+struct InstanceRecord {
+  WString command_line;
+  WString instance_name;
+  WString window_class_name;
+  bool found = false;
+  std::unique_ptr<platform::NamedMutex> mutex;
+};
+
+InstanceRecord& record() {
+  static InstanceRecord r;
+  return r;
+}
+
+}  // namespace
+
+Application::Application(InstanceHandle instance_handle, WStringView application_name) {
+  if (application_instance) report_fatal(u"Application::Application", u"instance != 0");
+  register_singleton(this);
+  instance_handle_ = instance_handle;
+  window_class_name_ = WString(window_class_prefix) + WString(application_name);
+  application_name_ = application_name;
+  application_instance = this;
+  scheduler_ = std::make_unique<CActiveScheduler>(window_class_name_);
+}
+
+Application::~Application() {
+  scheduler_.reset();
+  release_startup_lock();
+  application_instance = nullptr;
+}
+
+bool Application::show_running_instance_open_bracket(WStringView command_line, WStringView instance_name) {
+  get_log() << "Application::show_running_instance_open_bracket cmd_line=" << command_line << "\n";
+  auto& r = record();
+  r.instance_name = instance_name;
+  r.window_class_name = WString(window_class_prefix) + WString(instance_name);
+  r.command_line = command_line;
+  r.found = false;
+  r.mutex = std::make_unique<platform::NamedMutex>();
+  if (!r.mutex->open(r.window_class_name)) {
+    r.mutex.reset();
+    get_log() << "Application::show_running_instance_open_bracket mutex==0\n";
+    return false;
+  }
+  r.mutex->lock();
+  platform::enumerate_windows([](platform::WindowHandle window) { return EnumProc(window) != 0; });
+  return r.found;
+}
+
+int Application::EnumProc(platform::WindowHandle window) {
+  auto& r = record();
+  const WString class_name = platform::window_class_name(window).substr(0, 39);
+  if (platform::window_parent(window)) return 1;
+  if (class_name == r.window_class_name) {
+    get_log() << "Application::EnumProc window found hwnd=" << window << " 1\n";
+    r.found = true;
+    const WString text = r.command_line.empty() ? WString(empty_command_line_text) : r.command_line;
+    platform::CopyData data{0, static_cast<std::uint32_t>(2 * text.size()), text.data()};
+    platform::send_message(window, platform::msg::copy_data, 0, reinterpret_cast<platform::LParam>(&data));
+    get_log() << "Application::EnumProc window found 2\n";
+    return 0;
+  }
+  if (class_name == u"Dialog") {
+    const WString caption = platform::window_caption(window).substr(0, 260);
+    if (caption == r.instance_name) {
+      get_log() << "Application::EnumProc window found 2\n";
+      r.found = true;
+      platform::set_foreground_window(window);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void Application::release_startup_lock() {
+  auto& r = record();
+  if (r.mutex) {
+    r.mutex->close();
+    r.mutex.reset();
+  }
+}
+
+}  // namespace cadenzo

@@ -1,0 +1,12 @@
+#pragma once
+// The program's start-up and teardown, in order. Returns the process exit code: 0
+// after a normal run or a hand-over to a running copy, non-zero when start-up failed.
+#include "app/application.h"
+
+namespace cadenzo {
+
+inline constexpr int skin_failure_exit_code = 1;
+
+int run_program(InstanceHandle instance, WStringView command_line);
+
+}  // namespace cadenzo

@@ -1,0 +1,54 @@
+#pragma once
+// Flat key/value text files: the settings file and the language files. One entry a
+// line: the key, then "=" or white space, then the value to the end of the line; no
+// sections, no comments; the last line of a key wins.
+#include <map>
+#include <optional>
+
+#include "base/wide_string.h"
+
+namespace cadenzo {
+
+using KeyValueMap = std::map<WString, WString>;  // ordinal order
+
+// Parses the whole text; an empty key (a line starting with "=") is ignored.
+KeyValueMap parse_key_values(WStringView text);
+
+// A table loaded from a file; a failed load keeps the previous contents.
+class KeyValueTable {
+ public:
+  bool load(WStringView path);
+  const WString* find(WStringView key) const;
+  const KeyValueMap& entries() const { return entries_; }
+  void clear() { entries_.clear(); }
+
+ private:
+  KeyValueMap entries_;
+};
+
+// One settings file, used either for reading or for writing. Writing collects the
+// lines and, when the object dies (or on save), puts them in a temporary file that
+// then replaces the old file in one step, so a crash never leaves a half-written or
+// empty settings file. Nothing is written unless a value was set.
+class IniFile {
+ public:
+  explicit IniFile(WStringView path) : path_(path) {}
+  ~IniFile() { save(); }
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
+
+  // The stored value, or `fallback` when the key is absent or its value is empty.
+  WString get(WStringView key, WStringView fallback);
+  // Does nothing for an empty value or a value of exactly one space.
+  void set(WStringView key, WStringView value);
+  // Writes what was set; true when there was nothing to write or it was written.
+  bool save();
+
+ private:
+  WString path_;
+  WString pending_;
+  bool writing_ = false;
+  std::optional<KeyValueMap> table_;
+};
+
+}  // namespace cadenzo

@@ -1,0 +1,215 @@
+#include "platform/registry/registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/registry/registry_file.h"
+#include "platform/system/host_folders.h"
+#include "platform/system/utf.h"
+
+namespace cadenzo::platform {
+
+namespace {
+
+constexpr std::u16string_view root_names[] = {u"HKEY_CLASSES_ROOT", u"HKEY_LOCAL_MACHINE", u"HKEY_USERS",
+                                              u"HKEY_CURRENT_USER"};
+
+std::u16string fold(std::u16string_view text) {
+  std::u16string out(text);
+  for (auto& c : out) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return out;
+}
+
+// "HKEY_CURRENT_USER\Software\XAMO" from a root and a subkey with any separators.
+std::u16string full_path(RegistryRoot root, std::u16string_view subkey) {
+  std::u16string path(registry_root_name(root));
+  size_t start = 0;
+  while (start <= subkey.size()) {
+    size_t end = subkey.find(u'\\', start);
+    if (end == std::u16string_view::npos) end = subkey.size();
+    if (end > start) {
+      path += u'\\';
+      path += subkey.substr(start, end - start);
+    }
+    start = end + 1;
+  }
+  return path;
+}
+
+// Holds the exclusive cross-process lock on the registry while it lives.
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& path) {
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) close(fd_);  // closing drops the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+bool write_file_atomically(const std::filesystem::path& file, const std::string& text) {
+  const auto temporary = file.string() + ".tmp." + std::to_string(getpid());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temporary.c_str(), file.c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+}  // namespace
+
+std::u16string_view registry_root_name(RegistryRoot root) { return root_names[static_cast<int>(root)]; }
+
+Registry& Registry::user() {
+  static Registry registry(config_folder() / "registry");
+  return registry;
+}
+
+Registry::Registry(std::filesystem::path file) : file_(std::move(file)) {}
+
+void Registry::refresh_locked() {
+  struct stat info {};
+  FileIdentity now;
+  if (stat(file_.c_str(), &info) == 0) {
+    now = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+           static_cast<std::uint64_t>(info.st_size),
+           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+  }
+  if (now == seen_) return;
+  tree_.clear();
+  seen_ = now;
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) return;
+  std::stringstream text;
+  text << in.rdbuf();
+  for (auto& key : parse_registry_file(text.str())) {
+    auto& entry = tree_[fold(key.path)];
+    entry.path = key.path;
+    for (auto& [name, value] : key.values) entry.values[fold(name)] = Value{name, std::move(value)};
+  }
+}
+
+template <typename Change>
+RegistryStatus Registry::modify_locked(Change&& change) {
+  if (!ensure_private_folder(file_.parent_path())) return RegistryStatus::access_denied;
+  FileLock lock(file_.string() + ".lock");
+  if (!lock.held()) return RegistryStatus::access_denied;
+  seen_.mtime_ns = -2;  // force a fresh read of what other processes wrote
+  refresh_locked();
+  const RegistryStatus status = change();
+  if (status != RegistryStatus::success) return status;
+  std::vector<RegistryFileKey> keys;
+  for (const auto& [folded, key] : tree_) {
+    RegistryFileKey out{key.path, {}};
+    for (const auto& [folded_name, value] : key.values) out.values.emplace_back(value.name, value.value);
+    keys.push_back(std::move(out));
+  }
+  const bool written = write_file_atomically(file_, format_registry_file(keys));
+  seen_.mtime_ns = -2;  // either way, the next look reads the file again
+  return written ? RegistryStatus::success : RegistryStatus::access_denied;
+}
+
+RegistryStatus Registry::create_key(RegistryRoot root, std::u16string_view subkey, RegistryKey& key) {
+  const std::u16string path = full_path(root, subkey);
+  std::lock_guard guard(mutex_);
+  refresh_locked();
+  key = {root, path.substr(registry_root_name(root).size() + (path.size() > registry_root_name(root).size()))};
+  if (tree_.count(fold(path))) return RegistryStatus::success;
+  return modify_locked([&] {
+    // Parents come into being with their child, as on the device.
+    for (size_t end = path.find(u'\\'); ; end = path.find(u'\\', end + 1)) {
+      const std::u16string prefix = path.substr(0, end);
+      auto& entry = tree_[fold(prefix)];
+      if (entry.path.empty()) entry.path = prefix;
+      if (end == std::u16string::npos) break;
+    }
+    return RegistryStatus::success;
+  });
+}
+
+RegistryQuery Registry::query_value(const RegistryKey& key, std::u16string_view name, std::span<std::byte> buffer) {
+  std::lock_guard guard(mutex_);
+  refresh_locked();
+  const auto k = tree_.find(fold(full_path(key.root, key.path)));
+  if (k == tree_.end()) return {RegistryStatus::not_found, RegistryType::none, 0};
+  const auto v = k->second.values.find(fold(name));
+  if (v == k->second.values.end()) return {RegistryStatus::not_found, RegistryType::none, 0};
+  const auto& value = v->second.value;
+  RegistryQuery result{RegistryStatus::success, value.type, static_cast<std::uint32_t>(value.data.size())};
+  if (buffer.size() < value.data.size()) {
+    result.status = RegistryStatus::more_data;
+  } else if (!value.data.empty()) {
+    std::memcpy(buffer.data(), value.data.data(), value.data.size());
+  }
+  return result;
+}
+
+RegistryStatus Registry::set_value(const RegistryKey& key, std::u16string_view name, RegistryType type,
+                                   std::span<const std::byte> data) {
+  const std::u16string path = full_path(key.root, key.path);
+  std::lock_guard guard(mutex_);
+  return modify_locked([&] {
+    const auto k = tree_.find(fold(path));
+    if (k == tree_.end()) return RegistryStatus::not_found;  // deleted by another process meanwhile
+    k->second.values[fold(name)] = Value{std::u16string(name), RegistryValue{type, {data.begin(), data.end()}}};
+    return RegistryStatus::success;
+  });
+}
+
+RegistryStatus Registry::delete_value(const RegistryKey& key, std::u16string_view name) {
+  const std::u16string path = full_path(key.root, key.path);
+  std::lock_guard guard(mutex_);
+  return modify_locked([&] {
+    const auto k = tree_.find(fold(path));
+    if (k == tree_.end() || k->second.values.erase(fold(name)) == 0) return RegistryStatus::not_found;
+    return RegistryStatus::success;
+  });
+}
+
+std::map<std::u16string, std::vector<std::u16string>> Registry::list() {
+  std::lock_guard guard(mutex_);
+  refresh_locked();
+  std::map<std::u16string, std::vector<std::u16string>> result;
+  for (const auto& [folded, key] : tree_) {
+    auto& names = result[key.path];
+    for (const auto& [folded_name, value] : key.values) names.push_back(value.name);
+  }
+  return result;
+}
+
+}  // namespace cadenzo::platform

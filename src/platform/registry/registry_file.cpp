@@ -1,0 +1,204 @@
+#include "platform/registry/registry_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/system/utf.h"
+
+namespace cadenzo::platform {
+
+namespace {
+
+constexpr std::string_view header = "; Cadenzo registry\n";
+
+std::string escape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char hex[5];
+          std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+          out += hex;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads a quoted string starting at text[pos] == '"'; leaves pos after the closing quote.
+bool read_quoted(std::string_view text, size_t& pos, std::string& out) {
+  if (pos >= text.size() || text[pos] != '"') return false;
+  ++pos;
+  while (pos < text.size()) {
+    char c = text[pos++];
+    if (c == '"') return true;
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (pos >= text.size()) return false;
+    char e = text[pos++];
+    switch (e) {
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'x': {
+        if (pos + 2 > text.size()) return false;
+        int hi = hex_digit(text[pos]), lo = hex_digit(text[pos + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+        pos += 2;
+        break;
+      }
+      default: out += e;
+    }
+  }
+  return false;
+}
+
+std::vector<std::byte> utf16le_bytes(std::u16string_view text, bool terminate) {
+  std::vector<std::byte> bytes;
+  bytes.reserve((text.size() + 1) * 2);
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<std::byte>(unit & 0xFF));
+    bytes.push_back(static_cast<std::byte>(unit >> 8));
+  }
+  if (terminate) bytes.insert(bytes.end(), 2, std::byte{0});
+  return bytes;
+}
+
+// A string value is written as text when it is exactly UTF-16 text with one final zero.
+bool as_plain_text(const RegistryValue& value, std::u16string& text) {
+  if (value.type != RegistryType::string || value.data.size() < 2 || value.data.size() % 2) return false;
+  const size_t units = value.data.size() / 2 - 1;
+  text.clear();
+  for (size_t i = 0; i <= units; ++i) {
+    char16_t unit = static_cast<char16_t>(std::to_integer<unsigned>(value.data[2 * i]) |
+                                          (std::to_integer<unsigned>(value.data[2 * i + 1]) << 8));
+    if ((unit == 0) != (i == units)) return false;
+    if (i < units) text.push_back(unit);
+  }
+  // Only text that survives the trip through UTF-8 unchanged.
+  return utf8_to_utf16(utf16_to_utf8(text)) == text;
+}
+
+bool parse_value(std::string_view line, std::pair<std::u16string, RegistryValue>& entry) {
+  size_t pos = 0;
+  std::string name;
+  if (!read_quoted(line, pos, name) || pos >= line.size() || line[pos] != '=') return false;
+  ++pos;
+  std::string_view rest = line.substr(pos);
+  RegistryValue value;
+  if (rest.rfind("dword:", 0) == 0) {
+    std::string_view digits = rest.substr(6);
+    if (digits.size() != 8) return false;
+    std::uint32_t number = 0;
+    for (char c : digits) {
+      int d = hex_digit(c);
+      if (d < 0) return false;
+      number = number * 16 + static_cast<std::uint32_t>(d);
+    }
+    value.type = RegistryType::dword;
+    for (int i = 0; i < 4; ++i) value.data.push_back(static_cast<std::byte>((number >> (8 * i)) & 0xFF));
+  } else if (!rest.empty() && rest[0] == '"') {
+    size_t p = 0;
+    std::string text;
+    if (!read_quoted(rest, p, text) || p != rest.size()) return false;
+    value.type = RegistryType::string;
+    value.data = utf16le_bytes(utf8_to_utf16(text), true);
+  } else if (rest.rfind("hex(", 0) == 0) {
+    const size_t close = rest.find("):");
+    if (close == std::string_view::npos) return false;
+    unsigned type = 0;
+    for (char c : rest.substr(4, close - 4)) {
+      int d = hex_digit(c);
+      if (d < 0) return false;
+      type = type * 16 + static_cast<unsigned>(d);
+    }
+    value.type = static_cast<RegistryType>(type);
+    std::string_view bytes = rest.substr(close + 2);
+    size_t i = 0;
+    while (i < bytes.size()) {
+      if (i + 2 > bytes.size()) return false;
+      int hi = hex_digit(bytes[i]), lo = hex_digit(bytes[i + 1]);
+      if (hi < 0 || lo < 0) return false;
+      value.data.push_back(static_cast<std::byte>(hi * 16 + lo));
+      i += 2;
+      if (i < bytes.size() && bytes[i++] != ',') return false;
+    }
+  } else {
+    return false;
+  }
+  entry = {utf8_to_utf16(name), std::move(value)};
+  return true;
+}
+
+}  // namespace
+
+std::vector<RegistryFileKey> parse_registry_file(std::string_view text) {
+  std::vector<RegistryFileKey> keys;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == ';') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      keys.push_back({utf8_to_utf16(line.substr(1, line.size() - 2)), {}});
+      continue;
+    }
+    std::pair<std::u16string, RegistryValue> entry;
+    if (!keys.empty() && parse_value(line, entry)) keys.back().values.push_back(std::move(entry));
+  }
+  return keys;
+}
+
+std::string format_registry_file(const std::vector<RegistryFileKey>& keys) {
+  std::string out(header);
+  for (const auto& key : keys) {
+    out += "\n[" + utf16_to_utf8(key.path) + "]\n";
+    for (const auto& [name, value] : key.values) {
+      out += "\"" + escape(utf16_to_utf8(name)) + "\"=";
+      std::u16string text;
+      if (value.type == RegistryType::dword && value.data.size() == 4) {
+        std::uint32_t number = 0;
+        for (int i = 3; i >= 0; --i) number = (number << 8) | std::to_integer<std::uint32_t>(value.data[i]);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "dword:%08x", number);
+        out += hex;
+      } else if (as_plain_text(value, text)) {
+        out += "\"" + escape(utf16_to_utf8(text)) + "\"";
+      } else {
+        char prefix[24];
+        std::snprintf(prefix, sizeof prefix, "hex(%x):", static_cast<unsigned>(value.type));
+        out += prefix;
+        for (size_t i = 0; i < value.data.size(); ++i) {
+          char byte[4];
+          std::snprintf(byte, sizeof byte, i ? ",%02x" : "%02x", std::to_integer<unsigned>(value.data[i]));
+          out += byte;
+        }
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace cadenzo::platform

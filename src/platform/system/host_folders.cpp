@@ -1,0 +1,73 @@
+#include "platform/system/host_folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace cadenzo::platform {
+
+namespace {
+
+std::filesystem::path home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  return "/tmp";
+}
+
+// An XDG variable counts only when it holds an absolute path.
+std::filesystem::path xdg_base(const char* variable, const char* fallback_below_home) {
+  const char* value = std::getenv(variable);
+  if (value && value[0] == '/') return value;
+  return home_folder() / fallback_below_home;
+}
+
+}  // namespace
+
+std::filesystem::path config_folder() { return xdg_base("XDG_CONFIG_HOME", ".config") / "cadenzo"; }
+std::filesystem::path data_folder() { return xdg_base("XDG_DATA_HOME", ".local/share") / "cadenzo"; }
+std::filesystem::path state_folder() { return xdg_base("XDG_STATE_HOME", ".local/state") / "cadenzo"; }
+
+std::filesystem::path runtime_folder() {
+  const char* value = std::getenv("XDG_RUNTIME_DIR");
+  if (value && value[0] == '/') return std::filesystem::path(value) / "cadenzo";
+  return std::filesystem::path("/tmp") / ("cadenzo-" + std::to_string(getuid()));
+}
+
+std::filesystem::path documents_folder() {
+  const auto home = home_folder();
+  std::ifstream dirs(xdg_base("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+  std::string line;
+  const std::string key = "XDG_DOCUMENTS_DIR=";
+  while (std::getline(dirs, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = home.string() + value.substr(5);
+    if (!value.empty() && value[0] == '/') return value;
+  }
+  return home / "Documents";
+}
+
+bool ensure_private_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return false;
+  if ((info.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0) return false;
+  return true;
+}
+
+std::filesystem::path module_file_name() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return path;
+}
+
+}  // namespace cadenzo::platform

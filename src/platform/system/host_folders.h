@@ -1,0 +1,28 @@
+#pragma once
+// Where the emulated handheld keeps things on the host: per-user folders after the
+// XDG base-directory rules, and the running binary's own file name.
+#include <filesystem>
+#include <optional>
+
+namespace cadenzo::platform {
+
+// "$XDG_CONFIG_HOME/cadenzo" (default ~/.config/cadenzo): the registry lives here.
+std::filesystem::path config_folder();
+// "$XDG_DATA_HOME/cadenzo" (default ~/.local/share/cadenzo): the device's Windows folder.
+std::filesystem::path data_folder();
+// "$XDG_STATE_HOME/cadenzo" (default ~/.local/state/cadenzo): logs.
+std::filesystem::path state_folder();
+// "$XDG_RUNTIME_DIR/cadenzo" (default /tmp/cadenzo-UID): instance sockets and locks.
+std::filesystem::path runtime_folder();
+// The XDG documents folder from user-dirs.dirs, else "$HOME/Documents".
+std::filesystem::path documents_folder();
+
+// Creates the folder and its parents if needed and makes sure the folder itself is a
+// real directory owned by this user with mode 0700. False when it cannot be made so
+// (for instance another user owns it): callers must not put private files there.
+bool ensure_private_folder(const std::filesystem::path& folder);
+
+// The full host path of the running executable; empty if the system cannot say.
+std::filesystem::path module_file_name();
+
+}  // namespace cadenzo::platform

@@ -1,0 +1,42 @@
+// Every test process starts in a world of its own: fresh per-user folders, so no test
+// sees the user's registry, logs or running copies of the program, nor another test's.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string private_root;
+
+void make_private_world() {
+  char pattern[] = "/tmp/cadenzo-test-XXXXXX";
+  const char* root = mkdtemp(pattern);
+  if (!root) return;
+  private_root = root;
+  for (const char* folder : {"config", "state", "data", "run", "home"}) {
+    std::filesystem::create_directories(private_root + "/" + folder);
+  }
+  setenv("XDG_CONFIG_HOME", (private_root + "/config").c_str(), 1);
+  setenv("XDG_STATE_HOME", (private_root + "/state").c_str(), 1);
+  setenv("XDG_DATA_HOME", (private_root + "/data").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (private_root + "/run").c_str(), 1);
+  setenv("HOME", (private_root + "/home").c_str(), 1);
+  setenv("CADENZO_TEST_ROOT", private_root.c_str(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A child started by a test (a second copy of the program, say) shares its world.
+  if (!std::getenv("CADENZO_TEST_ROOT")) make_private_world();
+  testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  if (!private_root.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(private_root, ignored);
+  }
+  return result;
+}
