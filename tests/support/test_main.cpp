@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
   // A child started by a test (a second copy of the program, say) shares its world.
   if (!std::getenv("CADENZO_TEST_ROOT")) make_private_world();
   testing::InitGoogleTest(&argc, argv);
+  // Tests start threads (the instance link, workers): death tests must re-run the binary.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int result = RUN_ALL_TESTS();
   if (!private_root.empty()) {
     std::error_code ignored;

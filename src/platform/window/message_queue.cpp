@@ -290,6 +290,7 @@ struct ThreadQueueHolder {
       queues.erase(queue->thread());
     }
     queue->close();
+    forget_thread_windows(queue->thread());
   }
 };
 

@@ -23,6 +23,8 @@ void queue_remove_paint(const std::shared_ptr<MessageQueue>& queue, WindowHandle
 void queue_forget_window(const std::shared_ptr<MessageQueue>& queue, WindowHandle window);
 
 bool is_local(WindowHandle window);
+// The thread has ended: its windows go with it (no messages: nobody is left to answer).
+void forget_thread_windows(ThreadId thread);
 // Copy-data to a window of another process; false when it cannot be delivered.
 bool send_remote_copy_data(WindowHandle window, const struct CopyData& data, MessageResult& result);
 bool remote_set_foreground(WindowHandle window);

@@ -87,6 +87,20 @@ namespace detail {
 
 bool is_local(WindowHandle window) { return (window.value >> 32) == own_pid; }
 
+void forget_thread_windows(ThreadId thread) {
+  std::lock_guard lock(table_mutex);
+  for (auto it = windows.begin(); it != windows.end();) {
+    if (it->second.thread == thread) {
+      const WindowHandle window{it->first};
+      std::erase(z_order, window);
+      if (foreground == window) foreground = {};
+      it = windows.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 std::shared_ptr<MessageQueue> queue_of_window(WindowHandle window) {
   std::lock_guard lock(table_mutex);
   auto* record = find(window);

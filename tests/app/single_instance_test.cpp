@@ -1,0 +1,96 @@
+// The hand-over between real processes: a running copy (instance_peer) and the
+// program itself started a second time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "support/child_process.h"
+
+namespace cadenzo {
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::app_binary;
+using testing_support::run_process;
+using testing_support::wait_for_file;
+
+std::string peer() { return std::string(CADENZO_TEST_BINARY_DIR) + "/instance_peer"; }
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SingleInstance : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::string(std::getenv("CADENZO_TEST_ROOT")) + "/peer";
+    std::filesystem::create_directories(dir);
+  }
+  std::string dir;
+};
+
+TEST_F(SingleInstance, AnEmptyCommandLineArrivesAsTheMarkerText) {
+  ChildProcess running(peer(), {"serve", dir});
+  ASSERT_TRUE(wait_for_file(dir + "/ready"));
+  const auto second = run_process(app_binary("cadenzo"), {});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(read_file(dir + "/received"), "0 36 %CommandLineEmpty%");
+  EXPECT_EQ(running.wait(), 0);
+}
+
+TEST_F(SingleInstance, ASecondCopyStartedDuringStartUpWaitsThenHandsOver) {
+  ChildProcess running(peer(), {"serve", dir, "700"});
+  ASSERT_TRUE(wait_for_file(dir + "/locked"));
+  const auto second = run_process(app_binary("cadenzo"), {"--device=pocketpc", "song.mp3", "two words"});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_GE(second.seconds, 0.4) << "it waited for the start-up lock";
+  EXPECT_TRUE(std::filesystem::exists(dir + "/ready"));
+  const std::string text = "song.mp3 \"two words\"";
+  EXPECT_EQ(read_file(dir + "/received"), "0 " + std::to_string(2 * text.size()) + " " + text)
+      << "device options are not part of the command line";
+  EXPECT_EQ(running.wait(), 0);
+}
+
+TEST_F(SingleInstance, ARunningCopyShowingOnlyItsDialogIsBroughtForward) {
+  ChildProcess running(peer(), {"dialog", dir});
+  ASSERT_TRUE(wait_for_file(dir + "/ready"));
+  const auto second = run_process(app_binary("cadenzo"), {"ignored"});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_TRUE(wait_for_file(dir + "/foreground", 5000));
+  EXPECT_EQ(running.wait(), 0);
+}
+
+TEST_F(SingleInstance, AloneTheProgramStartsAndWithoutASkinEndsWithTheMessage) {
+  const auto alone = run_process(app_binary("cadenzo"), {});
+  EXPECT_EQ(alone.exit_code, 1) << "a failed start-up is not a success";
+  EXPECT_NE(alone.err.find("Skin failed to load, because memory is low"), std::string::npos) << alone.err;
+  EXPECT_FALSE(std::filesystem::exists(std::string(CADENZO_APP_DIR) + "/Settings.ini.tmp"));
+}
+
+TEST_F(SingleInstance, BadDeviceOptionsAreRefused) {
+  const auto bad = run_process(app_binary("cadenzo"), {"--screen=wide"});
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_NE(bad.err.find("bad value for screen"), std::string::npos) << bad.err;
+}
+
+TEST_F(SingleInstance, ARunningProgramSeesRegistryChangesMadeByTheCommandLineTool) {
+  ChildProcess running(peer(), {"watch", dir});
+  ASSERT_TRUE(wait_for_file(dir + "/ready"));
+  const std::string key = "HKEY_CURRENT_USER\\Software\\XAMO";
+  EXPECT_EQ(run_process(app_binary("cadenzo-cli"), {"reg", "set", key, "Log", "dword", "1"}).exit_code, 0);
+  EXPECT_EQ(run_process(app_binary("cadenzo-cli"), {"reg", "set", key, "Probe", "dword", "7"}).exit_code, 0);
+  ASSERT_TRUE(wait_for_file(dir + "/seen"));
+  EXPECT_EQ(running.wait(), 0);
+  // The log switched on while it ran: a log file of its own appeared.
+  bool found = false;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(std::getenv("XDG_STATE_HOME")) + "/cadenzo")) {
+    found |= entry.path().filename().string().rfind("instance_peer.txt", 0) == 0;
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace cadenzo

@@ -1,0 +1,67 @@
+#include "base/path_macros.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "base/host_path.h"
+#include "platform/system/host_folders.h"
+#include "platform/system/utf.h"
+
+namespace cadenzo {
+namespace {
+
+WString wide(const std::filesystem::path& path) { return platform::utf8_to_utf16(path.string()); }
+
+TEST(ExpandPath, Cases) {
+  const auto exe = platform::module_file_name();
+  const WString app_path = wide(exe.parent_path());
+  const WString app_name = wide(exe.filename());
+  const WString data = wide(platform::data_folder());
+  struct Case {
+    WString input;
+    WString expected;
+  };
+  const Case cases[] = {
+      {u"%app_path%/skins/default/default.skin", app_path + u"\\skins\\default\\default.skin"},
+      {u"%app_full_name%", wide(exe)},
+      {u"%app_name%.txt", app_name + u".txt"},
+      {u"%windows%/Rings", data + u"\\Rings"},
+      {u"%my_documents%", wide(platform::documents_folder())},
+      {u"%startup%", data + u"/Startup"},
+      {u"%programs%/x", data + u"/Programs\\x"},
+      {u"%start_menu%", data + u"/Start Menu"},
+      {u"%program_files%", data + u"/Program Files"},
+      {u"%APP_PATH%/x", u"%APP_PATH%\\x"},
+      {u"x/%app_path%", u"x\\%app_path%"},
+      {u"%app_path%%app_name%", app_path + u"%app_name%"},
+      {u"%app_path/x", u"%app_path\\x"},
+      {u"", u""},
+      {u"\\a/b\\c", u"\\a\\b\\c"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(expand_path(c.input), c.expected) << platform::utf16_to_utf8(c.input);
+  }
+}
+
+TEST(ExpandPath, DocumentsFollowTheUserDirsFile) {
+  const auto config = std::filesystem::path(std::getenv("XDG_CONFIG_HOME"));
+  std::ofstream(config / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+  EXPECT_EQ(expand_path(u"%my_documents%"), wide(std::filesystem::path(std::getenv("HOME")) / "Papers"));
+  std::filesystem::remove(config / "user-dirs.dirs");
+}
+
+TEST(CanonicalPath, SamePlaceDespiteCaseAndOneTrailingSeparator) {
+  EXPECT_EQ(canonical_path(u"\\My Music\\Song.MP3\\"), canonical_path(u"/my music/song.mp3"));
+  EXPECT_NE(canonical_path(u"\\a\\\\"), canonical_path(u"\\a"));
+  EXPECT_EQ(canonical_path(u"%windows%/Rings/"), to_upper(expand_path(u"%windows%/Rings")));
+}
+
+TEST(HostPath, DeviceSeparatorsBecomeHostOnes) {
+  EXPECT_EQ(to_host_path(u"\\home\\a b\\\u00e4.mp3"), "/home/a b/\xc3\xa4.mp3");
+  EXPECT_EQ(from_host_path("/tmp/x"), u"\\tmp\\x");
+}
+
+}  // namespace
+}  // namespace cadenzo

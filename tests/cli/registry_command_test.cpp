@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "support/child_process.h"
+
+namespace cadenzo {
+namespace {
+
+using testing_support::app_binary;
+using testing_support::run_process;
+
+const std::string xamo = "HKEY_CURRENT_USER\\Software\\XAMO";
+
+testing_support::ProcessResult reg(const std::vector<std::string>& args) {
+  std::vector<std::string> all{"reg"};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_process(app_binary("cadenzo-cli"), all);
+}
+
+TEST(CliRegistry, SetThenGetRoundTripsBothTypes) {
+  EXPECT_EQ(reg({"set", xamo, "Log", "dword", "1"}).exit_code, 0);
+  auto got = reg({"get", xamo, "Log"});
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_EQ(got.out, "1\n");
+  EXPECT_EQ(reg({"set", xamo, "Flicker", "dword", "0xff"}).exit_code, 0);
+  EXPECT_EQ(reg({"get", xamo, "Flicker"}).out, "255\n");
+  EXPECT_EQ(reg({"set", xamo + "\\XAMO Cadenzo", "Language", "string", "d\xc3\xa9utsch mit Leer"}).exit_code, 0);
+  got = reg({"get", xamo + "\\XAMO Cadenzo", "Language"});
+  EXPECT_EQ(got.out, "d\xc3\xa9utsch mit Leer\n");
+}
+
+TEST(CliRegistry, ErrorsSayWhatIsWrongWithDistinctCodes) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"get", "HKEY_CURRENT_CONFIG\\x", "Log"}, 2, "is not a registry key path"},
+      {{"set", "Software\\XAMO", "Log", "dword", "1"}, 2, "is not a registry key path"},
+      {{"set", xamo, "Log", "qword", "1"}, 2, "unknown value type 'qword'"},
+      {{"set", xamo, "Log", "dword", "-1"}, 2, "is not a 32-bit unsigned number"},
+      {{"set", xamo, "Log", "dword", "4294967296"}, 2, "is not a 32-bit unsigned number"},
+      {{"get", xamo, "Missing"}, 1, "no value 'Missing'"},
+      {{"get", xamo}, 2, "usage:"},
+      {{"frobnicate"}, 2, "usage:"},
+  };
+  for (const auto& c : cases) {
+    const auto result = reg(c.args);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.args[0];
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  const auto unknown = run_process(app_binary("cadenzo-cli"), {"fly"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_NE(unknown.err.find("unknown command 'fly'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cadenzo
