@@ -1,0 +1,14 @@
+#pragma once
+// The names of the media types a file opens as.
+#include "base/wide_string.h"
+
+namespace cadenzo::media_type {
+
+inline const WString pcm = u"PCM";
+inline const WString adpcm = u"ADPCM";
+inline const WString gsm = u"GSM";
+inline const WString vorbis = u"Vorbis";
+inline const WString mpc = u"MPC";
+inline const WString mp3 = u"mp3";
+
+}  // namespace cadenzo::media_type

@@ -1,0 +1,86 @@
+#include "audio/readers/decoder_mp3.h"
+
+#include <algorithm>
+
+#include "audio/readers/frame_header.h"
+#include "base/log.h"
+
+namespace cadenzo {
+namespace {
+
+constexpr mad_fixed_t full_scale = mad_fixed_t{1} << MAD_F_FRACBITS;
+constexpr int drop_bits = MAD_F_FRACBITS + 1 - 16;
+
+}  // namespace
+
+DecoderMP3::DecoderMP3() { init_library_state(); }
+
+DecoderMP3::~DecoderMP3() {
+  LockGuard guard(sink_lock());
+  free_library_state();
+}
+
+void DecoderMP3::init_library_state() {
+  mad_stream_init(&stream_);
+  mad_frame_init(&frame_);
+  mad_synth_init(&synth_);
+  mad_stream_options(&stream_, 0);
+}
+
+void DecoderMP3::free_library_state() {
+  mad_synth_finish(&synth_);
+  mad_frame_finish(&frame_);
+  mad_stream_finish(&stream_);
+}
+
+void DecoderMP3::reset() {
+  LockGuard guard(sink_lock());
+  DecoderFilter::reset();
+  free_library_state();
+  init_library_state();
+}
+
+void DecoderMP3::report(const char* operation) {
+  get_log() << "DecoderMP3::" << operation << " error=" << mad_stream_errorstr(&stream_) << "\n";
+}
+
+AudioChunk DecoderMP3::transform(const AudioChunk& input) {
+  if (input.data.length() < 4) return {};
+  const auto header = parse_frame_header(input.data.data());
+  if (!header) return {};
+
+  mad_stream_buffer(&stream_, input.data.data(), input.data.length());
+  if (mad_frame_decode(&frame_, &stream_) != 0) {
+    report("transform");
+    return {};
+  }
+  mad_synth_frame(&synth_, &frame_);
+  const mad_pcm& pcm = synth_.pcm;
+  if (pcm.channels != header->channels || pcm.length != header->samples_per_frame) {
+    get_log() << "DecoderMP3::transform error=size channels=" << pcm.channels << " length=" << pcm.length << "\n";
+    return {};
+  }
+
+  const int channels = pcm.channels;
+  SharedBuffer out = SharedBuffer::allocate(pcm.length * channels * 2u);
+  std::uint8_t* bytes = out.writable();
+  for (int c = 0; c < channels; ++c) {
+    // Error feedback: what rounding drops from one sample is added to the next.
+    std::int64_t carried = 0;
+    std::uint8_t* at = bytes + 2 * c;
+    for (unsigned i = 0; i < pcm.length; ++i, at += 2 * channels) {
+      const std::int64_t v = std::int64_t{pcm.samples[c][i]} + carried;
+      const std::int64_t clipped = std::clamp<std::int64_t>(v, -full_scale, full_scale - 1);
+      const std::int64_t q = clipped & ~((std::int64_t{1} << drop_bits) - 1);
+      // Only the rounding error is carried: an overshoot carried on would pile up over
+      // a clipped passage and come out as a click where it ends.
+      carried = clipped - q;
+      const auto sample = static_cast<std::uint16_t>(static_cast<std::int16_t>(q >> drop_bits));
+      at[0] = static_cast<std::uint8_t>(sample & 0xFF);
+      at[1] = static_cast<std::uint8_t>(sample >> 8);
+    }
+  }
+  return AudioChunk{std::move(out), channels, 16, header->sample_rate, 0};
+}
+
+}  // namespace cadenzo

@@ -1,0 +1,134 @@
+#include "audio/readers/file_reader_vorbis.h"
+
+#include <tremor/ivorbisfile.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "base/log.h"
+
+namespace cadenzo {
+
+struct FileReaderVorbis::Library {
+  OggVorbis_File file{};
+};
+
+namespace {
+
+size_t read_callback(void* destination, size_t size, size_t count, void* source) {
+  if (size == 0) return 0;
+  auto* file = static_cast<FileStream*>(source);
+  const size_t wanted = std::min<size_t>(size * count, UINT32_MAX);
+  return file->read(destination, static_cast<std::uint32_t>(wanted)) / size;
+}
+
+int seek_callback(void* source, ogg_int64_t offset, int whence) {
+  auto* file = static_cast<FileStream*>(source);
+  std::int64_t target = offset;
+  if (whence == SEEK_CUR) target += static_cast<std::int64_t>(file->tell());
+  if (whence == SEEK_END) target += static_cast<std::int64_t>(file->size());
+  return target >= 0 && file->seek(static_cast<std::uint64_t>(target)) ? 0 : -1;
+}
+
+int close_callback(void*) { return 0; }
+
+long tell_callback(void* source) { return static_cast<long>(static_cast<FileStream*>(source)->tell()); }
+
+}  // namespace
+
+FileReaderVorbis::FileReaderVorbis(WStringView path) {
+  LockGuard guard(reader_lock_);
+  if (!file_.open(path, FileStream::read_mode)) return;
+  auto library = std::make_unique<Library>();
+  const ov_callbacks callbacks{read_callback, seek_callback, close_callback, tell_callback};
+  if (const int result = ov_open_callbacks(&file_, &library->file, nullptr, 0, callbacks); result != 0) {
+    report("open", result);
+    return;
+  }
+  const vorbis_info* info = ov_info(&library->file, -1);
+  if (!info || info->channels <= 0 || info->rate <= 0) {
+    ov_clear(&library->file);
+    return;
+  }
+  channels_ = info->channels;
+  sample_rate_ = static_cast<int>(info->rate);
+  bitrate_ = static_cast<int>(std::max<long>(ov_bitrate(&library->file, -1), 0));
+  library_ = std::move(library);
+}
+
+FileReaderVorbis::~FileReaderVorbis() {
+  LockGuard guard(reader_lock_);
+  if (library_) ov_clear(&library_->file);
+}
+
+void FileReaderVorbis::report(const char* operation, long code) {
+  get_log() << "FileReaderVorbis::" << operation << " error=" << static_cast<std::int64_t>(code) << "\n";
+}
+
+bool FileReaderVorbis::is_ok() {
+  LockGuard guard(reader_lock_);
+  return library_ != nullptr;
+}
+
+bool FileReaderVorbis::at_end() {
+  LockGuard guard(reader_lock_);
+  return !library_ || ov_pcm_tell(&library_->file) >= ov_pcm_total(&library_->file, -1);
+}
+
+std::int64_t FileReaderVorbis::seconds_to_units(double seconds) {
+  const double samples = sample_rate_ * seconds;
+  return samples > 0 ? static_cast<std::int64_t>(samples) : 0;
+}
+
+double FileReaderVorbis::units_to_seconds(std::int64_t units) {
+  return sample_rate_ ? static_cast<double>(units) / sample_rate_ : 0;
+}
+
+std::int64_t FileReaderVorbis::length() {
+  LockGuard guard(reader_lock_);
+  return library_ ? std::max<std::int64_t>(ov_pcm_total(&library_->file, -1), 0) : 0;
+}
+
+std::int64_t FileReaderVorbis::position() {
+  LockGuard guard(reader_lock_);
+  return library_ ? std::max<std::int64_t>(ov_pcm_tell(&library_->file), 0) : 0;
+}
+
+void FileReaderVorbis::seek(std::int64_t units) {
+  LockGuard guard(reader_lock_);
+  if (!library_) return;
+  const std::int64_t total = std::max<std::int64_t>(ov_pcm_total(&library_->file, -1), 0);
+  if (const int result = ov_pcm_seek(&library_->file, std::clamp<std::int64_t>(units, 0, total)); result != 0) {
+    report("seek", result);
+  }
+}
+
+AudioChunk FileReaderVorbis::pull(std::uint32_t max_frames) {
+  LockGuard guard(reader_lock_);
+  if (!library_ || max_frames == 0) return {};
+  const std::uint32_t frames = std::min(max_frames, max_pull_frames);
+  SharedBuffer bytes = SharedBuffer::allocate(frames * channels_ * 2);
+  int link = 0;
+  const long got = ov_read(&library_->file, reinterpret_cast<char*>(bytes.writable()),
+                           static_cast<int>(bytes.length()), &link);
+  if (got < 0) report("pull", got);
+  if (got <= 0) return {};
+  // A chained file may change its format from one link to the next.
+  const vorbis_info* info = ov_info(&library_->file, link);
+  const int channels = info ? info->channels : channels_;
+  const int rate = info ? static_cast<int>(info->rate) : sample_rate_;
+  return AudioChunk{bytes.slice(0, static_cast<std::uint32_t>(got)), channels, 16, rate, 0};
+}
+
+bool FileReaderVorbis::pump_units(std::int64_t units) {
+  if (!is_ok()) return false;
+  while (units > 0) {
+    AudioChunk chunk = pull(static_cast<std::uint32_t>(std::min<std::int64_t>(units, max_pull_frames)));
+    if (chunk.empty()) return false;
+    emit(*this, chunk);
+    units -= chunk.frames();
+  }
+  return true;
+}
+
+}  // namespace cadenzo

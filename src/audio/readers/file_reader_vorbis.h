@@ -1,0 +1,45 @@
+#pragma once
+// Ogg Vorbis files through Tremor, the integer decoder. Decodes inside the reader:
+// pulls return 16-bit PCM of the current link. Positions are samples (frames).
+#include <memory>
+
+#include "audio/core/media_reader.h"
+#include "base/file_stream.h"
+
+namespace cadenzo {
+
+class FileReaderVorbis : public MediaReader {
+ public:
+  explicit FileReaderVorbis(WStringView path);
+  ~FileReaderVorbis() override;
+
+  bool is_ok() override;
+  bool at_end() override;
+  int channels() override { return channels_; }
+  int bits_per_sample() override { return 16; }
+  int sample_rate() override { return sample_rate_; }
+  int bitrate() override { return bitrate_; }
+  std::int64_t seconds_to_units(double seconds) override;
+  double units_to_seconds(std::int64_t units) override;
+  std::int64_t length() override;
+  std::int64_t position() override;
+  void seek(std::int64_t units) override;
+  bool pump_seconds(double seconds) override { return pump_units(seconds_to_units(seconds)); }
+  bool pump_units(std::int64_t units) override;
+  // At most 8192 frames, usually one decoded packet.
+  AudioChunk pull(std::uint32_t max_frames) override;
+
+  static constexpr std::uint32_t max_pull_frames = 8192;
+
+ private:
+  struct Library;
+  void report(const char* operation, long code);
+
+  FileStream file_;
+  std::unique_ptr<Library> library_;  // present while the stream is open; guarded by reader_lock_
+  int channels_ = 0;
+  int sample_rate_ = 0;
+  int bitrate_ = 0;
+};
+
+}  // namespace cadenzo

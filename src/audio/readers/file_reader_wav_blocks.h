@@ -1,0 +1,35 @@
+#pragma once
+// The WAV readers whose data is a run of fixed-size compressed blocks (MS ADPCM, GSM
+// 06.10). Positions are whole blocks; a pull hands whole blocks to the decoder and
+// stops at the last whole block of the file.
+#include "audio/readers/file_reader_wav.h"
+
+namespace cadenzo {
+
+class FileReaderWAVBlocks : public FileReaderWAV {
+ public:
+  bool at_end() override;
+  int bits_per_sample() override { return 16; }
+  std::int64_t seconds_to_units(double seconds) override;
+  double units_to_seconds(std::int64_t units) override;
+  std::int64_t length() override;
+  std::int64_t position() override;
+  void seek(std::int64_t units) override;
+  bool pump_seconds(double seconds) override;
+  bool pump_units(std::int64_t units) override;
+  // At most `max_blocks` whole blocks.
+  AudioChunk pull(std::uint32_t max_blocks) override;
+
+  static constexpr std::uint32_t blocks_per_pump = 10;
+
+ protected:
+  // The format of the compressed chunks handed to the decoder.
+  virtual AudioChunk describe(SharedBuffer blocks) const = 0;
+
+ private:
+  std::int64_t length_unlocked();
+
+  std::int64_t block_ = 0;  // the current block; guarded by reader_lock_
+};
+
+}  // namespace cadenzo

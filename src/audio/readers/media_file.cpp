@@ -1,0 +1,75 @@
+#include "audio/readers/media_file.h"
+
+#include <type_traits>
+
+#include "audio/core/media_types.h"
+#include "audio/readers/decoder_adpcm.h"
+#include "audio/readers/decoder_gsm.h"
+#include "audio/readers/decoder_mp3.h"
+#include "audio/readers/file_reader_adpcm.h"
+#include "audio/readers/file_reader_gsm.h"
+#include "audio/readers/file_reader_mp3.h"
+#include "audio/readers/file_reader_mpc.h"
+#include "audio/readers/file_reader_pcm.h"
+#include "audio/readers/file_reader_vorbis.h"
+#include "audio/readers/id3v1_tag.h"
+
+namespace cadenzo {
+
+MediaFile::MediaFile(WString type_name, std::unique_ptr<MediaReader> reader, std::unique_ptr<DecoderFilter> decoder,
+                     WString display_name)
+    : type_name_(std::move(type_name)),
+      reader_(std::move(reader)),
+      decoder_(std::move(decoder)),
+      display_name_(std::move(display_name)) {
+  if (decoder_) connect(reader_.get(), decoder_.get());
+}
+
+MediaFile::~MediaFile() {
+  decoder_.reset();
+  reader_.reset();
+}
+
+AudioSource& MediaFile::output() {
+  if (decoder_) return *decoder_;
+  return *reader_;
+}
+
+void MediaFile::restart() {
+  if (decoder_) decoder_->reset();
+  reader_->drop_pending();
+}
+
+WString file_display_name(WStringView path) {
+  const std::size_t slash = path.find_last_of(u"\\/");
+  return WString(slash == WStringView::npos ? path : path.substr(slash + 1));
+}
+
+namespace {
+
+template <typename Reader, typename Decoder = void>
+std::unique_ptr<MediaFile> try_reader(const WString& type, WStringView path) {
+  auto reader = std::make_unique<Reader>(path);
+  std::unique_ptr<DecoderFilter> decoder;
+  if constexpr (!std::is_void_v<Decoder>) decoder = std::make_unique<Decoder>();
+  auto file = std::make_unique<MediaFile>(type, std::move(reader), std::move(decoder), file_display_name(path));
+  if (!file->reader().is_ok()) return nullptr;
+  return file;
+}
+
+}  // namespace
+
+std::unique_ptr<MediaFile> open_media_file(WStringView path) {
+  if (auto file = try_reader<FileReaderPCM>(media_type::pcm, path)) return file;
+  if (auto file = try_reader<FileReaderADPCM, DecoderADPCM>(media_type::adpcm, path)) return file;
+  if (auto file = try_reader<FileReaderGSM, DecoderGSM>(media_type::gsm, path)) return file;
+  if (auto file = try_reader<FileReaderVorbis>(media_type::vorbis, path)) return file;
+  if (auto file = try_reader<FileReaderMPC>(media_type::mpc, path)) return file;
+  auto reader = std::make_unique<FileReaderMP3>(path);
+  if (!reader->is_ok()) return nullptr;
+  WString name = file_display_name(path);
+  if (auto tag = read_id3v1_tag(path); tag && !tag->title.empty()) name = tag->title;
+  return std::make_unique<MediaFile>(media_type::mp3, std::move(reader), std::make_unique<DecoderMP3>(), name);
+}
+
+}  // namespace cadenzo

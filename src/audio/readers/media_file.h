@@ -1,0 +1,46 @@
+#pragma once
+// An opened audio file: its reader, the decoder behind it where the format needs one,
+// its media type name and the name to show. open_media_file tries every reader in a
+// fixed order, whatever the file's extension.
+#include <memory>
+
+#include "audio/core/decoder_filter.h"
+#include "audio/core/media_reader.h"
+#include "base/wide_string.h"
+
+namespace cadenzo {
+
+class MediaFile {
+ public:
+  // Connects the reader to the decoder, if there is one.
+  MediaFile(WString type_name, std::unique_ptr<MediaReader> reader, std::unique_ptr<DecoderFilter> decoder,
+            WString display_name);
+  // Deletes the decoder, then the reader.
+  ~MediaFile();
+  MediaFile(const MediaFile&) = delete;
+  MediaFile& operator=(const MediaFile&) = delete;
+
+  // The stage whose chunks are PCM: the decoder, else the reader.
+  AudioSource& output();
+  MediaReader& reader() { return *reader_; }
+  const WString& type_name() const { return type_name_; }
+  const WString& display_name() const { return display_name_; }
+
+  // After a seek: drops what was decoded before it, so the next data is from the new
+  // position.
+  void restart();
+
+ private:
+  WString type_name_;
+  std::unique_ptr<MediaReader> reader_;
+  std::unique_ptr<DecoderFilter> decoder_;
+  WString display_name_;
+};
+
+// The file name after the last "\" or "/".
+WString file_display_name(WStringView path);
+
+// Null when no reader accepts the file.
+std::unique_ptr<MediaFile> open_media_file(WStringView path);
+
+}  // namespace cadenzo
