@@ -4,7 +4,20 @@
 
 namespace cadenzo::platform {
 
-enum class CursorShape { arrow, wait, hand, text };
+enum class CursorShape {
+  arrow,
+  wait,          // hourglass
+  hand,
+  text,          // I-beam
+  size_nesw,
+  size_ns,
+  size_nwse,
+  size_we,
+  size_all,
+  no,            // slashed circle
+  help,          // arrow with question mark
+  app_starting,  // arrow with hourglass
+};
 
 // Makes the shape current and returns the one it replaces. Any thread.
 CursorShape set_cursor(CursorShape shape);
