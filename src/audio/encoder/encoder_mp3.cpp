@@ -1,0 +1,137 @@
+#include "audio/encoder/encoder_mp3.h"
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/log.h"
+
+namespace cadenzo {
+
+EncoderMP3::EncoderMP3(int bitrate) : bitrate_(bitrate) {}
+
+EncoderMP3::~EncoderMP3() {
+  LockGuard guard(sink_lock());
+  release_encoder(false);
+}
+
+int EncoderMP3::frames_encoded() {
+  LockGuard guard(sink_lock());
+  return frames_encoded_;
+}
+
+void EncoderMP3::report(const char* operation, int code) {
+  get_log() << "ERROR: EncoderMP3::" << operation << " error=" << code << "\n";
+}
+
+bool EncoderMP3::create_encoder(int channels, int sample_rate) {
+  lame_t gf = lame_init();
+  if (!gf) {
+    report("create", -1);
+    return false;
+  }
+  lame_set_in_samplerate(gf, sample_rate);
+  lame_set_num_channels(gf, channels);
+  lame_set_brate(gf, bitrate_ / 1000);
+  lame_set_bWriteVbrTag(gf, 0);
+  if (const int result = lame_init_params(gf); result < 0) {
+    report("create", result);
+    lame_close(gf);
+    return false;
+  }
+  const int frame = lame_get_framesize(gf);
+  if (frame <= 0 || frame > static_cast<int>(max_frame_samples)) {
+    report("create frame_size", frame);
+    lame_close(gf);
+    return false;
+  }
+  encoder_ = gf;
+  frame_samples_ = static_cast<std::uint32_t>(frame);
+  fill_ = 0;
+  return true;
+}
+
+void EncoderMP3::flush_unlocked(bool pass_on) {
+  if (!encoder_) return;
+  const int size = lame_encode_flush(encoder_, output_.data(), static_cast<int>(output_.size()));
+  if (size < 0) {
+    report("flush", size);
+    return;
+  }
+  if (pass_on) {
+    emit(*this, AudioChunk{SharedBuffer::copy_of(output_.data(), static_cast<std::uint32_t>(size)), size, 0, 0, 0});
+  }
+}
+
+void EncoderMP3::release_encoder(bool pass_on) {
+  if (!encoder_) return;
+  flush_unlocked(pass_on);
+  lame_close(encoder_);
+  encoder_ = nullptr;
+}
+
+void EncoderMP3::flush() {
+  LockGuard guard(sink_lock());
+  flush_unlocked(true);
+}
+
+void EncoderMP3::encode_accumulated() {
+  const std::uint32_t n = frame_samples_;
+  const std::uint8_t* in = accumulator_.data();
+  if (bits_ == 16) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint8_t* frame = in + i * 2 * channels_;
+      left_[i] = static_cast<short>(frame[0] | (frame[1] << 8));
+      right_[i] = channels_ == 2 ? static_cast<short>(frame[2] | (frame[3] << 8)) : 0;
+    }
+  } else {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint8_t* frame = in + i * channels_;
+      left_[i] = static_cast<short>((frame[0] - 128) * 256);
+      right_[i] = channels_ == 2 ? static_cast<short>((frame[1] - 128) * 256) : 0;
+    }
+  }
+  ++frames_encoded_;
+  const int size = lame_encode_buffer(encoder_, left_.data(), right_.data(), static_cast<int>(n), output_.data(),
+                                      static_cast<int>(output_.size()));
+  if (size < 0) {
+    report("encode", size);
+    return;
+  }
+  emit(*this, AudioChunk{SharedBuffer::copy_of(output_.data(), static_cast<std::uint32_t>(size)), size, 0, 0, 0});
+}
+
+void EncoderMP3::on_data(const AudioChunk& chunk) {
+  LockGuard guard(sink_lock());
+  // Wider samples never reach here (the readers narrow them); other widths are refused
+  // rather than misread.
+  if (chunk.empty() || chunk.sample_rate <= 0 || (chunk.bits_per_sample != 8 && chunk.bits_per_sample != 16) ||
+      chunk.channels <= 0 || chunk.channels > 2) {
+    return;
+  }
+  if (chunk.channels != channels_ || chunk.sample_rate != sample_rate_ || chunk.bits_per_sample != bits_) {
+    release_encoder(true);
+    channels_ = chunk.channels;
+    sample_rate_ = chunk.sample_rate;
+    bits_ = chunk.bits_per_sample;
+  }
+  if (!encoder_ && !create_encoder(channels_, sample_rate_)) return;
+
+  const std::uint32_t f = frame_samples_ * static_cast<std::uint32_t>(chunk.frame_bytes());
+  const std::uint32_t length = chunk.data.length();
+  const std::uint8_t* bytes = chunk.data.data();
+  std::uint32_t used = 0;
+  if (f - fill_ < length) {
+    do {
+      std::memcpy(accumulator_.data() + fill_, bytes + used, f - fill_);
+      used += f - fill_;
+      fill_ = 0;
+      encode_accumulated();
+    } while (f + used < length);
+  }
+  std::memcpy(accumulator_.data() + fill_, bytes + used, length - used);
+  fill_ += length - used;
+}
+
+}  // namespace cadenzo

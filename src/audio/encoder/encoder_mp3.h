@@ -1,0 +1,60 @@
+#pragma once
+// The MPEG Layer III encoder stage (LAME): a push-only filter that cuts 8- or 16-bit
+// PCM into encoder frames and emits each frame's encoded bytes downstream. Input left
+// over at the end (less than one frame) is not encoded. The stream holds the encoder's
+// frames only: no tag, no VBR/Info frame, a constant bitrate from the first frame.
+#include <array>
+#include <vector>
+
+#include "audio/core/audio_stage.h"
+
+struct lame_global_struct;
+
+namespace cadenzo {
+
+class EncoderMP3 : public AudioFilter {
+ public:
+  // `bitrate` in bits per second.
+  explicit EncoderMP3(int bitrate);
+  // Releases the encoder; what it still holds is not passed on.
+  ~EncoderMP3() override;
+
+  void on_data(const AudioChunk& chunk) override;
+  // Always empty: the encoder is driven by pushing.
+  AudioChunk pull(std::uint32_t) override { return {}; }
+  // Emits what the encoder still holds (the last frames) as one chunk.
+  void flush();
+
+  // Encoder calls made so far (one per encoded frame); for tests.
+  int frames_encoded();
+
+ protected:
+  AudioChunk transform(const AudioChunk&) override { return {}; }
+
+ private:
+  static constexpr std::uint32_t max_frame_samples = 1152;
+  // Room LAME asks for one call: 1.25 x samples + 7200.
+  static constexpr std::uint32_t output_size = max_frame_samples * 5 / 4 + 7200;
+
+  bool create_encoder(int channels, int sample_rate);
+  void release_encoder(bool pass_on);
+  void flush_unlocked(bool pass_on);
+  void encode_accumulated();
+  void report(const char* operation, int code);
+
+  // All guarded by the stage lock.
+  const int bitrate_;
+  int channels_ = 0;
+  int sample_rate_ = 0;
+  int bits_ = 0;
+  lame_global_struct* encoder_ = nullptr;
+  std::uint32_t frame_samples_ = 0;
+  std::array<std::uint8_t, max_frame_samples * 4> accumulator_{};
+  std::uint32_t fill_ = 0;
+  std::array<short, max_frame_samples> left_{};
+  std::array<short, max_frame_samples> right_{};
+  std::vector<unsigned char> output_ = std::vector<unsigned char>(output_size);
+  int frames_encoded_ = 0;
+};
+
+}  // namespace cadenzo

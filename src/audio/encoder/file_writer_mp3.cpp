@@ -1,0 +1,83 @@
+#include "audio/encoder/file_writer_mp3.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "base/host_path.h"
+#include "base/log.h"
+
+namespace cadenzo {
+
+FileWriterMP3::FileWriterMP3(WStringView path, bool update_mode) : path_(path), update_mode_(update_mode) {
+  LockGuard guard(sink_lock());
+  if (update_mode_) {
+    if (file_.open(path, FileStream::update_mode)) {
+      total_ = file_.size();
+      file_.seek(total_);
+    }
+  } else {
+    file_.open(path, FileStream::write_mode);
+  }
+  if (!file_.is_open()) {
+    get_log() << "ERROR: FileWriterMP3::FileWriterMP3 error=" << errno << "\n";
+    ok_ = false;
+  }
+}
+
+FileWriterMP3::~FileWriterMP3() { close(); }
+
+bool FileWriterMP3::is_ok() {
+  LockGuard guard(sink_lock());
+  return ok_;
+}
+
+std::uint64_t FileWriterMP3::bytes_written() {
+  LockGuard guard(sink_lock());
+  return total_;
+}
+
+bool FileWriterMP3::write(const std::uint8_t* bytes, std::uint32_t size, const char* operation) {
+  errno = 0;
+  ok_ = file_.write(bytes, size) == size;
+  if (!ok_) get_log() << "FileWriterMP3::" << operation << " error=" << (errno ? errno : ENOSPC) << "\n";
+  return ok_;
+}
+
+void FileWriterMP3::on_data(const AudioChunk& chunk) {
+  LockGuard guard(sink_lock());
+  const std::uint32_t k = chunk.data.length();
+  if (!ok_ || closed_ || k == 0) return;
+  total_ += k;
+  if (fill_ + k > buffer_size) {
+    if (!write(buffer_.data(), fill_, "on_data1")) return;
+    fill_ = 0;
+  }
+  if (k <= buffer_size) {
+    std::memcpy(buffer_.data() + fill_, chunk.data.data(), k);
+    fill_ += k;
+  } else {
+    write(chunk.data.data(), k, "on_data2");
+  }
+}
+
+bool FileWriterMP3::close() {
+  LockGuard guard(sink_lock());
+  if (closed_) return ok_;
+  closed_ = true;
+  if (ok_ && fill_ > 0) write(buffer_.data(), fill_, "close");
+  fill_ = 0;
+  if (ok_ && file_.is_open() && !file_.flush()) {
+    get_log() << "FileWriterMP3::close error=" << errno << "\n";
+    ok_ = false;
+  }
+  const bool remove = !update_mode_ && file_.is_open() && file_.size() == 0;
+  file_.close();
+  if (remove) {
+    std::error_code ignored;
+    std::filesystem::remove(to_host_path(path_), ignored);
+  }
+  return ok_;
+}
+
+}  // namespace cadenzo

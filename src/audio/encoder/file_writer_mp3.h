@@ -1,0 +1,46 @@
+#pragma once
+// The tail of the saving chain: collects encoded bytes in a 16 KB buffer and writes
+// them to the file. After a failed write it stops writing (and says so through
+// is_ok); a new file that ends up empty is removed when the writer closes.
+#include <array>
+
+#include "audio/core/audio_stage.h"
+#include "base/file_stream.h"
+
+namespace cadenzo {
+
+class FileWriterMP3 : public AudioSink {
+ public:
+  // update_mode false: the file is created anew (replacing one that exists); true: an
+  // existing file is extended (created if absent).
+  FileWriterMP3(WStringView path, bool update_mode);
+  // Closes the file (see close).
+  ~FileWriterMP3() override;
+
+  void on_data(const AudioChunk& chunk) override;
+  // Writes what is buffered, asks the system to put the file on the disk and closes it;
+  // removes a new file that is empty. True when every byte was written. Further calls
+  // return the same answer.
+  bool close();
+
+  bool is_ok();
+  // Bytes accepted so far (in update mode counting from the file's old length).
+  std::uint64_t bytes_written();
+
+  static constexpr std::uint32_t buffer_size = 16384;
+
+ private:
+  bool write(const std::uint8_t* bytes, std::uint32_t size, const char* operation);
+
+  // All guarded by the sink lock.
+  FileStream file_;
+  const WString path_;
+  const bool update_mode_;
+  bool ok_ = true;
+  bool closed_ = false;
+  std::uint64_t total_ = 0;
+  std::array<std::uint8_t, buffer_size> buffer_{};
+  std::uint32_t fill_ = 0;
+};
+
+}  // namespace cadenzo
