@@ -1,0 +1,209 @@
+#include "audio/player/playback_thread.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/log.h"
+#include "platform/window/message_queue.h"
+
+namespace cadenzo {
+
+using namespace platform;
+
+PlaybackThread::PlaybackThread(AudioSink& player) : player_(player) {}
+
+bool PlaybackThread::post_command() { return post_thread_message(thread_id(), command_message, 0, 0); }
+
+bool PlaybackThread::request_play() {
+  started_.wait();
+  play_requested_ = true;
+  finished_ = false;
+  return post_command();
+}
+
+bool PlaybackThread::request_stop_playing() {
+  started_.wait();
+  play_requested_ = false;
+  finished_ = true;
+  restart_ = true;
+  return post_command();
+}
+
+std::uint32_t PlaybackThread::unplayed_frames() {
+  LockGuard guard(player_.sink_lock());
+  std::uint32_t played = 0;
+  if (!device_ || wave_out_get_position(device_, &played) != WaveResult::ok) return 0;
+  return frames_queued_ > played ? frames_queued_ - played : 0;
+}
+
+void PlaybackThread::shut_down() {
+  if (!is_running() && thread_id() == 0) return;
+  started_.wait();
+  request_stop();
+  post_command();
+  wait();
+}
+
+void PlaybackThread::run() {
+  set_priority(1);
+  ensure_message_queue();
+  started_.set();
+  Message message;
+  while (!stop_requested() && get_message(message)) {
+    switch (message.id) {
+      case command_message: on_command(); break;
+      case mm_wom_open: on_device_opened(reinterpret_cast<WaveOutHandle>(message.wparam)); break;
+      case mm_wom_done:
+        on_buffer_done(reinterpret_cast<WaveOutHandle>(message.wparam), reinterpret_cast<WaveHeader*>(message.lparam));
+        break;
+      case mm_wom_close: on_device_closed(reinterpret_cast<WaveOutHandle>(message.wparam)); break;
+      default: break;
+    }
+  }
+  LockGuard guard(player_.sink_lock());
+  if (device_) {
+    wave_out_reset(device_);
+    for (WaveHeader& header : headers_) wave_out_unprepare_header(device_, &header);
+    wave_out_close(device_);
+    device_ = nullptr;
+  }
+}
+
+void PlaybackThread::fetch_pending() {
+  pending_ = fetch(player_, fetch_frames);
+  frames_queued_ += pending_.frames();
+}
+
+void PlaybackThread::on_command() {
+  LockGuard guard(player_.sink_lock());
+  if (play_requested_ && restart_) {
+    restart_ = false;
+    if (state_ == State::draining) reset_step();
+  }
+  if (play_requested_ && state_ == State::idle) {
+    if (pending_.empty()) fetch_pending();
+    if (!pending_.empty()) {
+      open_format_ = pending_.with_data({});
+      state_ = State::playing;
+      open_device();
+    } else if (all_free()) {
+      finished_ = true;
+    }
+  } else if (!play_requested_ && state_ == State::playing) {
+    state_ = State::draining;
+    if (device_) wave_out_reset(device_);
+    pending_ = {};
+  }
+}
+
+void PlaybackThread::open_device() {
+  if (device_) return;
+  WaveFormat format;
+  format.channels = static_cast<std::uint16_t>(open_format_.channels);
+  format.samples_per_second = static_cast<std::uint32_t>(open_format_.sample_rate);
+  format.bits_per_sample = static_cast<std::uint16_t>(open_format_.bits_per_sample);
+  format.block_align = static_cast<std::uint16_t>(format.bits_per_sample * format.channels / 8);
+  format.average_bytes_per_second = format.samples_per_second * format.block_align;
+  if (const WaveResult result = wave_out_open(&device_, format, thread_id()); result != WaveResult::ok) {
+    // Nothing will notify us: the run ends here rather than waiting for ever.
+    get_log() << "ERROR: PlayerPCM::open_device result=" << static_cast<int>(result) << " channels="
+              << format.channels << " bits=" << format.bits_per_sample << " rate=" << format.samples_per_second
+              << "\n";
+    device_ = nullptr;
+    state_ = State::idle;
+    pending_ = {};
+    open_format_ = {};
+    finished_ = true;
+    return;
+  }
+  const std::uint32_t size = format.block_align * (format.samples_per_second * buffer_milliseconds / 1000);
+  if (size != buffer_size_) {
+    buffer_size_ = size;
+    for (auto& area : areas_) area.assign(size, 0);
+  }
+  for (int i = 0; i < buffer_count; ++i) headers_[i] = WaveHeader{areas_[i].data(), 0, 0, 0};
+  // What is pending now is the first thing this device will play.
+  frames_queued_ = pending_.frames();
+}
+
+void PlaybackThread::close_device() {
+  closing_ = device_;
+  device_ = nullptr;
+  wave_out_close(closing_);
+}
+
+void PlaybackThread::reset_step() {
+  if (device_) {
+    // Still open (a play request while draining): close it rather than lose it.
+    wave_out_reset(device_);
+    for (WaveHeader& header : headers_) wave_out_unprepare_header(device_, &header);
+    wave_out_close(device_);
+    device_ = nullptr;
+  }
+  for (WaveHeader& header : headers_) header.user = 0;
+  state_ = State::idle;
+  frames_queued_ = 0;
+  open_format_ = {};
+  post_command();
+}
+
+bool PlaybackThread::all_free() const {
+  return std::all_of(headers_.begin(), headers_.end(), [](const WaveHeader& h) { return h.user == 0; });
+}
+
+void PlaybackThread::keep_going() {
+  if (state_ == State::playing && !fill_buffers()) state_ = State::draining;
+  if (state_ == State::draining && device_ && all_free()) close_device();
+}
+
+void PlaybackThread::on_device_opened(WaveOutHandle device) {
+  LockGuard guard(player_.sink_lock());
+  if (device != device_ || !device_) return;
+  wave_out_set_volume(device_, 0xFFFFFFFF);
+  keep_going();
+}
+
+void PlaybackThread::on_buffer_done(WaveOutHandle device, WaveHeader* header) {
+  LockGuard guard(player_.sink_lock());
+  if (device != device_ || !device_) return;
+  header->user = 0;
+  wave_out_unprepare_header(device_, header);
+  keep_going();
+}
+
+void PlaybackThread::on_device_closed(WaveOutHandle device) {
+  LockGuard guard(player_.sink_lock());
+  if (device != closing_ || !closing_) return;
+  closing_ = nullptr;
+  if (state_ != State::draining) return;
+  reset_step();
+  // Data of a new format waits for the device to open again.
+  finished_ = pending_.empty();
+}
+
+bool PlaybackThread::fill_buffers() {
+  for (WaveHeader& header : headers_) {
+    if (header.user != 0) continue;
+    std::uint8_t* area = header.data;
+    std::uint32_t size = 0;
+    for (;;) {
+      const std::uint32_t n = std::min(buffer_size_ - size, pending_.data.length());
+      if (n) std::memcpy(area + size, pending_.data.data(), n);
+      size += n;
+      pending_.data = pending_.data.slice(n, pending_.data.length() - n);
+      if (size == buffer_size_ || !pending_.empty()) break;
+      fetch_pending();
+      if (pending_.empty() || !pending_.same_format(open_format_)) break;
+    }
+    if (size > 0) {
+      header.buffer_length = size;
+      header.user = 1;
+      wave_out_prepare_header(device_, &header);
+      wave_out_write(device_, &header);
+    }
+    if (size < buffer_size_) return false;
+  }
+  return true;
+}
+
+}  // namespace cadenzo

@@ -1,0 +1,74 @@
+#pragma once
+// The thread behind PlayerPCM: pulls PCM from the player's upstream and keeps six
+// 200 ms buffers queued on the wave-out device. It is driven only by thread messages
+// (the player's command and the device's open, done and close notifications) and by
+// three flags the user-interface thread sets.
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include "audio/core/audio_stage.h"
+#include "base/event.h"
+#include "base/worker_thread.h"
+#include "platform/sound/wave_out.h"
+#include "platform/window/types.h"
+
+namespace cadenzo {
+
+class PlaybackThread : public WorkerThread {
+ public:
+  // `player` is the sink whose upstream is pulled and whose lock guards all the
+  // playback state below.
+  explicit PlaybackThread(AudioSink& player);
+
+  // The user-interface side; each waits until the thread's queue exists.
+  bool request_play();
+  bool request_stop_playing();
+  bool finished() const { return finished_; }
+  std::uint32_t unplayed_frames();
+  // Ends the thread (the device is reset and closed) and waits for it.
+  void shut_down();
+
+  static constexpr std::uint32_t command_message = 0x0400;
+  static constexpr int buffer_count = 6;
+  static constexpr std::uint32_t buffer_milliseconds = 200;
+  static constexpr std::uint32_t fetch_frames = 16384;
+
+ protected:
+  void run() override;
+
+ private:
+  enum class State { idle, playing, draining };
+
+  bool post_command();
+  void on_command();
+  void on_device_opened(platform::WaveOutHandle device);
+  void on_buffer_done(platform::WaveOutHandle device, platform::WaveHeader* header);
+  void on_device_closed(platform::WaveOutHandle device);
+  void keep_going();
+  void open_device();
+  void close_device();
+  void reset_step();
+  bool fill_buffers();  // false when the data ran out
+  bool all_free() const;
+  void fetch_pending();
+
+  AudioSink& player_;
+  Event started_{Event::Reset::manual};
+  std::atomic<bool> play_requested_{false};
+  std::atomic<bool> finished_{true};
+  std::atomic<bool> restart_{false};
+
+  // Guarded by the player's lock.
+  platform::WaveOutHandle device_ = nullptr;
+  platform::WaveOutHandle closing_ = nullptr;  // closed, its close notification not yet seen
+  std::array<platform::WaveHeader, buffer_count> headers_{};
+  std::array<std::vector<std::uint8_t>, buffer_count> areas_;
+  std::uint32_t buffer_size_ = 0;
+  AudioChunk open_format_;
+  AudioChunk pending_;
+  std::uint32_t frames_queued_ = 0;
+  State state_ = State::idle;
+};
+
+}  // namespace cadenzo
