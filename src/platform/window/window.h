@@ -46,6 +46,8 @@ bool destroy_window(WindowHandle window);
 bool is_window(WindowHandle window);
 ThreadId window_thread(WindowHandle window);
 std::u16string window_class_name(WindowHandle window);
+// The style of the window's class (class_style flags); 0 when it is gone.
+std::uint32_t window_class_style(WindowHandle window);
 std::u16string window_caption(WindowHandle window);
 bool set_window_caption(WindowHandle window, std::u16string_view caption);
 // The parent of a child window or the owner of a pop-up; none for others.

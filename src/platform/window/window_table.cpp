@@ -36,6 +36,7 @@ struct WindowRecord {
   ThreadId thread = 0;
   std::weak_ptr<detail::MessageQueue> queue;
   std::u16string class_name;
+  std::uint32_t class_style = 0;
   std::u16string caption;
   WindowHandle parent;
   std::uint32_t style = 0;
@@ -148,6 +149,7 @@ WindowHandle create_window(const WindowCreation& creation) {
     record.thread = current_thread_id();
     record.queue = queue;
     record.class_name = cls->second.name;
+    record.class_style = cls->second.style;
     record.caption = creation.caption;
     record.parent = creation.parent;
     record.style = creation.style;
@@ -217,6 +219,12 @@ std::u16string window_class_name(WindowHandle window) {
   std::lock_guard lock(table_mutex);
   auto* record = find(window);
   return record ? record->class_name : std::u16string();
+}
+
+std::uint32_t window_class_style(WindowHandle window) {
+  std::lock_guard lock(table_mutex);
+  auto* record = find(window);
+  return record ? record->class_style : 0;
 }
 
 std::u16string window_caption(WindowHandle window) {
