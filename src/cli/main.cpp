@@ -1,8 +1,9 @@
-// cadenzo-cli: the registry (and, later, the audio engine) from the command line.
+// cadenzo-cli: the registry and the audio engine from the command line.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/audio_commands.h"
 #include "cli/registry_command.h"
 
 namespace {
@@ -10,7 +11,10 @@ namespace {
 void usage() {
   std::fputs(
       "usage: cadenzo-cli reg get KEY VALUE\n"
-      "       cadenzo-cli reg set KEY VALUE dword N|string TEXT\n",
+      "       cadenzo-cli reg set KEY VALUE dword N|string TEXT\n"
+      "       cadenzo-cli info [--json] FILE...\n"
+      "       cadenzo-cli cut FILE [--from T] [--to T] [-o OUT] [--bitrate 32|64] [--force]\n"
+      "       cadenzo-cli play FILE [--from T] [--to T] [--headless]\n",
       stderr);
 }
 
@@ -25,6 +29,9 @@ int main(int argc, char** argv) {
   const std::string command = args.front();
   args.erase(args.begin());
   if (command == "reg") return cadenzo::cli::run_registry_command(args);
+  if (command == "info") return cadenzo::cli::run_info_command(args);
+  if (command == "cut") return cadenzo::cli::run_cut_command(args);
+  if (command == "play") return cadenzo::cli::run_play_command(args);
   std::fprintf(stderr, "cadenzo-cli: unknown command '%s'\n", command.c_str());
   usage();
   return cadenzo::cli::exit_usage;

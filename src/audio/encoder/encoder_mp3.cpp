@@ -54,6 +54,10 @@ bool EncoderMP3::create_encoder(int channels, int sample_rate) {
 
 void EncoderMP3::flush_unlocked(bool pass_on) {
   if (!encoder_) return;
+  // The last partial frame is encoded too, so the fragment's tail is not lost.
+  const std::uint32_t frame_bytes = static_cast<std::uint32_t>(channels_ * bits_ / 8);
+  if (pass_on && frame_bytes && fill_ >= frame_bytes) encode_accumulated(fill_ / frame_bytes);
+  fill_ = 0;
   const int size = lame_encode_flush(encoder_, output_.data(), static_cast<int>(output_.size()));
   if (size < 0) {
     report("flush", size);
@@ -76,8 +80,7 @@ void EncoderMP3::flush() {
   flush_unlocked(true);
 }
 
-void EncoderMP3::encode_accumulated() {
-  const std::uint32_t n = frame_samples_;
+void EncoderMP3::encode_accumulated(std::uint32_t n) {
   const std::uint8_t* in = accumulator_.data();
   if (bits_ == 16) {
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -127,7 +130,7 @@ void EncoderMP3::on_data(const AudioChunk& chunk) {
       std::memcpy(accumulator_.data() + fill_, bytes + used, f - fill_);
       used += f - fill_;
       fill_ = 0;
-      encode_accumulated();
+      encode_accumulated(frame_samples_);
     } while (f + used < length);
   }
   std::memcpy(accumulator_.data() + fill_, bytes + used, length - used);

@@ -1,7 +1,7 @@
 #pragma once
 // The MPEG Layer III encoder stage (LAME): a push-only filter that cuts 8- or 16-bit
-// PCM into encoder frames and emits each frame's encoded bytes downstream. Input left
-// over at the end (less than one frame) is not encoded. The stream holds the encoder's
+// PCM into encoder frames and emits each frame's encoded bytes downstream; flush also
+// encodes the last partial frame. The stream holds the encoder's
 // frames only: no tag, no VBR/Info frame, a constant bitrate from the first frame.
 #include <array>
 #include <vector>
@@ -22,7 +22,8 @@ class EncoderMP3 : public AudioFilter {
   void on_data(const AudioChunk& chunk) override;
   // Always empty: the encoder is driven by pushing.
   AudioChunk pull(std::uint32_t) override { return {}; }
-  // Emits what the encoder still holds (the last frames) as one chunk.
+  // Encodes the partial frame still accumulated, then emits what the encoder still holds
+  // (its last frames).
   void flush();
 
   // Encoder calls made so far (one per encoded frame); for tests.
@@ -39,7 +40,7 @@ class EncoderMP3 : public AudioFilter {
   bool create_encoder(int channels, int sample_rate);
   void release_encoder(bool pass_on);
   void flush_unlocked(bool pass_on);
-  void encode_accumulated();
+  void encode_accumulated(std::uint32_t samples);
   void report(const char* operation, int code);
 
   // All guarded by the stage lock.

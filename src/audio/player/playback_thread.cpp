@@ -113,9 +113,11 @@ void PlaybackThread::open_device() {
     state_ = State::idle;
     pending_ = {};
     open_format_ = {};
+    open_failed_ = true;
     finished_ = true;
     return;
   }
+  open_failed_ = false;
   const std::uint32_t size = format.block_align * (format.samples_per_second * buffer_milliseconds / 1000);
   if (size != buffer_size_) {
     buffer_size_ = size;

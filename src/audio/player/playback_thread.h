@@ -25,6 +25,7 @@ class PlaybackThread : public WorkerThread {
   bool request_play();
   bool request_stop_playing();
   bool finished() const { return finished_; }
+  bool open_failed() const { return open_failed_; }
   std::uint32_t unplayed_frames();
   // Ends the thread (the device is reset and closed) and waits for it.
   void shut_down();
@@ -58,6 +59,7 @@ class PlaybackThread : public WorkerThread {
   std::atomic<bool> play_requested_{false};
   std::atomic<bool> finished_{true};
   std::atomic<bool> restart_{false};
+  std::atomic<bool> open_failed_{false};
 
   // Guarded by the player's lock.
   platform::WaveOutHandle device_ = nullptr;

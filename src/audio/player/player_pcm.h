@@ -26,6 +26,8 @@ class PlayerPCM : public AudioSink {
   bool stop();
   // Everything requested has been played (or there was nothing, or the device failed).
   bool is_finished();
+  // The last attempt to open the device failed (the run then ended as finished).
+  bool device_failed() { return thread_->open_failed(); }
   // Frames fetched from upstream but not yet heard; 0 while no device is open.
   std::uint32_t unplayed_frames();
 

@@ -1,0 +1,88 @@
+#include "cli/audio_command_support.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "base/host_path.h"
+
+namespace cadenzo::cli {
+namespace {
+
+volatile sig_atomic_t interrupt_seen = 0;
+
+void on_interrupt(int) { interrupt_seen = 1; }
+
+}  // namespace
+
+WString device_path(const std::string& host_path) { return from_host_path(host_path); }
+
+std::unique_ptr<MediaFile> open_input(const std::string& host_path) {
+  if (::access(host_path.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "cadenzo-cli: cannot read '%s': %s\n", host_path.c_str(), std::strerror(errno));
+    return nullptr;
+  }
+  auto file = open_media_file(device_path(host_path));
+  if (!file) {
+    std::fprintf(stderr, "cadenzo-cli: '%s' is not an audio file Cadenzo can read\n", host_path.c_str());
+  }
+  return file;
+}
+
+std::optional<Range> resolve_range(MediaReader& reader, std::optional<double> from, std::optional<double> to) {
+  const double duration = reader.duration();
+  const double start = from.value_or(0.0);
+  const double end = std::min(to.value_or(duration), duration);
+  if (start >= duration || end <= start) {
+    std::fprintf(stderr, "cadenzo-cli: the range %.3f s to %.3f s holds no sound (the file lasts %.3f s)\n", start,
+                 to.value_or(duration), duration);
+    return std::nullopt;
+  }
+  Range range;
+  range.left = reader.seconds_to_units(start);
+  // The very end is the reader's length, not a rounded time.
+  range.right = end >= duration ? reader.length() : reader.seconds_to_units(end);
+  if (range.left >= range.right) {
+    std::fprintf(stderr, "cadenzo-cli: the range is shorter than the file's smallest step\n");
+    return std::nullopt;
+  }
+  return range;
+}
+
+void catch_interrupt() {
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool interrupted() { return interrupt_seen != 0; }
+
+ProgressBar::ProgressBar() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+
+ProgressBar::~ProgressBar() {
+  if (shown_) std::fputc('\n', stderr);
+}
+
+void ProgressBar::show(const char* label, double fraction) {
+  if (!terminal_) return;
+  const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100);
+  if (percent == last_percent_ && last_label_ == label) return;
+  last_percent_ = percent;
+  last_label_ = label;
+  constexpr int width = 30;
+  char bar[width + 1];
+  const int filled = percent * width / 100;
+  for (int i = 0; i < width; ++i) bar[i] = i < filled ? '#' : '-';
+  bar[width] = '\0';
+  std::fprintf(stderr, "\r%-8s [%s] %3d%%", label, bar, percent);
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+}  // namespace cadenzo::cli

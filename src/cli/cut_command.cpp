@@ -1,0 +1,156 @@
+// "cadenzo-cli cut FILE [--from T] [--to T] [-o OUT] [--bitrate 32|64] [--force]":
+// the ringtone conversion of the program, from the command line.
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/host_path.h"
+#include "cli/audio_command_support.h"
+#include "cli/audio_commands.h"
+#include "cli/registry_command.h"
+#include "cli/time_argument.h"
+#include "workflow/conversion/conversion_worker.h"
+#include "workflow/conversion/output_plan.h"
+#include "workflow/files/file_system.h"
+#include "workflow/files/path_text.h"
+
+namespace cadenzo::cli {
+namespace {
+
+struct CutOptions {
+  std::string input;
+  std::optional<double> from, to;
+  std::string output;
+  int bitrate = 0;  // 0: by the rule
+  bool force = false;
+};
+
+void usage() {
+  std::fputs("usage: cadenzo-cli cut FILE [--from T] [--to T] [-o OUT] [--bitrate 32|64] [--force]\n", stderr);
+}
+
+std::optional<CutOptions> parse(const std::vector<std::string>& args) {
+  CutOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool has_value = i + 1 < args.size();
+    if ((arg == "--from" || arg == "--to") && has_value) {
+      const auto time = parse_time(args[++i]);
+      if (!time) {
+        std::fprintf(stderr, "cadenzo-cli cut: '%s' is not a time (use 12.5 or 1:02.5)\n", args[i].c_str());
+        return std::nullopt;
+      }
+      (arg == "--from" ? options.from : options.to) = time;
+    } else if ((arg == "-o" || arg == "--output") && has_value) {
+      options.output = args[++i];
+    } else if (arg == "--bitrate" && has_value) {
+      const std::string& value = args[++i];
+      if (value != "32" && value != "64") {
+        std::fputs("cadenzo-cli cut: --bitrate takes 32 or 64\n", stderr);
+        return std::nullopt;
+      }
+      options.bitrate = value == "32" ? 32000 : 64000;
+    } else if (arg == "--force") {
+      options.force = true;
+    } else if (!arg.empty() && arg[0] != '-' && options.input.empty()) {
+      options.input = arg;
+    } else {
+      std::fprintf(stderr, "cadenzo-cli cut: unexpected argument '%s'\n", arg.c_str());
+      return std::nullopt;
+    }
+  }
+  if (options.input.empty()) return std::nullopt;
+  return options;
+}
+
+// Refuses a target that is the source or, without --force, any existing file.
+int check_target(const WString& source, const WString& target, bool force) {
+  const files::FileInfo info = files::file_info(target);
+  const std::string shown = to_host_path(target);
+  if (files::same_path(source, target) || (info.exists() && files::same_file(source, target))) {
+    std::fprintf(stderr, "cadenzo-cli cut: '%s' is the source itself; choose another name\n", shown.c_str());
+    return exit_refused;
+  }
+  if (info.is_folder()) {
+    std::fprintf(stderr, "cadenzo-cli cut: '%s' is a folder\n", shown.c_str());
+    return exit_write_failed;
+  }
+  if (info.exists() && !force) {
+    std::fprintf(stderr, "cadenzo-cli cut: '%s' exists; add --force to replace it\n", shown.c_str());
+    return exit_refused;
+  }
+  const WString folder = files::folder_part(target);
+  if (!folder.empty() && !files::file_info(folder).is_folder()) {
+    std::fprintf(stderr, "cadenzo-cli cut: the folder of '%s' does not exist\n", shown.c_str());
+    return exit_write_failed;
+  }
+  return exit_ok;
+}
+
+}  // namespace
+
+int run_cut_command(const std::vector<std::string>& args) {
+  const auto options = parse(args);
+  if (!options) {
+    usage();
+    return exit_usage;
+  }
+  auto source = open_input(options->input);
+  if (!source) return exit_unreadable;
+  MediaReader& reader = source->reader();
+  const auto range = resolve_range(reader, options->from, options->to);
+  if (!range) return exit_bad_range;
+
+  const WString source_path = device_path(options->input);
+  const WString target = options->output.empty()
+                             ? conversion::make_unique_path(u"", files::base_name(source_path), u"mp3")
+                             : device_path(options->output);
+  if (const int refused = check_target(source_path, target, options->force); refused != exit_ok) return refused;
+
+  const int bitrate = options->bitrate ? options->bitrate
+                                       : conversion::choose_output_bitrate(source->type_name(), reader.channels(),
+                                                                           reader.bitrate(), reader.sample_rate(),
+                                                                           reader.bits_per_sample());
+  const double needed = conversion::expected_output_bytes(reader, range->left, range->right, bitrate);
+  if (!conversion::has_room_for(target, needed)) {
+    std::fprintf(stderr, "cadenzo-cli cut: not enough free space for '%s' (%.0f bytes needed)\n",
+                 to_host_path(target).c_str(), needed);
+    return exit_write_failed;
+  }
+
+  catch_interrupt();
+  conversion::Outcome outcome;
+  {
+    conversion::ConversionWorker worker(*source, range->left, range->right, bitrate, target);
+    ProgressBar bar;
+    worker.start();
+    while (worker.is_running()) {
+      if (interrupted()) worker.request_stop();
+      bar.show(worker.pass() <= 1 ? "pass 1/2" : "pass 2/2", worker.progress());
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    worker.wait();
+    outcome = worker.outcome();
+    if (outcome == conversion::Outcome::written) bar.show("pass 2/2", 1.0);
+  }
+  switch (outcome) {
+    case conversion::Outcome::written:
+      std::printf("%s\n", to_host_path(target).c_str());
+      return exit_ok;
+    case conversion::Outcome::stopped:
+      std::fputs("cadenzo-cli cut: interrupted; nothing written\n", stderr);
+      return exit_interrupted;
+    case conversion::Outcome::unusable:
+      std::fputs("cadenzo-cli cut: the range holds no sound\n", stderr);
+      return exit_bad_range;
+    case conversion::Outcome::write_failed:
+      break;
+  }
+  std::fprintf(stderr, "cadenzo-cli cut: could not write '%s'\n", to_host_path(target).c_str());
+  return exit_write_failed;
+}
+
+}  // namespace cadenzo::cli

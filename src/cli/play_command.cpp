@@ -1,0 +1,120 @@
+// "cadenzo-cli play FILE [--from T] [--to T] [--headless]": the preview chain of the
+// program (reader, preview fader, player) until the fragment has been heard.
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/player/player_pcm.h"
+#include "audio/stages/preview_fader.h"
+#include "cli/audio_command_support.h"
+#include "cli/audio_commands.h"
+#include "cli/registry_command.h"
+#include "cli/time_argument.h"
+#include "platform/backend/headless/sound/clock_wave_out.h"
+#include "platform/backend/sdl/sound/sdl_wave_out.h"
+
+namespace cadenzo::cli {
+namespace {
+
+struct PlayOptions {
+  std::string input;
+  std::optional<double> from, to;
+  bool headless = false;
+};
+
+std::optional<PlayOptions> parse(const std::vector<std::string>& args) {
+  PlayOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if ((arg == "--from" || arg == "--to") && i + 1 < args.size()) {
+      const auto time = parse_time(args[++i]);
+      if (!time) {
+        std::fprintf(stderr, "cadenzo-cli play: '%s' is not a time (use 12.5 or 1:02.5)\n", args[i].c_str());
+        return std::nullopt;
+      }
+      (arg == "--from" ? options.from : options.to) = time;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (!arg.empty() && arg[0] != '-' && options.input.empty()) {
+      options.input = arg;
+    } else {
+      std::fprintf(stderr, "cadenzo-cli play: unexpected argument '%s'\n", arg.c_str());
+      return std::nullopt;
+    }
+  }
+  if (options.input.empty()) return std::nullopt;
+  return options;
+}
+
+}  // namespace
+
+int run_play_command(const std::vector<std::string>& args) {
+  const auto options = parse(args);
+  if (!options) {
+    std::fputs("usage: cadenzo-cli play FILE [--from T] [--to T] [--headless]\n", stderr);
+    return exit_usage;
+  }
+  auto source = open_input(options->input);
+  if (!source) return exit_unreadable;
+  MediaReader& reader = source->reader();
+  const auto range = resolve_range(reader, options->from, options->to);
+  if (!range) return exit_bad_range;
+
+  if (options->headless || !platform::install_sdl_wave_out()) {
+    if (!options->headless) std::fputs("cadenzo-cli play: no sound card; playing silently on the clock\n", stderr);
+    platform::install_clock_wave_out();
+  }
+
+  catch_interrupt();
+  bool stopped = false;
+  bool failed = false;
+  {
+    PreviewFader fader;
+    PlayerPCM player;
+    connect(&source->output(), &fader);
+    connect(&fader, &player);
+    reader.seek(range->left);
+    source->restart();
+    player.play();
+    bool attached = true;
+    ProgressBar bar;
+    const double fragment = reader.units_to_seconds(range->right - range->left);
+    const int rate = reader.sample_rate();
+    while (!player.is_finished()) {
+      if (interrupted()) {
+        player.stop();
+        stopped = true;
+        break;
+      }
+      // What has been heard: the frames that went through the fader less those still
+      // queued in the player (decoders fetch ahead, so the reader's position is not it).
+      const double heard =
+          rate > 0 ? static_cast<double>(fader.frames() - static_cast<std::int64_t>(player.unplayed_frames())) / rate
+                   : 0.0;
+      if (heard >= fragment) {
+        player.stop();
+        break;
+      }
+      // Past the fragment's end: let the player play out what it holds.
+      if (attached && (reader.position() >= range->right || reader.at_end())) {
+        connect(&source->output(), nullptr);
+        attached = false;
+      }
+      bar.show("playing", fragment > 0 ? heard / fragment : 1.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    failed = player.device_failed();
+    connect(&source->output(), nullptr);
+  }
+  if (stopped) return exit_interrupted;
+  if (failed) {
+    std::fputs("cadenzo-cli play: the sound device could not be opened for this format\n", stderr);
+    return exit_write_failed;
+  }
+  return exit_ok;
+}
+
+}  // namespace cadenzo::cli

@@ -1,0 +1,33 @@
+#pragma once
+// A conversion run on a worker thread of its own, for a form (or the command line)
+// that polls its progress and may ask it to stop. The stop is honoured within one
+// step of about 5000 bytes of source.
+#include <atomic>
+
+#include "base/worker_thread.h"
+#include "workflow/conversion/conversion_run.h"
+
+namespace cadenzo::conversion {
+
+class ConversionWorker : public WorkerThread {
+ public:
+  // The source must outlive the worker's run.
+  ConversionWorker(MediaFile& source, std::int64_t left, std::int64_t right, int output_bitrate, WString target);
+  // Asks the run to stop and waits for it.
+  ~ConversionWorker() override;
+
+  // Safe from any thread.
+  double progress() const { return run_.progress(); }
+  int pass() const { return run_.pass(); }
+  // Valid once the thread has ended.
+  Outcome outcome() const { return outcome_; }
+
+ protected:
+  void run() override;
+
+ private:
+  ConversionRun run_;
+  std::atomic<Outcome> outcome_{Outcome::stopped};
+};
+
+}  // namespace cadenzo::conversion

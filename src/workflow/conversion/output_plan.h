@@ -1,0 +1,25 @@
+#pragma once
+// What a conversion is set up with before it runs: the output bitrate chosen from the
+// source, the proposed unique target name, and whether the target's volume has room.
+#include <cstdint>
+
+#include "audio/core/media_reader.h"
+#include "base/wide_string.h"
+
+namespace cadenzo::conversion {
+
+// 64000 or 32000 bits per second. MP3 sources: 64000 for stereo from 128 kbit/s up or
+// mono above 64 kbit/s; other sources: 64000 from 44100 Hz and 16 bits up.
+int choose_output_bitrate(WStringView media_type, int channels, int source_bitrate, int sample_rate, int bits);
+
+// folder\base_NNN.ext for the first NNN (001..999) not taken; the number is always
+// there. A long base is cut (ending in "~") so that every candidate stays within 255
+// code units. When all 999 exist, the one numbered 999 is returned.
+WString make_unique_path(WStringView folder, WStringView base, WStringView extension);
+
+// The bytes the output of units [left, right) of `reader` will take at
+// `output_bitrate`, and whether the target's volume has more than that free.
+double expected_output_bytes(MediaReader& reader, std::int64_t left, std::int64_t right, int output_bitrate);
+bool has_room_for(WStringView target, double bytes);
+
+}  // namespace cadenzo::conversion
