@@ -73,7 +73,9 @@ std::int64_t FileReaderPCM::length() {
 std::int64_t FileReaderPCM::length_unlocked() {
   if (!ok_) return 0;
   // A file cut short plays to its real end; a size of 0 means "the rest of the file".
-  return data_in_file(header_.data_size >= 1 ? header_.data_size : 0xFFFFFFFFu);
+  // A trailing partial frame is never delivered, so it does not count.
+  const std::uint32_t bytes = data_in_file(header_.data_size >= 1 ? header_.data_size : 0xFFFFFFFFu);
+  return bytes - bytes % header_.block_align;
 }
 
 std::int64_t FileReaderPCM::position() {

@@ -52,7 +52,13 @@ FileReaderVorbis::FileReaderVorbis(WStringView path) {
   }
   channels_ = info->channels;
   sample_rate_ = static_cast<int>(info->rate);
-  bitrate_ = static_cast<int>(std::max<long>(ov_bitrate(&library->file, -1), 0));
+  // The library divides by the total time, which a damaged file may leave at 0, and
+  // gives 0 for a file whose sound shares a page with its headers.
+  const ogg_int64_t milliseconds = ov_time_total(&library->file, -1);
+  long bitrate = milliseconds > 0 ? ov_bitrate(&library->file, -1) : 0;
+  if (bitrate <= 0 && milliseconds > 0) bitrate = static_cast<long>(file_.size() * 8000 / milliseconds);
+  if (bitrate <= 0) bitrate = info->bitrate_nominal;
+  bitrate_ = static_cast<int>(std::clamp<long>(bitrate, 0, INT_MAX));
   library_ = std::move(library);
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+// Audio fixtures made during the test run: our own synthesiser writes PCM WAV files,
+// the peers (sox, lame, oggenc, mpcenc) turn them into the other formats.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/core/audio_stage.h"
+#include "base/wide_string.h"
+
+namespace cadenzo::test {
+
+struct Tone {
+  int channels = 1;
+  int bits = 16;
+  int sample_rate = 44100;
+  double seconds = 1.0;
+  double amplitude = 0.5;  // of full scale
+  double frequency = 440.0;
+};
+
+// Interleaved little-endian samples of a sine (8-bit unsigned, wider signed).
+std::vector<std::uint8_t> synthesize(const Tone& tone);
+
+struct WavLayout {
+  std::uint16_t format_tag = 1;
+  std::uint32_t fmt_extra = 0;               // bytes of zeros after the 16 common ones
+  std::vector<std::uint8_t> chunk_before_data;  // a whole chunk (id, size, body[, pad])
+  bool zero_data_size = false;
+};
+
+std::vector<std::uint8_t> wav_bytes(const Tone& tone, const std::vector<std::uint8_t>& samples,
+                                    const WavLayout& layout = {});
+// A chunk with `size` bytes of body, with or without the RIFF pad byte.
+std::vector<std::uint8_t> riff_chunk(const char (&id)[5], std::uint32_t size, bool pad);
+
+// A private folder for this test process's files.
+std::string fixture_folder();
+std::string fixture_path(const std::string& name);
+void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> read_file(const std::string& path);
+
+// The tone as a file of each kind; the name says which. Made once per process.
+std::string pcm_wav(const std::string& name, const Tone& tone);
+std::string mp3_file(const std::string& name, const Tone& tone, int kbps = 128);
+std::string ogg_file(const std::string& name, const Tone& tone);
+std::string mpc_file(const std::string& name, const Tone& tone);
+std::string gsm_wav(const std::string& name, const Tone& tone);
+std::string adpcm_wav(const std::string& name, const Tone& tone);
+
+// Runs a program with arguments (no shell); its exit code, or -1.
+int run_program(const std::vector<std::string>& argv, bool quiet = true);
+
+// The device path of a host path.
+WString device(const std::string& host_path);
+
+// Collects what a push chain delivers.
+class Collector : public AudioSink {
+ public:
+  void on_data(const AudioChunk& chunk) override;
+  std::vector<std::uint8_t> bytes;
+  std::vector<AudioChunk> chunks;
+  AudioChunk format;
+};
+
+// Largest |sample| of 16-bit PCM as a fraction of 32768.
+double peak_16(const std::vector<std::uint8_t>& pcm);
+
+}  // namespace cadenzo::test
