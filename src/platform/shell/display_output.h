@@ -1,0 +1,19 @@
+#pragma once
+// What the device shell needs from a display backend: somewhere to show frames, and
+// a way to wake the UI thread's wait.
+#include "platform/gfx/bitmap.h"
+
+namespace cadenzo::platform {
+
+class DisplayOutput {
+ public:
+  virtual ~DisplayOutput() = default;
+  // Shows a whole frame of the screen. UI thread.
+  virtual void present(const Bitmap& frame) = 0;
+  // The screen turned: frames from now on have this size. UI thread.
+  virtual void screen_resized(Size size) { (void)size; }
+  // Ends the UI thread's current or next wait for input. Any thread.
+  virtual void wake() = 0;
+};
+
+}  // namespace cadenzo::platform

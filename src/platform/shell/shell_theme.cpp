@@ -1,0 +1,37 @@
+#include "platform/shell/shell_theme.h"
+
+#include <algorithm>
+
+namespace cadenzo::platform {
+
+int shell_bar_height(const DeviceProfile& profile) {
+  if (profile.kind == DeviceKind::smartphone) {
+    switch (profile.screen_width) {
+      case 176: return 20;
+      case 240: case 320: case 400: return 27;
+      case 352: return 40;
+      case 480: case 640: case 800: return 54;
+      default: return 27;  // forms get no bar room on odd widths; the shell still needs some
+    }
+  }
+  if (profile.dpi >= 192) return 52;
+  if (profile.dpi < 128) return 26;
+  return 35;
+}
+
+int scale_for_dpi(int pixels_at_96, const DeviceProfile& profile) {
+  return std::max(1, (pixels_at_96 * profile.dpi + 48) / 96);
+}
+
+ShellTheme make_shell_theme(const DeviceProfile& profile) {
+  ShellTheme theme;
+  theme.bar_height = shell_bar_height(profile);
+  theme.padding = scale_for_dpi(4, profile);
+  // About nine points, whatever the dpi.
+  const int pixels = std::max(9, (9 * profile.dpi + 36) / 72);
+  theme.font = Font::create({u"Tahoma", -pixels, 400, false, false});
+  theme.bold_font = Font::create({u"Tahoma", -pixels, 700, false, false});
+  return theme;
+}
+
+}  // namespace cadenzo::platform
