@@ -1,0 +1,97 @@
+#include "skin/font.h"
+
+#include <map>
+#include <tuple>
+
+#include "base/log.h"
+#include "platform/system/device_profile.h"
+
+namespace cadenzo {
+
+namespace {
+
+constexpr char16_t ellipsis = u'\u2026';
+
+using CacheKey = std::tuple<int, int, bool, bool, bool, WString>;  // scale, height, bold, italic, underline, face
+
+CacheKey key_of(const FontDescription& d, int scale) { return {scale, d.height, d.bold, d.italic, d.underline, d.face}; }
+
+std::map<CacheKey, std::weak_ptr<FontRep>>& cache() {
+  static std::map<CacheKey, std::weak_ptr<FontRep>> entries;
+  return entries;
+}
+
+}  // namespace
+
+std::shared_ptr<FontRep> FontRep::acquire(const FontDescription& description, int scale) {
+  const CacheKey key = key_of(description, scale);
+  auto& entries = cache();
+  if (auto it = entries.find(key); it != entries.end()) {
+    if (auto alive = it->second.lock()) return alive;
+  }
+  std::shared_ptr<FontRep> rep(new FontRep(description, scale));
+  entries[key] = rep;
+  return rep;
+}
+
+std::size_t FontRep::cached_count() {
+  std::size_t alive = 0;
+  for (const auto& [key, entry] : cache()) alive += entry.expired() ? 0 : 1;
+  return alive;
+}
+
+FontRep::FontRep(const FontDescription& description, int scale) : description_(description), scale_(scale) {
+  // Points at 96 dots per inch, rounded to whole pixels.
+  logical_height_ = -((description.height * scale * 96 + 36) / 72);
+  get_log() << "dpiy=" << platform::device_profile().dpi << " log_font.lfHeight=" << logical_height_ << "}\n";
+  platform::FontSpec spec;
+  spec.face = description.face.substr(0, 31);
+  spec.height = logical_height_;
+  spec.weight = description.bold ? 700 : 400;
+  spec.italic = description.italic;
+  spec.underline = description.underline;
+  font_ = platform::Font::create(spec);
+  if (!font_) get_log() << "ERROR: FontRep::FontRep() Failed to create font\n";
+}
+
+FontRep::~FontRep() {
+  auto& entries = cache();
+  auto it = entries.find(key_of(description_, scale_));
+  if (it != entries.end() && it->second.expired()) entries.erase(it);
+}
+
+platform::Size Font::measure(WStringView text) const {
+  return platform::measure_text(rep_ ? rep_->system_font() : nullptr, text);
+}
+
+void Font::draw_text(Surface& surface, ColorValue color, WStringView text, platform::Point position,
+                     platform::Size size, HorizontalAlignment horizontal, VerticalAlignment vertical) const {
+  if (empty()) return;
+  platform::draw_text(surface.dc, rep_->system_font(), text, platform::Rect::from(position, size),
+                      to_screen_color(color),
+                      {static_cast<platform::HorizontalAlign>(horizontal), static_cast<platform::VerticalAlign>(vertical)});
+}
+
+WString Font::fit_with_ellipsis(WStringView text, int width) const {
+  if (measure(text).width <= width) return WString(text);
+  const int ellipsis_width = measure(WStringView(&ellipsis, 1)).width;
+  size_t low = 0, high = text.size();
+  for (;;) {
+    const size_t middle = (low + high) / 2;
+    if (measure(text.substr(0, middle)).width + ellipsis_width < width) {
+      if (middle == low) break;
+      low = middle;
+    } else {
+      if (middle == high) break;
+      high = middle;
+    }
+  }
+  return WString(text.substr(0, low)) + ellipsis;
+}
+
+void Font::draw_text_ellipsis(Surface& surface, ColorValue color, WStringView text, platform::Point position,
+                              platform::Size size, HorizontalAlignment horizontal, VerticalAlignment vertical) const {
+  draw_text(surface, color, fit_with_ellipsis(text, size.width), position, size, horizontal, vertical);
+}
+
+}  // namespace cadenzo

@@ -1,0 +1,113 @@
+#include "skin/language.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "base/registry_access.h"
+#include "skin/properties.h"
+#include "workflow/files/folder_listing.h"
+#include "workflow/files/path_text.h"
+
+namespace cadenzo {
+
+namespace {
+
+constexpr WStringView app_folder = u"%app_path%";
+constexpr WStringView command_prefix = u"Language#";
+
+WString language_file(WStringView name) { return WString(app_folder) + u"/" + WString(name) + u".lng"; }
+
+class LanguageFiles : public files::FolderListener {
+ public:
+  bool on_file(const WString& path) override {
+    paths.push_back(path);
+    return true;
+  }
+  bool on_folder(const WString&) override { return true; }
+  std::vector<WString> paths;
+};
+
+// "*.lng" directly in the program's folder, in the order the system gives them.
+std::vector<WString> list_language_files() {
+  LanguageFiles listener;
+  // No sub-folder matches "do_not_search": only the folder itself is listed.
+  files::list_folder(listener, app_folder, u"*.lng", u"do_not_search", false);
+  return listener.paths;
+}
+
+// The language part of a locale name ("de_AT.UTF-8" -> "de").
+std::string locale_language() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    std::string text = value;
+    text = text.substr(0, text.find_first_of("_.@"));
+    return text == "C" || text == "POSIX" ? std::string() : text;
+  }
+  return {};
+}
+
+}  // namespace
+
+WString language_registry_key(WStringView display_name) {
+  return WString(program_registry_key) + u"\\" + WString(display_name);
+}
+
+WString device_language_name() {
+  static const std::map<std::string, const char16_t*> names{
+      {"ar", u"ARABIC"},    {"bg", u"BULGARIAN"},  {"ca", u"CATALAN"},    {"zh", u"CHINESE"},   {"cs", u"CZECH"},
+      {"da", u"DANISH"},    {"de", u"GERMAN"},     {"el", u"GREEK"},      {"en", u"ENGLISH"},   {"es", u"SPANISH"},
+      {"fi", u"FINNISH"},   {"fr", u"FRENCH"},     {"he", u"HEBREW"},     {"hu", u"HUNGARIAN"}, {"is", u"ICELANDIC"},
+      {"it", u"ITALIAN"},   {"ja", u"JAPANESE"},   {"ko", u"KOREAN"},     {"nl", u"DUTCH"},     {"nb", u"NORWEGIAN"},
+      {"nn", u"NORWEGIAN"}, {"no", u"NORWEGIAN"},  {"pl", u"POLISH"},     {"pt", u"PORTUGUESE"}, {"ro", u"ROMANIAN"},
+      {"ru", u"RUSSIAN"},   {"hr", u"CROATIAN"},   {"sr", u"SERBIAN"},    {"sk", u"SLOVAK"},    {"sq", u"ALBANIAN"},
+      {"sv", u"SWEDISH"},   {"th", u"THAI"},       {"tr", u"TURKISH"},    {"ur", u"URDU"},      {"id", u"INDONESIAN"},
+      {"uk", u"UKRAINIAN"}, {"be", u"BELARUSIAN"}, {"sl", u"SLOVENIAN"},  {"et", u"ESTONIAN"},  {"lv", u"LATVIAN"},
+      {"lt", u"LITHUANIAN"}, {"fa", u"FARSI"},     {"vi", u"VIETNAMESE"}, {"hy", u"ARMENIAN"},  {"az", u"AZERI"},
+      {"eu", u"BASQUE"},    {"mk", u"MACEDONIAN"}, {"af", u"AFRIKAANS"},  {"ka", u"GEORGIAN"},  {"hi", u"HINDI"},
+      {"ms", u"MALAY"},     {"kk", u"KAZAK"},      {"sw", u"SWAHILI"},    {"uz", u"UZBEK"},     {"tt", u"TATAR"},
+      {"bn", u"BENGALI"},   {"pa", u"PUNJABI"},    {"gu", u"GUJARATI"},   {"ta", u"TAMIL"},     {"te", u"TELUGU"},
+      {"kn", u"KANNADA"},   {"mr", u"MARATHI"},    {"gl", u"GALICIAN"},
+  };
+  auto it = names.find(locale_language());
+  return it == names.end() ? WString() : WString(it->second);
+}
+
+bool choose_language(Properties& properties, WStringView display_name) {
+  WString chosen;
+  reg_read_string(language_registry_key(display_name), u"Language", chosen);
+  if (properties.load_language(language_file(chosen))) return true;
+  if (properties.load_language(language_file(device_language_name()))) return true;
+  if (properties.load_language(language_file(u"english"))) return true;
+  for (const auto& path : list_language_files()) {
+    if (properties.load_language(path)) return true;
+  }
+  return false;
+}
+
+bool switch_language(Properties& properties, WStringView display_name, WStringView command) {
+  if (command.substr(0, command_prefix.size()) != command_prefix) return false;
+  const WString name(command.substr(command_prefix.size()));
+  const WString path = language_file(name);
+  if (path == properties.language_path()) return false;
+  if (!properties.load_language(path)) return false;
+  reg_write_string(language_registry_key(display_name), u"Language", name);
+  return true;
+}
+
+std::vector<LanguageMenuEntry> language_menu_entries(const Properties& properties) {
+  std::vector<WString> paths = list_language_files();
+  std::sort(paths.begin(), paths.end());
+  std::vector<LanguageMenuEntry> entries;
+  if (paths.size() < 2) return entries;
+  const WString current = to_lower(files::base_name(properties.language_path()));
+  for (const auto& path : paths) {
+    const WString name = files::base_name(path);
+    entries.push_back({WString(command_prefix) + name, name, to_lower(name) == current});
+  }
+  return entries;
+}
+
+}  // namespace cadenzo

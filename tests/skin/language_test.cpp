@@ -1,0 +1,127 @@
+#include "skin/language.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "base/host_path.h"
+#include "base/registry_access.h"
+#include "platform/system/host_folders.h"
+#include "skin/properties.h"
+#include "skin/skin_test_support.h"
+
+namespace cadenzo {
+namespace {
+
+using namespace std::string_literals;
+constexpr WStringView display_name = u"XAMO Cadenzo";
+
+// Language files live beside the program: here, beside the test binary.
+class LanguageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = platform::module_file_name().parent_path();
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "C", 1);
+    testing_support::use_device(platform::DeviceKind::pocket_pc, 240, 320, 96);
+    skin_ = std::make_unique<Properties>(testing_support::test_skin_path(), platform::Size{240, 320}, platform::Size{0, 0});
+  }
+  void TearDown() override {
+    for (const auto& name : written_) std::filesystem::remove(folder_ / name);
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(folder_ / name, std::ios::binary) << text;
+    written_.push_back(name);
+  }
+  WString current() const { return skin_->translate(u"name", u""); }
+
+  std::filesystem::path folder_;
+  std::vector<std::string> written_;
+  std::unique_ptr<Properties> skin_;
+};
+
+TEST_F(LanguageTest, TheSearchGoesRegistryDeviceEnglishThenAnyFile) {
+  write("english.lng", "name english\n");
+  write("GERMAN.lng", "name german\n");
+  write("zulu.lng", "name zulu\n");
+
+  // Nothing chosen, no device language: english.
+  ASSERT_TRUE(choose_language(*skin_, display_name));
+  EXPECT_EQ(current(), u"english");
+
+  // The device's language.
+  setenv("LANG", "de_AT.UTF-8", 1);
+  ASSERT_TRUE(choose_language(*skin_, display_name));
+  EXPECT_EQ(current(), u"german");
+
+  // The user's choice first; a choice whose file is gone falls through.
+  ASSERT_TRUE(reg_write_string(language_registry_key(display_name), u"Language", u"zulu"));
+  ASSERT_TRUE(choose_language(*skin_, display_name));
+  EXPECT_EQ(current(), u"zulu");
+  ASSERT_TRUE(reg_write_string(language_registry_key(display_name), u"Language", u"removed"));
+  ASSERT_TRUE(choose_language(*skin_, display_name));
+  EXPECT_EQ(current(), u"german");
+}
+
+TEST_F(LanguageTest, WithoutEnglishAnyLanguageFileWillDo) {
+  write("zulu.lng", "name zulu\n");
+  ASSERT_TRUE(choose_language(*skin_, display_name));
+  EXPECT_EQ(current(), u"zulu");
+  WString chosen;
+  EXPECT_FALSE(reg_read_string(language_registry_key(display_name), u"Language", chosen)) << "the search writes nothing";
+}
+
+TEST_F(LanguageTest, NoLanguageAtAllLeavesTheDefaults) {
+  EXPECT_FALSE(choose_language(*skin_, display_name));
+  EXPECT_EQ(skin_->translate(u"name", u"default"), u"default");
+}
+
+TEST_F(LanguageTest, SwitchingLoadsRemembersAndIgnoresTheCurrentOne) {
+  write("english.lng", "name english\n");
+  write("russian.lng", "\xff\xfe" "n\0a\0m\0e\0 \0\x40\x04\x43\x04\x41\x04\n\0"s);
+  ASSERT_TRUE(choose_language(*skin_, display_name));
+  EXPECT_FALSE(switch_language(*skin_, display_name, u"Open")) << "not a language command";
+  EXPECT_FALSE(switch_language(*skin_, display_name, u"Language#english")) << "already current";
+  EXPECT_FALSE(switch_language(*skin_, display_name, u"Language#klingon")) << "no such file";
+  ASSERT_TRUE(switch_language(*skin_, display_name, u"Language#russian"));
+  EXPECT_EQ(current(), u"\u0440\u0443\u0441");
+  WString chosen;
+  ASSERT_TRUE(reg_read_string(language_registry_key(display_name), u"Language", chosen));
+  EXPECT_EQ(chosen, u"russian");
+}
+
+TEST_F(LanguageTest, TheMenuListsSortedLanguagesAndChecksTheCurrentOneWithoutCase) {
+  write("English.lng", "name english\n");
+  EXPECT_TRUE(language_menu_entries(*skin_).empty()) << "one language: no menu";
+  write("deutsch.lng", "name deutsch\n");
+  ASSERT_TRUE(skin_->load_language(u"%app_path%/English.lng"));
+  const auto entries = language_menu_entries(*skin_);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].command, u"Language#English");
+  EXPECT_EQ(entries[0].title, u"English");
+  EXPECT_TRUE(entries[0].checked);
+  EXPECT_EQ(entries[1].command, u"Language#deutsch");
+  EXPECT_FALSE(entries[1].checked);
+}
+
+TEST(DeviceLanguage, FromTheLocaleSettings) {
+  const std::pair<const char*, const char16_t*> cases[] = {
+      {"en_US.UTF-8", u"ENGLISH"}, {"ru_RU", u"RUSSIAN"}, {"uk_UA.UTF-8", u"UKRAINIAN"}, {"zh_CN", u"CHINESE"},
+      {"C", u""},                  {"POSIX", u""},        {"xx_YY", u""},
+  };
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  for (const auto& [locale, name] : cases) {
+    setenv("LANG", locale, 1);
+    EXPECT_EQ(device_language_name(), name) << locale;
+  }
+  setenv("LC_MESSAGES", "de_DE", 1);
+  EXPECT_EQ(device_language_name(), u"GERMAN") << "messages before the general setting";
+  unsetenv("LC_MESSAGES");
+}
+
+}  // namespace
+}  // namespace cadenzo

@@ -1,0 +1,166 @@
+// The skin compiler end to end: build, dump, build again; its errors; check.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "skin/skin_test_support.h"
+#include "support/child_process.h"
+#include "tools/skinc/json.h"
+#include "tools/skinc/skin_source.h"
+
+namespace cadenzo {
+namespace {
+
+using testing_support::run_process;
+
+std::string read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string root() { return std::getenv("CADENZO_TEST_ROOT"); }
+
+testing_support::ProcessResult skinc(const std::vector<std::string>& args) { return run_process(CADENZO_SKINC, args); }
+
+TEST(Skinc, BuildDumpBuildGivesTheSameFile) {
+  const std::string skin = testing_support::test_skin_folder() + "/test.skin";
+  const auto dumped = skinc({"dump", skin});
+  ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
+  const std::string json = root() + "/test.json";
+  std::ofstream(json) << dumped.out;
+  const std::string rebuilt = root() + "/rebuilt.skin";
+  const auto built = skinc({"build", json, "--art", testing_support::test_skin_folder(), "-o", rebuilt});
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_EQ(read(rebuilt), read(skin));
+  // And once more from the rebuilt file: a fixed point.
+  EXPECT_EQ(skinc({"dump", rebuilt}).out, dumped.out);
+}
+
+TEST(Skinc, TheDumpHoldsEverythingAsStored) {
+  const auto dumped = skinc({"dump", testing_support::test_skin_folder() + "/test.skin"});
+  std::string error;
+  const auto json = skinc::parse_json(dumped.out, error);
+  ASSERT_TRUE(json) << error;
+  EXPECT_EQ(json->member(u"version")->text, u"Cadenzo_1.1");
+  const auto& sizes = json->member(u"design_sizes")->items;
+  ASSERT_EQ(sizes.size(), 3u) << "the empty entry is left out";
+  EXPECT_EQ(sizes[2].member(u"index")->number, 3);
+  EXPECT_EQ(sizes[2].member(u"width")->number, 176);
+  EXPECT_EQ(json->member(u"pictures")->items.size(), 4u);
+  EXPECT_EQ(json->member(u"fonts")->items[1].text, u"14 1 0 1 DejaVu Sans");
+  const auto& forms = json->member(u"forms")->items;
+  ASSERT_EQ(forms.size(), 6u);
+  const skinc::JsonValue* main = nullptr;
+  for (const auto& f : forms) {
+    if (f.member(u"name")->text == u"frmMain_VGA") main = &f;
+  }
+  ASSERT_NE(main, nullptr);
+  const auto* points = main->member(u"properties")->member(u"points");
+  EXPECT_EQ(points->member(u"Size")->items[0].number, 480) << "values unscaled, as stored";
+  const auto& autos = main->member(u"auto_controls")->items;
+  ASSERT_EQ(autos.size(), 2u);
+  EXPECT_EQ(autos[0].items[0].text, u"lblCaption");
+  EXPECT_EQ(autos[0].items[1].text, u"Caption");
+  const skinc::JsonValue* save = nullptr;
+  for (const auto& c : main->member(u"controls")->items) {
+    if (c.member(u"name")->text == u"btnSave") save = &c;
+  }
+  ASSERT_NE(save, nullptr);
+  const auto* normal = save->member(u"properties")->member(u"pictures")->member(u"Normal");
+  ASSERT_NE(normal, nullptr);
+  EXPECT_EQ(normal->member(u"border_max")->items[1].number, 12);
+  EXPECT_TRUE(normal->member(u"stretch")->boolean);
+  EXPECT_EQ(save->member(u"properties")->member(u"points")->member(u"Position")->items[0].number, 20)
+      << "the variant's own value";
+  EXPECT_EQ(save->member(u"properties")->member(u"colors")->member(u"TextColor")->items[3].number, 255);
+  EXPECT_EQ(json->member(u"kinds")->items.size(), 2u);
+}
+
+TEST(Skinc, SourceMistakesAreReportedWithTheirPlace) {
+  const std::string art = testing_support::test_skin_folder();
+  struct Case {
+    std::string source;
+    std::string message;
+  };
+  const std::string head = "version \"Cadenzo_1.1\"\npicture b = \"art/button\"\n";
+  const Case cases[] = {
+      {"colour x\n", "src:1: unknown statement 'colour'"},
+      {"form f { use nothing }\n", "no look 'nothing' defined before"},
+      {"picture p = \"art/nothing\"\n", "bitmap"},
+      {"form v : base { }\n", "no form 'base' defined before"},
+      {head + "form f { P = picture q }\n", "no picture 'q' declared"},
+      {head + "form f { F = font q }\n", "no font 'q' declared"},
+      {"form f { X = 40000, 1 }\n", "form {f} property {X}: 40000 does not fit 16 bits"},
+      {"form f { X = \"unclosed }\n", "src:1: a text is not closed on its line"},
+      {"form f { X }\n", "'=' expected"},
+      {"form f { X = rgb(1, 2, 300) }\n", "a colour byte 300 is outside 0..255"},
+      {"kind k { }\nkind k { }\n", "src:2: kind defined twice"},
+      {"version \"" + std::string(40, 'v') + "\"\nform f { }\n", "longer than 31"},
+      {"", "at least one form"},
+      {"form f { control a { T = \"" + std::string(40000, 't') + "\" } control b { U = 1 } }\n",
+       "form {f} control {b} property {U}: its name or text lies beyond the first 65536 bytes"},
+  };
+  for (const auto& c : cases) {
+    const std::string source = root() + "/src";
+    std::ofstream(source) << c.source;
+    std::filesystem::remove(root() + "/out.skin");
+    const auto result = skinc({"build", source, "--art", art, "-o", root() + "/out.skin"});
+    EXPECT_EQ(result.exit_code, 1) << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(root() + "/out.skin")) << "nothing written on failure";
+  }
+  const std::string many = root() + "/many";
+  std::string text;
+  for (int i = 0; i < 33; ++i) text += "design_size 1 1\n";
+  std::ofstream(many) << text << "form f { }\n";
+  EXPECT_NE(skinc({"build", many, "-o", root() + "/x"}).err.find("many:33: at most 32 design sizes"), std::string::npos);
+}
+
+TEST(Skinc, DumpRefusesWhatIsNotASkinInOneLine) {
+  const std::string bad = root() + "/bad.skin";
+  std::ofstream(bad) << std::string(600, 'x');
+  const auto result = skinc({"dump", bad});
+  EXPECT_NE(result.exit_code, 0);
+  EXPECT_NE(result.err.find("is not a valid skin: the version tag field is not a terminated text"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  EXPECT_TRUE(result.out.empty());
+}
+
+TEST(Skinc, CheckTellsWhatADeviceGets) {
+  const std::string skin = testing_support::test_skin_folder() + "/test.skin";
+  auto result = skinc({"check", skin, "--device", "pocketpc", "--screen", "240x320", "--dpi", "96"});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_NE(result.out.find("check_version(\"Cadenzo_1.1\"): passes\nscale: 1\nwork area: 240x268\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("form frmMain: frmMain\n"), std::string::npos);
+  EXPECT_NE(result.out.find("form frmFull: frmFull\n"), std::string::npos);
+  EXPECT_NE(result.out.find("bitmaps: all present"), std::string::npos);
+
+  result = skinc({"check", skin, "--device", "smartphone", "--screen", "176x220", "--dpi", "96"});
+  EXPECT_EQ(result.exit_code, 1) << result.out;
+  EXPECT_NE(result.out.find("work area: 176x180"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("form frmMain: none fits; visited:\n  +frmMain"), std::string::npos) << result.out;
+
+  // A copy without its art.
+  const std::string lonely = root() + "/lonely.skin";
+  std::filesystem::copy_file(skin, lonely);
+  result = skinc({"check", lonely, "--device", "pocketpc5", "--screen", "480x640", "--dpi", "192"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("missing bitmaps:\n  " + root() + "/art/button.bmp"), std::string::npos) << result.out;
+  EXPECT_NE(skinc({"check", lonely}).out.find("device: pocketpc5 480x640 at 192 dpi"), std::string::npos);
+  EXPECT_EQ(skinc({"check"}).exit_code, 2);
+}
+
+TEST(BitmapSize, ReadsTheHeaderOnly) {
+  std::int32_t w = 0, h = 0;
+  ASSERT_TRUE(skinc::bitmap_size(testing_support::test_skin_folder() + "/art/button.bmp", w, h));
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(h, 16);
+  EXPECT_FALSE(skinc::bitmap_size(testing_support::test_skin_folder() + "/test.skin", w, h));
+}
+
+}  // namespace
+}  // namespace cadenzo

@@ -1,0 +1,77 @@
+#pragma once
+// A skin as the compiler sees it: everything a skin file holds, in name order, with
+// nothing about where it lies in the file. Text sources and JSON dumps both become
+// this, and the writer makes the same bytes from the same model.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/wide_string.h"
+#include "skin/skin_image.h"
+
+namespace cadenzo::skinc {
+
+using Color = std::array<std::uint8_t, 4>;
+
+struct PropertySet {
+  std::map<WString, std::int32_t> integers;
+  std::map<WString, SkinPoint> points;
+  std::map<WString, WString> strings;
+  std::map<WString, Color> colors;
+  std::map<WString, PictureRecord> pictures;
+  std::map<WString, std::uint32_t> fonts;
+
+  // A name has one value: setting it in one kind of property removes it from the others.
+  void erase(const WString& name) {
+    integers.erase(name);
+    points.erase(name);
+    strings.erase(name);
+    colors.erase(name);
+    pictures.erase(name);
+    fonts.erase(name);
+  }
+  // Copies every property of `other` over this set's.
+  void merge(const PropertySet& other);
+};
+
+struct SkinNodeModel {
+  WString name;
+  PropertySet properties;
+};
+
+struct SkinFormModel {
+  WString name;
+  PropertySet properties;
+  std::map<WString, SkinNodeModel> controls;                 // by name
+  std::vector<std::pair<WString, WString>> auto_controls;    // control name, kind name, in order
+};
+
+struct SkinModel {
+  WString version;
+  WString device;
+  std::array<DesignSize, skin_layout::design_size_count> design_sizes{};
+  std::vector<WString> pictures;  // names, index = position
+  std::vector<WString> fonts;     // descriptions, index = position
+  std::map<WString, SkinFormModel> forms;
+  std::map<WString, SkinNodeModel> kinds;
+};
+
+inline void PropertySet::merge(const PropertySet& other) {
+  auto copy = [this](const auto& from, auto& to) {
+    for (const auto& [name, value] : from) {
+      erase(name);
+      to[name] = value;
+    }
+  };
+  copy(other.integers, integers);
+  copy(other.points, points);
+  copy(other.strings, strings);
+  copy(other.colors, colors);
+  copy(other.pictures, pictures);
+  copy(other.fonts, fonts);
+}
+
+}  // namespace cadenzo::skinc
