@@ -80,21 +80,23 @@ void EncoderMP3::flush() {
   flush_unlocked(true);
 }
 
-void EncoderMP3::encode_accumulated(std::uint32_t n) {
-  const std::uint8_t* in = accumulator_.data();
-  if (bits_ == 16) {
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const std::uint8_t* frame = in + i * 2 * channels_;
-      left_[i] = static_cast<short>(frame[0] | (frame[1] << 8));
-      right_[i] = channels_ == 2 ? static_cast<short>(frame[2] | (frame[3] << 8)) : 0;
-    }
-  } else {
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const std::uint8_t* frame = in + i * channels_;
-      left_[i] = static_cast<short>((frame[0] - 128) * 256);
-      right_[i] = channels_ == 2 ? static_cast<short>((frame[1] - 128) * 256) : 0;
+void EncoderMP3::split_channels(const std::uint8_t* in, std::uint32_t samples, int channels, int bits, short* left,
+                                short* right) {
+  for (std::uint32_t i = 0; i < samples; ++i) {
+    if (bits == 16) {
+      const std::uint8_t* frame = in + i * 2 * channels;
+      left[i] = static_cast<short>(frame[0] | (frame[1] << 8));
+      right[i] = channels == 2 ? static_cast<short>(frame[2] | (frame[3] << 8)) : 0;
+    } else {
+      const std::uint8_t* frame = in + i * channels;
+      left[i] = static_cast<short>((frame[0] - 128) * 256);
+      right[i] = channels == 2 ? static_cast<short>((frame[1] - 128) * 256) : 0;
     }
   }
+}
+
+void EncoderMP3::encode_accumulated(std::uint32_t n) {
+  split_channels(accumulator_.data(), n, channels_, bits_, left_.data(), right_.data());
   ++frames_encoded_;
   const int size = lame_encode_buffer(encoder_, left_.data(), right_.data(), static_cast<int>(n), output_.data(),
                                       static_cast<int>(output_.size()));

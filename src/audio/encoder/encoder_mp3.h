@@ -26,6 +26,11 @@ class EncoderMP3 : public AudioFilter {
   // (its last frames).
   void flush();
 
+  // The encoder's input from interleaved 8-bit (unsigned, silence at 128) or 16-bit
+  // samples: left gets the first channel, right the second or zeros.
+  static void split_channels(const std::uint8_t* in, std::uint32_t samples, int channels, int bits, short* left,
+                             short* right);
+
   // Encoder calls made so far (one per encoded frame); for tests.
   int frames_encoded();
 

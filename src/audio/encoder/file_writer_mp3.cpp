@@ -71,12 +71,12 @@ bool FileWriterMP3::close() {
     get_log() << "FileWriterMP3::close error=" << errno << "\n";
     ok_ = false;
   }
-  const bool remove = !update_mode_ && file_.is_open() && file_.size() == 0;
+  const bool empty = !update_mode_ && file_.is_open() && file_.size() == 0;
   file_.close();
-  if (remove) {
-    std::error_code ignored;
-    std::filesystem::remove(to_host_path(path_), ignored);
-  }
+  // Only an ordinary file is ours to remove; a device written to stays.
+  std::error_code ignored;
+  const std::string host = to_host_path(path_);
+  if (empty && std::filesystem::is_regular_file(host, ignored)) std::filesystem::remove(host, ignored);
   return ok_;
 }
 

@@ -1,0 +1,78 @@
+#include "audio/encoder/file_writer_mp3.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <numeric>
+
+#include "audio/support/fixtures.h"
+
+namespace cadenzo {
+namespace {
+
+AudioChunk bytes_chunk(std::uint32_t size, std::uint8_t first) {
+  SharedBuffer data = SharedBuffer::allocate(size);
+  std::uint8_t* out = data.writable();
+  for (std::uint32_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(first + i);
+  return AudioChunk{data, static_cast<std::int32_t>(size), 0, 0, 0};
+}
+
+TEST(FileWriterMP3, WritesChunksInOrderAroundItsBuffer) {
+  const std::string path = test::fixture_path("out.mp3");
+  std::vector<std::uint8_t> expected;
+  {
+    FileWriterMP3 writer(test::device(path), false);
+    for (auto [size, first] : {std::pair{100u, 1}, {20000u, 2}, {16300u, 3}, {50u, 4}}) {
+      const AudioChunk chunk = bytes_chunk(size, static_cast<std::uint8_t>(first));
+      writer.on_data(chunk);
+      expected.insert(expected.end(), chunk.data.data(), chunk.data.data() + size);
+    }
+    EXPECT_EQ(writer.bytes_written(), expected.size());
+    EXPECT_TRUE(writer.close());
+  }
+  EXPECT_EQ(test::read_file(path), expected);
+}
+
+TEST(FileWriterMP3, AnEmptyNewFileIsRemovedButAnUpdatedOneNever) {
+  const std::string fresh = test::fixture_path("fresh.mp3");
+  { FileWriterMP3 writer(test::device(fresh), false); }
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+
+  const std::string kept = test::fixture_path("kept.mp3");
+  test::write_file(kept, {});
+  { FileWriterMP3 writer(test::device(kept), true); }
+  EXPECT_TRUE(std::filesystem::exists(kept));
+
+  test::write_file(kept, {9, 9});
+  {
+    FileWriterMP3 writer(test::device(kept), true);
+    EXPECT_EQ(writer.bytes_written(), 2u);
+    writer.on_data(bytes_chunk(3, 1));
+  }
+  EXPECT_EQ(test::read_file(kept), (std::vector<std::uint8_t>{9, 9, 1, 2, 3}));
+}
+
+TEST(FileWriterMP3, AFailedWriteStopsTheWriterAndIsReported) {
+  // A file size limit stands in for a full disk.
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{20000, 20000};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const std::string path = test::fixture_path("full.mp3");
+  FileWriterMP3 writer(test::device(path), false);
+  for (int i = 0; i < 10; ++i) writer.on_data(bytes_chunk(5000, 0));
+  EXPECT_FALSE(writer.is_ok());
+  EXPECT_FALSE(writer.close());
+}
+
+TEST(FileWriterMP3, ATargetThatCannotBeCreatedDropsEverything) {
+  FileWriterMP3 writer(u"\\no\\such\\folder\\x.mp3", false);
+  EXPECT_FALSE(writer.is_ok());
+  writer.on_data(bytes_chunk(10, 0));
+  EXPECT_EQ(writer.bytes_written(), 0u);
+  EXPECT_FALSE(writer.close());
+}
+
+}  // namespace
+}  // namespace cadenzo
