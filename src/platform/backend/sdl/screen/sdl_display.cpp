@@ -1,0 +1,170 @@
+#include "platform/backend/sdl/screen/sdl_display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/backend/sdl/screen/sdl_keys.h"
+#include "platform/shell/device_shell.h"
+#include "platform/system/device_profile.h"
+#include "platform/system/utf.h"
+
+namespace cadenzo::platform {
+
+namespace {
+
+CursorShape cursor_shapes[] = {CursorShape::arrow, CursorShape::wait, CursorShape::hand, CursorShape::text};
+SDL_SystemCursor sdl_cursors[] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT, SDL_SYSTEM_CURSOR_HAND,
+                                  SDL_SYSTEM_CURSOR_IBEAM};
+
+int cursor_index(CursorShape shape) {
+  for (int i = 0; i < 4; ++i) {
+    if (cursor_shapes[i] == shape) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlDisplay> display(new SdlDisplay());
+  const auto& profile = device_profile();
+  display->zoom_ = std::max(1, profile.zoom);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  display->window_ = SDL_CreateWindow("Cadenzo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      profile.screen_width * display->zoom_, profile.screen_height * display->zoom_, 0);
+  if (display->window_) display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
+  if (!display->renderer_ || !display->create_texture({profile.screen_width, profile.screen_height})) {
+    error = SDL_GetError();
+    return nullptr;  // the destructor releases what was made
+  }
+  display->wake_event_ = SDL_RegisterEvents(1);
+  for (int i = 0; i < 4; ++i) display->cursors_[i] = SDL_CreateSystemCursor(sdl_cursors[i]);
+  SDL_DisableScreenSaver();
+  SDL_StartTextInput();
+  SdlDisplay* raw = display.get();
+  raw->wanted_cursor_ = cursor_index(current_cursor());
+  set_cursor_listener([raw](CursorShape shape) {
+    raw->wanted_cursor_ = cursor_index(shape);
+    raw->wake();
+  });
+  set_clipboard_backend(raw);
+  set_event_source(raw);
+  return display;
+}
+
+SdlDisplay::~SdlDisplay() {
+  if (wake_event_) {
+    set_event_source(nullptr);
+    set_clipboard_backend(nullptr);
+    set_cursor_listener({});
+  }
+  for (auto* cursor : cursors_) {
+    if (cursor) SDL_FreeCursor(cursor);
+  }
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_EnableScreenSaver();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlDisplay::attach(DeviceShell* shell) { shell_ = shell; }
+
+bool SdlDisplay::create_texture(Size size) {
+  if (texture_) SDL_DestroyTexture(texture_);
+  // 0x00RRGGBB in memory order, exactly our bitmaps' pixels.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
+  return texture_ != nullptr;
+}
+
+void SdlDisplay::wait(std::optional<std::uint32_t> timeout_ms) {
+  if (shell_) shell_->update();
+  apply_cursor();
+  // Waits for any event, ours included; pump() takes them.
+  SDL_WaitEventTimeout(nullptr, timeout_ms ? static_cast<int>(std::min<std::uint32_t>(*timeout_ms, 1u << 30)) : -1);
+}
+
+void SdlDisplay::wake() {
+  SDL_Event event{};
+  event.type = wake_event_;
+  SDL_PushEvent(&event);
+}
+
+void SdlDisplay::pump() {
+  if (closing_) post_quit_message(0);  // until every loop of the program has ended
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (!shell_) continue;
+    switch (event.type) {
+      case SDL_QUIT:
+        closing_ = true;
+        post_quit_message(0);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        mouse_down_ = event.type == SDL_MOUSEBUTTONDOWN;
+        shell_->pointer(mouse_down_ ? PointerAction::down : PointerAction::up,
+                        {event.button.x / zoom_, event.button.y / zoom_});
+        break;
+      case SDL_MOUSEMOTION: shell_->pointer(PointerAction::move, {event.motion.x / zoom_, event.motion.y / zoom_}); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (const std::uint32_t key = virtual_key_from_sdl(event.key.keysym.scancode)) {
+          shell_->key(key, event.type == SDL_KEYDOWN);
+        }
+        break;
+      case SDL_TEXTINPUT:
+        for (char16_t c : utf8_to_utf16(event.text.text)) shell_->character(c);
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) show_last_frame();
+        break;
+      default: break;
+    }
+  }
+  apply_cursor();
+  if (shell_) shell_->update();
+}
+
+void SdlDisplay::present(const Bitmap& frame) {
+  if (!texture_ || frame.empty()) return;
+  SDL_UpdateTexture(texture_, nullptr, frame.row(0), frame.width() * 4);
+  show_last_frame();
+}
+
+void SdlDisplay::show_last_frame() {
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlDisplay::screen_resized(Size size) {
+  SDL_SetWindowSize(window_, size.width * zoom_, size.height * zoom_);
+  create_texture(size);
+}
+
+void SdlDisplay::apply_cursor() {
+  const int wanted = wanted_cursor_;
+  if (wanted == shown_cursor_ || !cursors_[wanted]) return;
+  SDL_SetCursor(cursors_[wanted]);
+  shown_cursor_ = wanted;
+}
+
+void SdlDisplay::put_text(const std::u16string& text) { SDL_SetClipboardText(utf16_to_utf8(text).c_str()); }
+
+std::optional<std::u16string> SdlDisplay::get_text() {
+  if (!SDL_HasClipboardText()) return std::nullopt;
+  char* text = SDL_GetClipboardText();
+  if (!text) return std::nullopt;
+  std::u16string result = utf8_to_utf16(text);
+  SDL_free(text);
+  return result;
+}
+
+}  // namespace cadenzo::platform

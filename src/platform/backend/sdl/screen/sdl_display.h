@@ -1,0 +1,70 @@
+#pragma once
+// The device screen in a desktop window (SDL2): frames shown with nearest-neighbour
+// zoom by the profile's zoom, the mouse as the stylus, the keyboard as the device's
+// keys, typed text as characters, the desktop's clipboard and cursors, and the
+// screen saver held off while the program runs. It is the UI thread's event source:
+// waiting sleeps in SDL's event wait, and other threads wake it with an SDL user
+// event. Everything but wake() on the UI thread (SDL's video rules).
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/shell/clipboard.h"
+#include "platform/shell/display_output.h"
+#include "platform/window/cursor.h"
+#include "platform/window/message_queue.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+
+namespace cadenzo::platform {
+
+class DeviceShell;
+
+class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBackend {
+ public:
+  // Opens the window for the current device profile; null with `error` set when SDL
+  // has no display.
+  static std::unique_ptr<SdlDisplay> open(std::string& error);
+  ~SdlDisplay() override;
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  void attach(DeviceShell* shell);
+
+  // EventSource
+  void wait(std::optional<std::uint32_t> timeout_ms) override;
+  void wake() override;
+  void pump() override;
+
+  // DisplayOutput
+  void present(const Bitmap& frame) override;
+  void screen_resized(Size size) override;
+
+  // ClipboardBackend
+  void put_text(const std::u16string& text) override;
+  std::optional<std::u16string> get_text() override;
+
+ private:
+  SdlDisplay() = default;
+  bool create_texture(Size size);
+  void apply_cursor();
+  void show_last_frame();
+
+  DeviceShell* shell_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Cursor* cursors_[4] = {};
+  std::uint32_t wake_event_ = 0;
+  int zoom_ = 1;
+  bool closing_ = false;
+  bool mouse_down_ = false;
+  std::atomic<int> wanted_cursor_{0};  // CursorShape, set from any thread
+  int shown_cursor_ = -1;
+};
+
+}  // namespace cadenzo::platform

@@ -1,0 +1,115 @@
+#include "platform/display/display_session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/backend/headless/screen/headless_display.h"
+#include "platform/backend/sdl/screen/sdl_display.h"
+#include "platform/script/script_runner.h"
+#include "platform/shell/device_shell.h"
+
+namespace cadenzo::platform {
+
+namespace {
+
+class SdlSession : public DisplaySession {
+ public:
+  explicit SdlSession(std::unique_ptr<SdlDisplay> display) : display_(std::move(display)), shell_(*display_) {
+    display_->attach(&shell_);
+  }
+  ~SdlSession() override { display_->attach(nullptr); }
+  int finish(int program_exit_code) override { return program_exit_code; }
+
+ private:
+  std::unique_ptr<SdlDisplay> display_;
+  DeviceShell shell_;
+};
+
+class HeadlessSession : public DisplaySession {
+ public:
+  explicit HeadlessSession(std::vector<ScriptStep> steps, bool scripted) : shell_(display_) {
+    display_.attach(&shell_);
+    if (scripted) {
+      runner_ = std::make_unique<ScriptRunner>(display_, std::move(steps));
+      runner_->start();
+    }
+  }
+  ~HeadlessSession() override {
+    display_.program_ended();
+    if (runner_) runner_->join();
+    display_.attach(nullptr);
+  }
+  int finish(int program_exit_code) override {
+    display_.program_ended();
+    if (!runner_) return program_exit_code;
+    runner_->join();
+    if (!runner_->failed()) return program_exit_code;
+    std::fprintf(stderr, "cadenzo: script failed at %s\n", runner_->failure().c_str());
+    return script_failed_exit_code;
+  }
+
+ private:
+  HeadlessDisplay display_;
+  DeviceShell shell_;
+  std::unique_ptr<ScriptRunner> runner_;
+};
+
+bool has_desktop() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+std::unique_ptr<DisplaySession> DisplaySession::start(std::vector<std::string>& args, std::string& error) {
+  std::string mode;
+  std::string script_file;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--headless") {
+      mode = "headless";
+    } else if (args[i] == "--script" && i + 1 < args.size()) {
+      script_file = args[++i];
+    } else if (args[i].rfind("--script=", 0) == 0) {
+      script_file = args[i].substr(9);
+    } else if (args[i] == "--script") {
+      error = "--script needs a file";
+      return nullptr;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  args = std::move(rest);
+  if (!script_file.empty()) {
+    std::ifstream in(script_file, std::ios::binary);
+    if (!in) {
+      error = "cannot read the script " + script_file;
+      return nullptr;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto steps = parse_script(text, error);
+    if (!steps) {
+      error = script_file + ": " + error;
+      return nullptr;
+    }
+    return std::make_unique<HeadlessSession>(std::move(*steps), true);
+  }
+  if (mode.empty()) {
+    const char* chosen = std::getenv("CADENZO_DISPLAY");
+    mode = chosen && *chosen ? chosen : (has_desktop() ? "sdl" : "none");
+  }
+  if (mode == "headless") return std::make_unique<HeadlessSession>(std::vector<ScriptStep>{}, false);
+  if (mode == "sdl") {
+    std::string why;
+    if (auto display = SdlDisplay::open(why)) return std::make_unique<SdlSession>(std::move(display));
+    std::fprintf(stderr, "cadenzo: no desktop window (%s); running without a screen\n", why.c_str());
+    return nullptr;
+  }
+  if (mode != "none") error = "CADENZO_DISPLAY must be sdl, headless or none";
+  return nullptr;
+}
+
+}  // namespace cadenzo::platform

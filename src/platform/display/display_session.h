@@ -1,0 +1,28 @@
+#pragma once
+// The program's display, chosen at start:
+//   --headless        the screen in memory (input only from a script or a test)
+//   --script FILE     headless, driven by the script's steps
+//   neither           a desktop window (SDL) when a display is there ($DISPLAY or
+//                     $WAYLAND_DISPLAY), otherwise no screen at all: message boxes then
+//                     print to the terminal and answer by themselves
+// CADENZO_DISPLAY=sdl|headless|none overrides the automatic choice. UI thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cadenzo::platform {
+
+class DisplaySession {
+ public:
+  virtual ~DisplaySession() = default;
+  // Takes the display options out of `args` and starts the display. Null without a
+  // screen; null with `error` set when an option is wrong or the script is malformed.
+  static std::unique_ptr<DisplaySession> start(std::vector<std::string>& args, std::string& error);
+  // After the program's loop has ended: finishes the script (if any) and returns the
+  // process's exit code: the program's own, or script_failed_exit_code.
+  virtual int finish(int program_exit_code) = 0;
+
+  static constexpr int script_failed_exit_code = 4;
+};
+
+}  // namespace cadenzo::platform

@@ -1,0 +1,203 @@
+#include "platform/script/script_runner.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/gfx/png_writer.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/device_shell.h"
+#include "platform/system/device_profile.h"
+#include "platform/system/host_folders.h"
+#include "platform/system/utf.h"
+#include "platform/window/message_queue.h"
+
+namespace cadenzo::platform {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int to_int(const std::string& s) { return std::atoi(s.c_str()); }
+double to_seconds(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+auto duration_of(double seconds) { return std::chrono::milliseconds(static_cast<long long>(seconds * 1000)); }
+
+// Polls `check` every 20 ms until it holds or `seconds` passed.
+template <typename Check>
+bool poll(double seconds, Check&& check) {
+  const auto deadline = std::chrono::steady_clock::now() + duration_of(seconds);
+  for (;;) {
+    if (check()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+bool parse_root(std::string_view path, RegistryRoot& root, std::string& rest) {
+  static const std::pair<std::string_view, RegistryRoot> roots[] = {
+      {"HKEY_CURRENT_USER", RegistryRoot::current_user}, {"HKCU", RegistryRoot::current_user},
+      {"HKEY_LOCAL_MACHINE", RegistryRoot::local_machine}, {"HKLM", RegistryRoot::local_machine},
+      {"HKEY_CLASSES_ROOT", RegistryRoot::classes_root},  {"HKEY_USERS", RegistryRoot::users},
+  };
+  for (auto [name, value] : roots) {
+    if (path.substr(0, name.size()) == name && (path.size() == name.size() || path[name.size()] == '\\')) {
+      root = value;
+      rest = std::string(path.substr(std::min(path.size(), name.size() + 1)));
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string set_registry(const std::vector<std::string>& w) {
+  RegistryRoot root;
+  std::string subkey;
+  if (!parse_root(w[1], root, subkey)) return "the key must start with a root such as HKEY_CURRENT_USER";
+  RegistryKey key;
+  auto& registry = Registry::user();
+  if (registry.create_key(root, utf8_to_utf16(subkey), key) != RegistryStatus::success) return "cannot open the key";
+  std::vector<std::byte> data;
+  RegistryType type;
+  if (w[3] == "dword") {
+    type = RegistryType::dword;
+    const auto value = static_cast<std::uint32_t>(std::strtoll(w[4].c_str(), nullptr, 10));
+    for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::byte>((value >> (8 * i)) & 0xFF));
+  } else {
+    type = RegistryType::string;
+    for (char16_t c : utf8_to_utf16(w[4]) + u'\0') {
+      data.push_back(static_cast<std::byte>(c & 0xFF));
+      data.push_back(static_cast<std::byte>(c >> 8));
+    }
+  }
+  return registry.set_value(key, utf8_to_utf16(w[2]), type, data) == RegistryStatus::success ? ""
+                                                                                               : "cannot write the value";
+}
+
+}  // namespace
+
+bool log_contains(const std::string& text) {
+  std::string utf16;
+  for (char16_t c : utf8_to_utf16(text)) {
+    utf16 += static_cast<char>(c & 0xFF);
+    utf16 += static_cast<char>(c >> 8);
+  }
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(state_folder(), error)) {
+    if (!entry.is_regular_file(error)) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find(utf16) != std::string::npos || bytes.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+ScriptRunner::ScriptRunner(HeadlessDisplay& display, std::vector<ScriptStep> steps)
+    : display_(display), steps_(std::move(steps)) {}
+
+ScriptRunner::~ScriptRunner() { join(); }
+
+void ScriptRunner::start() { thread_ = std::thread([this] { run(); }); }
+
+void ScriptRunner::join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void ScriptRunner::run() {
+  // The program first shows itself; steps begin once it rests.
+  display_.wait_until_idle(response_ms);
+  for (const auto& step : steps_) {
+    const std::string complaint = perform(step);
+    if (!complaint.empty()) {
+      failure_ = "line " + std::to_string(step.line) + ": " + step.source + ": " + complaint;
+      break;
+    }
+  }
+  display_.request_quit();
+}
+
+// After input: the program has handled it and rests, or it ended because of it.
+std::string ScriptRunner::settle() {
+  if (display_.wait_until_idle(response_ms) || display_.ended()) return "";
+  return "the program is not responding";
+}
+
+std::string ScriptRunner::perform(const ScriptStep& step) {
+  const auto& w = step.words;
+  const std::string& verb = w[0];
+  static const char* const needs_program[] = {"tap", "hold", "drag", "key", "text", "rotate", "screenshot"};
+  for (const char* name : needs_program) {
+    if (verb == name && display_.ended()) return "the program has ended";
+  }
+  if (verb == "tap") {
+    display_.inject_tap({to_int(w[1]), to_int(w[2])});
+    return settle();
+  }
+  if (verb == "hold") {
+    const Point p{to_int(w[1]), to_int(w[2])};
+    display_.inject_pointer(PointerAction::down, p);
+    std::this_thread::sleep_for(duration_of(w.size() > 3 ? to_seconds(w[3]) : 1.0));
+    display_.inject_pointer(PointerAction::up, p);
+    return settle();
+  }
+  if (verb == "drag") {
+    display_.inject_drag({to_int(w[1]), to_int(w[2])}, {to_int(w[3]), to_int(w[4])});
+    return settle();
+  }
+  if (verb == "key") {
+    const auto keys = key_chord(w[1]);
+    for (auto key : keys) display_.inject_key(key, true);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) display_.inject_key(*it, false);
+    return settle();
+  }
+  if (verb == "text") {
+    display_.inject_text(utf8_to_utf16(w[1]));
+    return settle();
+  }
+  if (verb == "rotate") {
+    const bool done = display_.call_on_ui_thread([] {
+      if (DeviceShell* shell = DeviceShell::current()) shell->rotate((device_profile().orientation + 1) & 3);
+    }, response_ms);
+    return done ? settle() : "the program is not running or not responding";
+  }
+  if (verb == "wait") {
+    if (w.size() == 2) {
+      std::this_thread::sleep_for(duration_of(to_seconds(w[1])));
+      return "";
+    }
+    const double limit = w.size() > 3 ? to_seconds(w[3]) : 10.0;
+    if (w[1] == "log") return poll(limit, [&] { return log_contains(w[2]); }) ? "" : "no such log line in time";
+    std::error_code error;
+    return poll(limit, [&] { return std::filesystem::exists(w[2], error); }) ? "" : "the file did not appear in time";
+  }
+  if (verb == "screenshot") {
+    auto frame = display_.capture(response_ms);
+    if (!frame) return "the program is not running or not responding";
+    return write_png(*frame, w[1]) ? "" : "cannot write " + w[1];
+  }
+  if (verb == "registry") return set_registry(w);
+  if (verb == "expect") {
+    std::error_code error;
+    if (w[1] == "file") return std::filesystem::exists(w[2], error) ? "" : "no such file";
+    if (w[1] == "no-file") return std::filesystem::exists(w[2], error) ? "the file exists" : "";
+    if (w[1] == "log") return log_contains(w[2]) ? "" : "no such log line";
+    auto frame = display_.capture(response_ms);
+    if (!frame) return "the program is not running or not responding";
+    const int x = to_int(w[2]), y = to_int(w[3]);
+    if (!frame->bounds().contains({x, y})) return "the point is off the screen";
+    const Color want = static_cast<Color>(std::strtoul(w[4].c_str(), nullptr, 16));
+    const Color got = frame->pixel(x, y);
+    if (got == want) return "";
+    char seen[16];
+    std::snprintf(seen, sizeof seen, "%06X", got);
+    return std::string("the pixel is ") + seen;
+  }
+  if (verb == "quit") {
+    display_.request_quit();
+    return "";
+  }
+  return "unknown step";
+}
+
+}  // namespace cadenzo::platform

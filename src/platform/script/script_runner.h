@@ -1,0 +1,49 @@
+#pragma once
+// Runs a script's steps against the headless screen on a thread of its own while the
+// program runs on the UI thread. Input steps wait until the program has handled them
+// and rests; a step that cannot be done or whose expectation fails stops the run and
+// names itself. When the steps are done the program is asked to quit.
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backend/headless/screen/headless_display.h"
+#include "platform/script/script.h"
+
+namespace cadenzo::platform {
+
+class ScriptRunner {
+ public:
+  ScriptRunner(HeadlessDisplay& display, std::vector<ScriptStep> steps);
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  void start();
+  // Waits for the run to end (call after the program's loop has ended).
+  void join();
+
+  bool failed() const { return !failure_.empty(); }
+  // "line N: STEP: why" for the failing step.
+  const std::string& failure() const { return failure_; }
+
+  // How long a step waits for the program before it counts as not responding.
+  static constexpr int response_ms = 10000;
+
+ private:
+  void run();
+  // Does one step; returns the complaint, empty on success.
+  std::string perform(const ScriptStep& step);
+  std::string settle();
+
+  HeadlessDisplay& display_;
+  std::vector<ScriptStep> steps_;
+  std::thread thread_;
+  std::string failure_;  // written by the runner thread, read after join()
+};
+
+// Whether any log file of the program (in the state folder) holds the text.
+bool log_contains(const std::string& text);
+
+}  // namespace cadenzo::platform
