@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "platform/display/display_session.h"
 #include "platform/system/device_profile.h"
 #include "platform/system/utf.h"
 
@@ -29,5 +30,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cadenzo: %s\n", error.c_str());
     return 2;
   }
-  return cadenzo::run_program(1, join_command_line(args));
+  // The display comes before the program: its windows appear on it.
+  auto display = cadenzo::platform::DisplaySession::start(args, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "cadenzo: %s\n", error.c_str());
+    return 2;
+  }
+  const int exit_code = cadenzo::run_program(1, join_command_line(args));
+  return display ? display->finish(exit_code) : exit_code;
 }
