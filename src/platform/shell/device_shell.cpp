@@ -310,8 +310,17 @@ void DeviceShell::activate_next() {
   if (const WindowHandle next = topmost_app_window()) set_foreground_window(next);
 }
 
+// A window that is shown and has nothing drawn for its size yet gets painted.
+void DeviceShell::paint_if_stale(WindowHandle window) {
+  if (!is_window_visible(window) || window == host_ || is_menu_bar(window)) return;
+  const auto surface = existing_window_surface(window);
+  const Rect r = window_rect(window);
+  if (!surface || surface->width() != r.width() || surface->height() != r.height()) invalidate_window(window);
+}
+
 void DeviceShell::on_window_created(WindowHandle window) {
   mark_dirty();
+  paint_if_stale(window);
   if (current_thread_id() == ui_thread_ && is_app_window(window) && is_window_enabled(window)) {
     set_foreground_window(window);
   }
@@ -325,6 +334,7 @@ void DeviceShell::on_window_destroyed(WindowHandle window) {
 
 void DeviceShell::on_window_changed(WindowHandle window) {
   mark_dirty();
+  paint_if_stale(window);
   if (current_thread_id() != ui_thread_ || at_home_) return;
   const bool top_level = !(window_style_flags(window) & window_style::child);
   if (!top_level || window == host_ || is_menu_bar(window)) return;

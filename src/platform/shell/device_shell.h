@@ -83,6 +83,7 @@ class DeviceShell : public WindowObserver {
   std::int32_t change_display_settings(DisplaySettings& settings, std::uint32_t flags);
 
   bool is_app_window(WindowHandle window) const;
+  void paint_if_stale(WindowHandle window);
   WindowHandle topmost_app_window() const;
   void activate_next();
   void come_back_from_home();

@@ -7,7 +7,6 @@
 #include "platform/gfx/text.h"
 #include "platform/gfx/window_surface.h"
 #include "platform/shell/clipboard.h"
-#include "platform/shell/key_state.h"
 #include "platform/shell/shell_theme.h"
 #include "platform/window/focus.h"
 #include "platform/window/message_queue.h"
@@ -30,6 +29,9 @@ struct EditState {
   bool caret_on = false;
   bool focused = false;
   bool dragging = false;
+  // Modifiers as the edit's own key messages report them, so that each key is read
+  // with the modifiers held when it was pressed.
+  bool shift = false, control = false;
 };
 
 // Guards edits; the shell and tests read the state while the window works.
@@ -132,7 +134,7 @@ bool is_word_char(char16_t c) { return c != u' ' && c != u'\t'; }
 void on_key(WindowHandle w, EditState& s, std::uint32_t key, bool& changed) {
   const std::u16string text = window_caption(w);
   const int length = static_cast<int>(text.size());
-  const bool shift = is_key_down(vk::shift), control = is_key_down(vk::control);
+  const bool shift = s.shift, control = s.control;
   auto move = [&](int to) {
     s.caret = std::clamp(to, 0, length);
     if (!shift) s.anchor = s.caret;
@@ -211,13 +213,26 @@ MessageResult edit_procedure(WindowHandle w, std::uint32_t id, WParam wparam, LP
     case msg::kill_focus:
       s.focused = false;
       s.caret_on = false;
+      s.shift = s.control = false;
       kill_timer(w, caret_timer);
       break;
     case msg::timer:
       if (wparam != caret_timer) return 0;
       s.caret_on = !s.caret_on;
       break;
-    case msg::key_down: on_key(w, s, static_cast<std::uint32_t>(wparam), changed); break;
+    case msg::key_down:
+      if (wparam == vk::shift || wparam == vk::control) {
+        (wparam == vk::shift ? s.shift : s.control) = true;
+        repaint = false;
+        break;
+      }
+      on_key(w, s, static_cast<std::uint32_t>(wparam), changed);
+      break;
+    case msg::key_up:
+      if (wparam != vk::shift && wparam != vk::control) return 0;
+      (wparam == vk::shift ? s.shift : s.control) = false;
+      repaint = false;
+      break;
     case msg::character: {
       const char16_t c = static_cast<char16_t>(wparam);
       if (c < 32 || s.read_only) return 0;

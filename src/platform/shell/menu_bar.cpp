@@ -104,8 +104,9 @@ WindowHandle create_menu_bar(const MenuBarCreation& creation) {
   }
   if (!is_window(creation.parent)) return {};
   // A pop-up owned by the parent, with no area of its own: the screen draws it.
-  const WindowHandle bar = create_window({bar_class, u"", window_style::popup | window_style::visible,
-                                          creation.parent, Rect{}});
+  // Made hidden and shown once it is known as a bar, so that nobody takes it for a
+  // window of the program's.
+  const WindowHandle bar = create_window({bar_class, u"", window_style::popup, creation.parent, Rect{}});
   if (!bar) return {};
   BarState state;
   state.parent = creation.parent;
@@ -122,6 +123,7 @@ WindowHandle create_menu_bar(const MenuBarCreation& creation) {
     std::lock_guard lock(bar_mutex);
     bars[bar.value] = std::move(state);
   }
+  show_window(bar, true);
   notify_shell_changed();
   return bar;
 }

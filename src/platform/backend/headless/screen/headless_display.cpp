@@ -18,6 +18,7 @@ void HeadlessDisplay::wait(std::optional<std::uint32_t> timeout_ms) {
   auto ready = [&] { return woken_ || !events_.empty() || !tasks_.empty(); };
   if (!ready()) {
     idle_mark_ = handled_;
+    rested_ = true;
     changed_.notify_all();
     if (timeout_ms) {
       changed_.wait_for(lock, std::chrono::milliseconds(*timeout_ms), ready);
@@ -124,7 +125,7 @@ bool HeadlessDisplay::wait_until_idle(int timeout_ms) {
   std::unique_lock lock(mutex_);
   const std::uint64_t target = queued_;
   return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                           [&] { return ended_ || (idle_mark_ >= target && handled_ >= target); }) &&
+                           [&] { return ended_ || (rested_ && idle_mark_ >= target && handled_ >= target); }) &&
          !ended_;
 }
 

@@ -75,6 +75,7 @@ class HeadlessDisplay : public EventSource, public DisplayOutput {
   std::uint64_t queued_ = 0;     // events and tasks ever queued
   std::uint64_t handled_ = 0;    // of those, handled by the UI thread
   std::uint64_t idle_mark_ = 0;  // handled_ when the UI thread last went idle
+  bool rested_ = false;          // the UI thread has gone idle at least once
   bool woken_ = false;
   bool ended_ = false;
   bool quitting_ = false;
