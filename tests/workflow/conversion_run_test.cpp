@@ -1,0 +1,140 @@
+#include "workflow/conversion/conversion_run.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "audio/support/fixtures.h"
+#include "workflow/conversion/conversion_worker.h"
+
+namespace cadenzo::conversion {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Tone;
+
+struct Decoded {
+  double seconds = 0;
+  double peak = 0;
+  int channels = 0;
+};
+
+Decoded decode(const std::string& path) {
+  auto file = open_media_file(test::device(path));
+  if (!file) return {};
+  test::Collector sink;
+  for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) sink.on_data(c);
+  if (sink.format.frame_bytes() == 0) return {};
+  return {static_cast<double>(sink.bytes.size() / sink.format.frame_bytes()) / sink.format.sample_rate,
+          test::peak_16(sink.bytes), sink.format.channels};
+}
+
+// Files in the fixture folder whose names contain `part`.
+int files_containing(const std::string& part) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(test::fixture_folder())) {
+    count += entry.path().filename().string().find(part) != std::string::npos;
+  }
+  return count;
+}
+
+const auto never = [] { return false; };
+
+TEST(ConversionRun, MakesAMonoMp3OfTheFragmentLiftedToThreeQuarters) {
+  struct Case {
+    const char* what;
+    Tone tone;
+    double amplitude_out;
+  } cases[] = {
+      {"16-bit stereo at half scale", {2, 16, 44100, 2.0, 0.5, 440}, 0.75},
+      {"8-bit stereo", {2, 8, 22050, 2.0, 0.5, 440}, 0.75},
+      {"already loud enough", {1, 16, 44100, 2.0, 0.8, 440}, 0.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto source = open_media_file(test::device(test::pcm_wav(std::string(c.what) + ".wav", c.tone)));
+    ASSERT_TRUE(source);
+    MediaReader& reader = source->reader();
+    const std::string target = test::fixture_path("out.mp3");
+    ConversionRun run(*source, reader.seconds_to_units(0.5), reader.seconds_to_units(1.5), 64000, test::device(target));
+    ASSERT_EQ(run.run(never), Outcome::written);
+    const Decoded out = decode(target);
+    EXPECT_EQ(out.channels, 1);
+    const double frame = 1152.0 / 44100;
+    EXPECT_GE(out.seconds, 1.0 - frame);
+    EXPECT_LE(out.seconds, 1.0 + 3 * frame);
+    EXPECT_NEAR(out.peak, c.amplitude_out, 0.05);
+    EXPECT_EQ(files_containing(".part"), 0);
+  }
+}
+
+TEST(ConversionRun, StoppingInEitherPassLeavesAnOldTargetUntouchedAndNoPartialFile) {
+  const std::string wav = test::pcm_wav("long.wav", Tone{2, 16, 44100, 3.0, 0.5, 440});
+  for (int stop_after : {2, 120}) {  // each pass takes about 106 steps
+    SCOPED_TRACE(stop_after);
+    const std::string target = test::fixture_path("old.mp3");
+    test::write_file(target, {1, 2, 3});
+    auto source = open_media_file(test::device(wav));
+    ConversionRun run(*source, 0, source->reader().length(), 64000, test::device(target));
+    int steps = 0;
+    EXPECT_EQ(run.run([&] { return ++steps > stop_after; }), Outcome::stopped);
+    EXPECT_EQ(run.pass(), stop_after < 100 ? 1 : 2);
+    EXPECT_EQ(test::read_file(target), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(files_containing(".part"), 0);
+  }
+}
+
+TEST(ConversionRun, AFailedWriteKeepsTheOldTarget) {
+  const std::string wav = test::pcm_wav("full.wav", Tone{1, 16, 44100, 3.0, 0.5, 440});
+  const std::string target = test::fixture_path("kept.mp3");
+  test::write_file(target, {7});
+  auto source = open_media_file(test::device(wav));
+  // A file size limit stands in for a full disk.
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{4000, 4000};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  ConversionRun run(*source, 0, source->reader().length(), 64000, test::device(target));
+  EXPECT_EQ(run.run(never), Outcome::write_failed);
+  EXPECT_EQ(test::read_file(target), (std::vector<std::uint8_t>{7}));
+  EXPECT_EQ(files_containing(".part"), 0);
+}
+
+TEST(ConversionRun, RefusesAnEmptyRangeAndAMissingFolder) {
+  auto source = open_media_file(test::device(test::pcm_wav("t.wav", Tone{})));
+  ConversionRun empty(*source, 100, 100, 64000, test::device(test::fixture_path("e.mp3")));
+  EXPECT_EQ(empty.run(never), Outcome::unusable);
+  ConversionRun nowhere(*source, 0, 1000, 64000, u"\\no\\such\\folder\\x.mp3");
+  EXPECT_EQ(nowhere.run(never), Outcome::write_failed);
+}
+
+TEST(ConversionRun, StepsAreAbout5000BytesOfSource) {
+  auto wav = open_media_file(test::device(test::pcm_wav("s.wav", Tone{2, 16, 44100, 0.2, 0.5, 440})));
+  EXPECT_EQ(ConversionRun::step_units(wav->reader()), 5000 / 4 * 4);
+  auto gsm = open_media_file(test::device(test::gsm_wav("s_gsm.wav", Tone{1, 16, 8000, 0.2, 0.5, 440})));
+  EXPECT_EQ(ConversionRun::step_units(gsm->reader()), 5000 / 65);
+}
+
+TEST(ConversionWorker, RunsOnItsOwnThreadAndStopsWhenDestroyed) {
+  const std::string wav = test::pcm_wav("w.wav", Tone{1, 16, 44100, 2.0, 0.5, 440});
+  auto source = open_media_file(test::device(wav));
+  const std::string target = test::fixture_path("w.mp3");
+  {
+    ConversionWorker worker(*source, 0, source->reader().length(), 32000, test::device(target));
+    worker.start();
+    worker.wait();
+    EXPECT_EQ(worker.outcome(), Outcome::written);
+    EXPECT_EQ(worker.pass(), 2);
+    EXPECT_DOUBLE_EQ(worker.progress(), 1.0);
+  }
+  EXPECT_NEAR(decode(target).seconds, 2.0, 0.1);
+  {
+    ConversionWorker worker(*source, 0, source->reader().length(), 32000, test::device(test::fixture_path("x.mp3")));
+    worker.start();
+  }
+  EXPECT_EQ(files_containing(".part"), 0);
+}
+
+}  // namespace
+}  // namespace cadenzo::conversion

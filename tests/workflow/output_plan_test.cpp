@@ -1,0 +1,55 @@
+#include "workflow/conversion/output_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "base/host_path.h"
+#include "workflow/files/path_text.h"
+
+namespace cadenzo::conversion {
+namespace {
+
+TEST(OutputBitrate, FollowsTheSourceKindAndQuality) {
+  struct Case {
+    const char* what;
+    const char16_t* type;
+    int channels, bitrate, rate, bits, expected;
+  } cases[] = {
+      {"stereo mp3 at 128k", u"mp3", 2, 128000, 44100, 16, 64000},
+      {"stereo mp3 below 128k", u"mp3", 2, 127999, 44100, 16, 32000},
+      {"mono mp3 at 64k needs 64001", u"mp3", 1, 64000, 44100, 16, 32000},
+      {"mono mp3 at 64001", u"mp3", 1, 64001, 44100, 16, 64000},
+      {"22050 Hz WAV", u"PCM", 2, 705600, 22050, 16, 32000},
+      {"44100 Hz 16-bit WAV", u"PCM", 2, 1411200, 44100, 16, 64000},
+      {"44100 Hz 8-bit WAV", u"PCM", 2, 705600, 44100, 8, 32000},
+      {"48 kHz Vorbis", u"Vorbis", 2, 96000, 48000, 16, 64000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(choose_output_bitrate(c.type, c.channels, c.bitrate, c.rate, c.bits), c.expected);
+  }
+}
+
+TEST(MakeUniquePath, TakesTheFirstFreeNumber) {
+  const WString folder = from_host_path(std::getenv("CADENZO_TEST_ROOT"));
+  EXPECT_EQ(files::file_part(make_unique_path(folder, u"Ring", u"mp3")), u"Ring_001.mp3");
+  for (const char* name : {"/Ring.mp3", "/Ring_001.mp3"}) std::ofstream(std::getenv("CADENZO_TEST_ROOT") + std::string(name));
+  EXPECT_EQ(files::file_part(make_unique_path(folder, u"Ring", u"mp3")), u"Ring_002.mp3");
+  EXPECT_EQ(make_unique_path(u"", u"Ring", u"mp3"), u"Ring_001.mp3");
+}
+
+TEST(MakeUniquePath, CutsALongBaseSoThatEveryCandidateFits) {
+  const WString folder = u"\\nowhere";
+  const WString base(300, u'b');
+  const WString path = make_unique_path(folder, base, u"mp3");
+  EXPECT_EQ(path.size(), 255u);
+  EXPECT_EQ(path.substr(path.size() - 9), u"~_001.mp3");
+  const WString just_fits(255 - 9 - 8, u'c');  // "\nowhere\" + base + "_001.mp3" = 255
+  EXPECT_EQ(make_unique_path(folder, just_fits, u"mp3").size(), 255u);
+  EXPECT_EQ(make_unique_path(folder, just_fits, u"mp3").find(u'~'), WString::npos);
+}
+
+}  // namespace
+}  // namespace cadenzo::conversion
