@@ -4,20 +4,24 @@
 
 #include "app/stopwatch.h"
 #include "app/wait_cursor.h"
+#include "base/device_quirks.h"
 #include "base/log.h"
 #include "platform/shell/message_box.h"
+#include "skin/language.h"
+#include "skin/properties.h"
 
 namespace cadenzo {
 
 namespace {
 
 constexpr WStringView instance_name = u"Cadenzo";
+constexpr WStringView display_name = u"XAMO Cadenzo";
+constexpr WStringView default_skin = u"%app_path%/skins/default/default.skin";
+constexpr WStringView skin_version = u"Cadenzo_1.1";
 
-// Loads "%app_path%/skins/default/default.skin" and checks its version tag. The skin
-// engine plugs in here; until it does there is nothing that could draw a form.
-bool load_default_skin() {
-  get_log() << "ERROR: run_program no skin engine in this build\n";
-  return false;
+platform::Size screen_size() {
+  const ScreenInfo info = screen_info();
+  return {info.width, info.height};
 }
 
 }  // namespace
@@ -30,9 +34,15 @@ int run_program(InstanceHandle instance, WStringView command_line) {
   auto wait_cursor = std::make_unique<WaitCursor>();
   auto application = std::make_unique<Application>(instance, instance_name);
 
+  auto properties = std::make_unique<Properties>(default_skin, screen_size(), platform::Size{0, 0});
   int exit_code = 0;
-  if (load_default_skin()) {
+  if (properties->check_version(skin_version, screen_size())) {
     get_log() << "==== pelmark::Properties properties " << stopwatch.lap() << "\n";
+    choose_language(*properties, display_name);
+    get_log() << "==== load lang " << stopwatch.lap() << "\n";
+    // The main form, its settings and its modal loop come here.
+    get_log() << "ERROR: run_program this build has no main form\n";
+    exit_code = skin_failure_exit_code;
     wait_cursor.reset();
     Application::release_startup_lock();
   } else {
@@ -42,6 +52,7 @@ int run_program(InstanceHandle instance, WStringView command_line) {
                           platform::message_box_style::icon_exclamation);
     exit_code = skin_failure_exit_code;
   }
+  properties.reset();
   application.reset();
   return exit_code;
 }
