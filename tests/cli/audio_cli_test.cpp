@@ -1,0 +1,224 @@
+// cadenzo-cli info, cut and play, run as a user would run them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "audio/readers/frame_header.h"
+#include "audio/readers/media_file.h"
+#include "audio/support/fixtures.h"
+
+extern char** environ;
+
+namespace cadenzo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Tone;
+
+struct Result {
+  int exit_code = -1;
+  std::string out, err;
+  double seconds = 0;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs cadenzo-cli in `folder`; `interrupt_after` > 0 sends Ctrl-C after that many seconds.
+Result cli(const std::vector<std::string>& args, const std::string& folder = test::fixture_folder(),
+           double interrupt_after = 0) {
+  std::vector<std::string> argv{std::string(CADENZO_APP_DIR) + "/cadenzo-cli"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  const std::string out = test::fixture_path("cli.out"), err = test::fixture_path("cli.err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  Result result;
+  if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) != 0) return result;
+  posix_spawn_file_actions_destroy(&actions);
+  if (interrupt_after > 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(interrupt_after));
+    kill(pid, SIGINT);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = slurp(out);
+  result.err = slurp(err);
+  return result;
+}
+
+struct Decoded {
+  double seconds = 0, peak = 0;
+  int channels = 0, bitrate_kbps = 0;
+};
+
+Decoded decode(const std::string& path) {
+  Decoded d;
+  const auto bytes = test::read_file(path);
+  if (bytes.size() < 4) return d;
+  if (auto header = parse_frame_header(bytes.data())) d.bitrate_kbps = header->bitrate;
+  auto file = open_media_file(test::device(path));
+  if (!file) return d;
+  test::Collector sink;
+  for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) sink.on_data(c);
+  d.channels = sink.format.channels;
+  if (sink.format.frame_bytes()) {
+    d.seconds = static_cast<double>(sink.bytes.size() / sink.format.frame_bytes()) / sink.format.sample_rate;
+  }
+  d.peak = test::peak_16(sink.bytes);
+  return d;
+}
+
+const Tone stereo{2, 16, 44100, 4.0, 0.5, 440};
+
+TEST(CliInfo, DescribesEachFileAndFlagsTheUnreadable) {
+  const std::string wav = test::pcm_wav("a.wav", stereo);
+  const std::string junk = test::fixture_path("junk.txt");
+  test::write_file(junk, std::vector<std::uint8_t>(3000, 'z'));
+  const std::string mp3 = test::mp3_file("b.mp3", stereo);
+  const Result text = cli({"info", wav, junk, mp3});
+  EXPECT_EQ(text.exit_code, 2);
+  EXPECT_NE(text.out.find("type:        PCM"), std::string::npos);
+  EXPECT_NE(text.out.find("type:        mp3"), std::string::npos);
+  EXPECT_NE(text.out.find("duration:    4.000 s"), std::string::npos);
+  EXPECT_NE(text.err.find("junk.txt"), std::string::npos);
+
+  const Result json = cli({"info", "--json", wav});
+  EXPECT_EQ(json.exit_code, 0);
+  EXPECT_NE(json.out.find("\"type\":\"PCM\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"channels\":2"), std::string::npos);
+  EXPECT_NE(json.out.find("\"sample_rate\":44100"), std::string::npos);
+  EXPECT_NE(json.out.find("\"duration\":4.000"), std::string::npos);
+}
+
+TEST(CliCut, WritesAMonoFragmentOfTheAskedLengthAtThreeQuartersPeak) {
+  const std::string wav = test::pcm_wav("song.wav", stereo);
+  const Result r = cli({"cut", wav, "--from", "0:01.25", "--to", "2.75", "-o", "ring.mp3"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(r.err.empty()) << "a progress bar only on a terminal: " << r.err;
+  const Decoded out = decode(test::fixture_path("ring.mp3"));
+  EXPECT_EQ(out.channels, 1);
+  // The encoder's delay comes on top; the fragment itself is whole to within one frame.
+  const double frame = 1152.0 / 44100;
+  EXPECT_GE(out.seconds, 1.5 - frame);
+  EXPECT_LE(out.seconds, 1.5 + 3 * frame);
+  EXPECT_NEAR(out.peak, 0.75, 0.04);
+}
+
+TEST(CliCut, ChoosesTheBitrateByTheRuleUnlessToldOtherwise) {
+  struct Case {
+    const char* what;
+    std::string source;
+    int expected_kbps;
+  } cases[] = {
+      {"stereo MP3 at 128 kbit/s", test::mp3_file("s128.mp3", stereo, 128), 64},
+      {"mono MP3 at 64 kbit/s", test::mp3_file("m64.mp3", Tone{1, 16, 44100, 4.0, 0.5, 440}, 64), 32},
+      {"22050 Hz WAV", test::pcm_wav("w22.wav", Tone{2, 16, 22050, 4.0, 0.5, 440}), 32},
+      {"44100 Hz 16-bit WAV", test::pcm_wav("w44.wav", stereo), 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = cli({"cut", c.source, "--from", "1", "--to", "2", "-o", "rule.mp3", "--force"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(decode(test::fixture_path("rule.mp3")).bitrate_kbps, c.expected_kbps);
+  }
+  const Result forced = cli({"cut", cases[3].source, "--to", "1", "--bitrate", "32", "-o", "forced.mp3"});
+  ASSERT_EQ(forced.exit_code, 0) << forced.err;
+  EXPECT_EQ(decode(test::fixture_path("forced.mp3")).bitrate_kbps, 32);
+}
+
+TEST(CliCut, ProposesAUniqueNameInTheCurrentFolder) {
+  const std::string wav = test::pcm_wav("Bell.wav", Tone{1, 16, 22050, 1.0, 0.5, 440});
+  EXPECT_EQ(cli({"cut", wav}).exit_code, 0);
+  EXPECT_EQ(cli({"cut", wav}).exit_code, 0);
+  EXPECT_TRUE(fs::exists(test::fixture_path("Bell_001.mp3")));
+  EXPECT_TRUE(fs::exists(test::fixture_path("Bell_002.mp3")));
+}
+
+TEST(CliCut, RefusesToOverwriteTheSourceOrAnExistingFileWithoutForce) {
+  const std::string wav = test::pcm_wav("src.wav", Tone{1, 16, 22050, 1.0, 0.5, 440});
+  const auto original = test::read_file(wav);
+  fs::create_symlink(wav, test::fixture_path("alias.mp3"));
+  for (const std::string& target : {wav, std::string("./src.wav"), test::fixture_path("alias.mp3")}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(cli({"cut", wav, "-o", target, "--force"}).exit_code, 5);
+  }
+  EXPECT_EQ(test::read_file(wav), original);
+
+  const std::string existing = test::fixture_path("exists.mp3");
+  test::write_file(existing, {1, 2, 3});
+  const Result refused = cli({"cut", wav, "-o", existing});
+  EXPECT_EQ(refused.exit_code, 5);
+  EXPECT_NE(refused.err.find("--force"), std::string::npos);
+  EXPECT_EQ(test::read_file(existing), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(cli({"cut", wav, "-o", existing, "--force"}).exit_code, 0);
+  EXPECT_GT(test::read_file(existing).size(), 3u);
+}
+
+TEST(CliCut, DistinctExitCodesForUnreadableInputBadRangeAndUnwritableTarget) {
+  const std::string wav = test::pcm_wav("codes.wav", Tone{1, 16, 22050, 2.0, 0.5, 440});
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {"missing input", {"cut", "nothing.wav"}, 2},
+      {"not audio", {"cut", "/etc/hostname"}, 2},
+      {"bad time", {"cut", wav, "--from", "1:75"}, 2},
+      {"start beyond the end", {"cut", wav, "--from", "3"}, 4},
+      {"end before start", {"cut", wav, "--from", "1.5", "--to", "1"}, 4},
+      {"folder that does not exist", {"cut", wav, "-o", "/no/such/folder/x.mp3"}, 3},
+      {"a folder as target", {"cut", wav, "-o", test::fixture_folder()}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = cli(c.args);
+    EXPECT_EQ(r.exit_code, c.code);
+    EXPECT_FALSE(r.err.empty());
+  }
+}
+
+TEST(CliCut, CtrlCLeavesNoFileAndAnOldTargetUntouched) {
+  const std::string wav = test::pcm_wav("long.wav", Tone{1, 16, 44100, 120.0, 0.5, 440});
+  const std::string target = test::fixture_path("cancel.mp3");
+  test::write_file(target, {4, 5, 6});
+  const Result r = cli({"cut", wav, "-o", target, "--force"}, test::fixture_folder(), 0.3);
+  EXPECT_EQ(r.exit_code, 130) << r.err;
+  EXPECT_EQ(test::read_file(target), (std::vector<std::uint8_t>{4, 5, 6}));
+  for (const auto& entry : fs::directory_iterator(test::fixture_folder())) {
+    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+  }
+}
+
+TEST(CliPlay, HeadlessPlaybackTakesTheFragmentsTime) {
+  const std::string ogg = test::ogg_file("play.ogg", stereo);
+  const Result r = cli({"play", ogg, "--from", "1", "--to", "1.6", "--headless"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_GE(r.seconds, 0.55);
+  EXPECT_LT(r.seconds, 3.0);
+}
+
+}  // namespace
+}  // namespace cadenzo
