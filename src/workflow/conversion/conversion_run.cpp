@@ -6,6 +6,7 @@
 
 #include "audio/encoder/encoder_mp3.h"
 #include "audio/encoder/file_writer_mp3.h"
+#include "audio/stages/chunk_relay.h"
 #include "base/log.h"
 #include "workflow/files/file_system.h"
 #include "workflow/files/path_text.h"
@@ -89,14 +90,23 @@ Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::functi
   {
     // The writer goes before the encoder: the encoder's own end emits nothing more.
     EncoderMP3 encoder(output_bitrate_);
-    connect(&normalizer, &encoder);
     FileWriterMP3 writer(temporary, false);
     connect(&encoder, &writer);
+    // The encoder works on a thread of its own while this one decodes the next step.
+    ChunkRelay relay;
+    connect(&relay, &encoder);
+    connect(&normalizer, &relay);
     complete = read_fragment(stop_requested);
-    if (complete) encoder.flush();
+    if (complete) {
+      relay.drain();
+      encoder.flush();
+    } else {
+      relay.abandon();
+    }
+    connect(&normalizer, nullptr);
+    connect(&relay, nullptr);
     written = writer.close() && writer.bytes_written() > 0;
     connect(&encoder, nullptr);
-    connect(&normalizer, nullptr);
   }
   if (complete && written && files::replace_file(temporary, target_)) return Outcome::written;
   files::delete_file(temporary);
