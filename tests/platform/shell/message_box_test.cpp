@@ -1,0 +1,121 @@
+// Message boxes: answers through keys and the stylus, the owner while the box is up,
+// the layout and what is drawn.
+#include <gtest/gtest.h>
+
+#include "platform/shell/message_box.h"
+#include "platform/shell/message_box_view.h"
+#include "platform/shell/shell_fixture.h"
+#include "platform/window/virtual_keys.h"
+
+namespace cadenzo::platform::testing_shell {
+namespace {
+
+constexpr auto question = message_box_style::yes_no | message_box_style::icon_exclamation;
+
+class MessageBoxTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    owner = make_window(work_area(), rgb(200, 200, 200));
+    pump();
+    journal.clear();
+  }
+  void press(std::uint32_t key) {
+    display->inject_key(key, true);
+    display->inject_key(key, false);
+  }
+  MessageBoxLayout layout(std::uint32_t style) const {
+    return layout_message_box(shell->theme(), u"Text", u"Caption", style, shell->screen_rect());
+  }
+  WindowHandle owner;
+};
+
+TEST_F(MessageBoxTest, KeysAnswerTheBox) {
+  struct Case {
+    std::vector<std::uint32_t> keys;
+    std::uint32_t style;
+    int answer;
+  } cases[] = {
+      {{vk::enter}, message_box_style::ok, command_id::ok},
+      {{vk::escape}, message_box_style::ok, command_id::ok},
+      {{vk::enter}, question, command_id::yes},
+      {{vk::right, vk::enter}, question, command_id::no},
+      {{vk::letter_a + ('N' - 'A')}, question, command_id::no},
+      {{vk::letter_a + ('Y' - 'A')}, question, command_id::yes},
+      {{vk::escape}, question, command_id::no},
+      {{vk::f1 + 1}, question, command_id::no},  // the right soft key
+  };
+  for (const auto& c : cases) {
+    for (auto key : c.keys) press(key);
+    EXPECT_EQ(message_box(owner, u"Text", u"Caption", c.style), c.answer) << c.keys.front();
+  }
+}
+
+TEST_F(MessageBoxTest, ATapOnAButtonAnswersAndTheOwnerWaitsMeanwhile) {
+  const auto l = layout(question);
+  ASSERT_EQ(l.buttons.size(), 2u);
+  const Rect no = l.buttons[1];
+  display->inject_tap({l.frame.left + 2, l.frame.bottom - 2});  // in the box, on no button
+  display->inject_tap({5, 5});                                  // outside the box
+  display->inject_tap({no.left + 3, no.top + 3});
+  bool owner_enabled_during = true;
+  display->run_on_ui_thread([&] { owner_enabled_during = is_window_enabled(owner); });
+  EXPECT_EQ(message_box(owner, u"Text", u"Caption", question), command_id::no);
+  EXPECT_FALSE(owner_enabled_during);
+  EXPECT_TRUE(is_window_enabled(owner));
+  const auto enables = received(owner, msg::enable);
+  ASSERT_EQ(enables.size(), 2u);
+  EXPECT_EQ(enables[0].wparam, 0u);
+  EXPECT_EQ(enables[1].wparam, 1u);
+}
+
+TEST_F(MessageBoxTest, AQuitMessageClosesTheBoxAndIsKeptForTheOuterLoop) {
+  post_quit_message(3);
+  EXPECT_EQ(message_box(owner, u"Text", u"Caption", question), command_id::no);
+  Message m;
+  ASSERT_TRUE(peek_message(m, {}, true));
+  EXPECT_EQ(m.id, msg::quit);
+  EXPECT_EQ(m.wparam, 3u);
+}
+
+TEST_F(MessageBoxTest, TheBoxIsDrawnOverEverything) {
+  const auto l = layout(message_box_style::ok | message_box_style::icon_exclamation);
+  Bitmap seen;
+  display->run_on_ui_thread([&] { seen = shell->compose(); });
+  press(vk::enter);
+  message_box(owner, u"Text", u"Caption", message_box_style::ok | message_box_style::icon_exclamation);
+  ASSERT_FALSE(seen.empty());
+  const auto& theme = shell->theme();
+  EXPECT_EQ(seen.pixel(l.frame.left, l.frame.top + l.frame.height() / 2), theme.border);
+  EXPECT_EQ(seen.pixel(l.caption_bar.right - 2, l.caption_bar.top + 2), theme.nav_background);
+  const Rect icon = l.icon;
+  ASSERT_FALSE(icon.empty());
+  EXPECT_EQ(seen.pixel(icon.left + icon.width() / 2 - icon.width() / 5, icon.top + icon.height() * 3 / 4),
+            rgb(255, 204, 0)) << "the yellow of the warning sign";
+  const Rect ok = l.buttons[0];
+  EXPECT_EQ(seen.pixel(ok.left, ok.top + ok.height() / 2), theme.border);
+  EXPECT_EQ(seen.pixel(ok.left + 3, ok.top + 3), theme.button_face);
+  // Without an icon the text starts further left.
+  EXPECT_LT(layout(message_box_style::ok).text.left, l.text.left);
+}
+
+TEST(WrapTextTest, LinesBreakAtBlanksAndLineEnds) {
+  auto font = Font::create({u"DejaVu Sans Mono", -10, 400, false, false});
+  ASSERT_TRUE(font);
+  const int ch = font->measure(u"x").width;
+  struct Case {
+    std::u16string text;
+    int columns;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {u"one two three", 7, {u"one two", u"three"}},
+      {u"one\ntwo", 20, {u"one", u"two"}},
+      {u"abcdefghij", 4, {u"abcd", u"efgh", u"ij"}},
+      {u"", 5, {u""}},
+      {u"a\r\n\nb", 5, {u"a", u"", u"b"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wrap_text(font.get(), c.text, c.columns * ch), c.lines);
+}
+
+}  // namespace
+}  // namespace cadenzo::platform::testing_shell
