@@ -10,6 +10,8 @@
 
 namespace cadenzo::skinc {
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { null, boolean, number, string, array, object };
   Kind kind = Kind::null;
@@ -17,9 +19,14 @@ struct JsonValue {
   std::int64_t number = 0;
   std::u16string text;
   std::vector<JsonValue> items;                              // arrays
-  std::vector<std::pair<std::u16string, JsonValue>> members;  // objects, in file order
+  std::vector<JsonMember> members;  // objects, in file order
 
   const JsonValue* member(std::u16string_view key) const;
+};
+
+struct JsonMember {
+  std::u16string name;
+  JsonValue value;
 };
 
 // Nothing when the text is not JSON (or uses what we do not: fractions, exponents);

@@ -209,59 +209,45 @@ class Writer {
   void write_arrays() {
     for (auto& node : nodes_) {
       const auto& set = *node.properties;
-      auto begin = [&](layout::Array a) { node.arrays[static_cast<int>(a)][0] = here(); };
-      auto end = [&](layout::Array a) { node.arrays[static_cast<int>(a)][1] = here(); };
-
-      begin(layout::Array::integers);
-      for (const auto& [name, value] : set.integers) record(name, [&](std::uint32_t r) {
-          put_u32(r + layout::integer_value, static_cast<std::uint32_t>(value));
-        }, layout::Array::integers);
-      end(layout::Array::integers);
-
-      begin(layout::Array::points);
-      for (const auto& [name, value] : set.points) record(name, [&](std::uint32_t r) {
-          put_u16(r + layout::point_x, static_cast<std::uint32_t>(value.x));
-          put_u16(r + layout::point_y, static_cast<std::uint32_t>(value.y));
-        }, layout::Array::points);
-      end(layout::Array::points);
-
-      begin(layout::Array::strings);
-      for (const auto& [name, value] : set.strings) record(name, [&](std::uint32_t r) {
-          put_u16(r + layout::string_value, pool_.at(value));
-        }, layout::Array::strings);
-      end(layout::Array::strings);
-
-      begin(layout::Array::pictures);
-      for (const auto& [name, value] : set.pictures) record(name, [&](std::uint32_t r) {
-          const SkinPoint points[4] = {value.origin, value.border_min, value.border_max, value.end};
-          for (int i = 0; i < 4; ++i) {
-            put_u16(r + layout::picture_coords + 4 * i, static_cast<std::uint32_t>(points[i].x));
-            put_u16(r + layout::picture_coords + 4 * i + 2, static_cast<std::uint32_t>(points[i].y));
-          }
-          bytes_[r + layout::picture_index] = static_cast<std::uint8_t>(value.picture);
-          bytes_[r + layout::picture_stretch] = value.stretch ? 1 : 0;
-        }, layout::Array::pictures);
-      end(layout::Array::pictures);
-
-      begin(layout::Array::colors);
-      for (const auto& [name, value] : set.colors) record(name, [&](std::uint32_t r) {
-          for (int i = 0; i < 4; ++i) bytes_[r + layout::color_bytes + i] = value[i];
-        }, layout::Array::colors);
-      end(layout::Array::colors);
-
-      begin(layout::Array::fonts);
-      for (const auto& [name, value] : set.fonts) record(name, [&](std::uint32_t r) {
-          put_u32(r + layout::integer_value, value);
-        }, layout::Array::fonts);
-      end(layout::Array::fonts);
+      write_array(node, layout::Array::integers, set.integers, [this](std::uint32_t r, std::int32_t value) {
+        put_u32(r + layout::integer_value, static_cast<std::uint32_t>(value));
+      });
+      write_array(node, layout::Array::points, set.points, [this](std::uint32_t r, const SkinPoint& value) {
+        put_u16(r + layout::point_x, static_cast<std::uint32_t>(value.x));
+        put_u16(r + layout::point_y, static_cast<std::uint32_t>(value.y));
+      });
+      write_array(node, layout::Array::strings, set.strings, [this](std::uint32_t r, const WString& value) {
+        put_u16(r + layout::string_value, pool_.at(value));
+      });
+      write_array(node, layout::Array::pictures, set.pictures, [this](std::uint32_t r, const PictureRecord& value) {
+        const SkinPoint points[4] = {value.origin, value.border_min, value.border_max, value.end};
+        for (std::uint32_t i = 0; i < 4; ++i) {
+          put_u16(r + layout::picture_coords + 4 * i, static_cast<std::uint32_t>(points[i].x));
+          put_u16(r + layout::picture_coords + 4 * i + 2, static_cast<std::uint32_t>(points[i].y));
+        }
+        bytes_[r + layout::picture_index] = static_cast<std::uint8_t>(value.picture);
+        bytes_[r + layout::picture_stretch] = value.stretch ? 1 : 0;
+      });
+      write_array(node, layout::Array::colors, set.colors, [this](std::uint32_t r, const Color& value) {
+        for (std::uint32_t i = 0; i < 4; ++i) bytes_[r + layout::color_bytes + i] = value[i];
+      });
+      write_array(node, layout::Array::fonts, set.fonts, [this](std::uint32_t r, std::uint32_t value) {
+        put_u32(r + layout::integer_value, value);
+      });
     }
   }
 
-  template <typename Fill>
-  void record(const WString& name, Fill&& fill, layout::Array array) {
-    const std::uint32_t r = reserve(layout::record_size[static_cast<int>(array)]);
-    put_u16(r, pool_.at(name));
-    fill(r);
+  // One sorted array of records: each gets its name, then `fill` writes its value.
+  template <typename Map, typename Fill>
+  void write_array(NodeJob& node, layout::Array array, const Map& map, Fill&& fill) {
+    const int a = static_cast<int>(array);
+    node.arrays[a][0] = here();
+    for (const auto& entry : map) {
+      const std::uint32_t r = reserve(layout::record_size[a]);
+      put_u16(r, pool_.at(entry.first));
+      fill(r, entry.second);
+    }
+    node.arrays[a][1] = here();
   }
 
   // ---- trees -------------------------------------------------------------------------
