@@ -7,6 +7,7 @@
 #include "base/host_path.h"
 #include "skin/registered_forms.h"
 #include "skin/skin_test_support.h"
+#include "tools/skinc/skin_writer.h"
 #include "support/fatal_check.h"
 
 namespace cadenzo {
@@ -38,6 +39,21 @@ TEST_F(PropertiesTest, LoadsTheTestSkinForTheScreen) {
   EXPECT_TRUE(skin->check_version(u"Cadenzo_1.1", {0, 0}));
   EXPECT_EQ(skin->impl().pictures().size(), 4u);
   EXPECT_EQ(skin->impl().fonts().size(), 2u);
+}
+
+TEST_F(PropertiesTest, TheSkinsDeviceStringMustSuitTheDevice) {
+  const std::pair<const char16_t*, bool> cases[] = {{u"", true}, {u"P", true}, {u"PS", true}, {u"S", false}, {u"p", false}};
+  for (const auto& [device, suits] : cases) {
+    auto model = testing_support::small_skin_model();
+    model.pictures.clear();
+    model.forms[u"frmMain"].controls.clear();
+    model.device = device;
+    const auto bytes = skinc::write_skin(model).bytes;
+    const std::string path = std::string(std::getenv("CADENZO_TEST_ROOT")) + "/device.skin";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Properties skin(from_host_path(path), {240, 320}, {0, 0});
+    EXPECT_EQ(skin.check_version(u"Cadenzo_1.1", {240, 320}), suits) << WString(device).size();
+  }
 }
 
 TEST_F(PropertiesTest, TheLargestSuitableVariantIsChosenAndTheSearchLogged) {
