@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/system/utf.h"
@@ -47,7 +48,12 @@ std::optional<ResolvedFont> match(const std::string& family, bool bold, bool ita
 
 std::optional<ResolvedFont> resolve_font(std::u16string_view face, bool bold, bool italic) {
   std::lock_guard lock(fontconfig_mutex);
-  if (!FcInit()) return std::nullopt;
+  static const bool ready = [] {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);  // gives back fontconfig's configuration and caches at exit
+    return true;
+  }();
+  if (!ready) return std::nullopt;
   auto resolved = match(face.empty() ? std::string("sans-serif") : utf16_to_utf8(face), bold, italic);
   if (!resolved) resolved = match("DejaVu Sans", bold, italic);
   return resolved;
