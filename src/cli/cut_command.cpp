@@ -127,10 +127,12 @@ int run_cut_command(const std::vector<std::string>& args) {
     conversion::ConversionWorker worker(*source, range->left, range->right, bitrate, target);
     ProgressBar bar;
     worker.start();
+    // Short naps so the command ends as soon as the worker does; the bar itself only
+    // redraws when its text changes.
     while (worker.is_running()) {
       if (interrupted()) worker.request_stop();
       bar.show(worker.pass() <= 1 ? "pass 1/2" : "pass 2/2", worker.progress());
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     worker.wait();
     outcome = worker.outcome();

@@ -220,5 +220,19 @@ TEST(CliPlay, HeadlessPlaybackTakesTheFragmentsTime) {
   EXPECT_LT(r.seconds, 3.0);
 }
 
+TEST(CliPlay, TheSdlOutputPlaysTheFragment) {
+  // SDL's disk driver stands in for a sound card: it writes what it would play.
+  const std::string raw = test::fixture_path("card.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  const std::string wav = test::pcm_wav("card.wav", stereo);
+  const Result r = cli({"play", wav, "--from", "1", "--to", "1.5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const auto played = test::read_file(raw);
+  // Half a second of 44100 Hz 16-bit stereo, and sound in it.
+  EXPECT_GE(played.size(), 88200u);
+  EXPECT_NEAR(test::peak_16(played), 0.5, 0.01);
+}
+
 }  // namespace
 }  // namespace cadenzo
