@@ -1,6 +1,7 @@
 #include "platform/shell/device_shell.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/gfx/text.h"
 #include "platform/gfx/window_surface.h"
@@ -14,6 +15,7 @@
 #include "platform/shell/shell_services.h"
 #include "platform/system/clock.h"
 #include "platform/system/device_profile.h"
+#include "platform/system/utf.h"
 #include "platform/window/focus.h"
 #include "platform/window/geometry.h"
 #include "platform/window/message_queue.h"
@@ -246,6 +248,12 @@ void DeviceShell::overlay_changed() {
 
 int DeviceShell::run_message_box(WindowHandle owner, std::u16string_view text, std::u16string_view caption,
                                  std::uint32_t style) {
+  if (current_thread_id() != ui_thread_) {
+    // Only the UI thread can show a box and wait for its answer; elsewhere the
+    // cautious answer is given at once and the text goes to the terminal.
+    std::fprintf(stderr, "%s: %s\n", utf16_to_utf8(caption).c_str(), utf16_to_utf8(text).c_str());
+    return (style & 0xF) == message_box_style::yes_no ? command_id::no : command_id::ok;
+  }
   MessageBoxView view(theme_, std::u16string(text), std::u16string(caption), style, screen_rect());
   const bool disable_owner = owner && is_window_enabled(owner);
   if (disable_owner) enable_window(owner, false);
@@ -259,7 +267,7 @@ int DeviceShell::run_message_box(WindowHandle owner, std::u16string_view text, s
 }
 
 int DeviceShell::track_popup(MenuHandle menu, std::uint32_t flags, Point screen_point, WindowHandle owner) {
-  if (menu_item_count(menu) <= 0) return 0;
+  if (menu_item_count(menu) <= 0 || current_thread_id() != ui_thread_) return 0;
   PopupMenuView view(theme_, menu, screen_point, flags, screen_rect());
   overlays_.push_back(&view);
   mark_dirty();

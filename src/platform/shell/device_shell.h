@@ -59,7 +59,9 @@ class DeviceShell : public WindowObserver {
   // every top-level window through the settings-change message.
   void rotate(int orientation);
 
-  // Modal parts; each runs its own message loop.
+  // Modal parts; each runs its own message loop on the UI thread. Called from another
+  // thread a message box answers at once (OK, or No to a question) and a popup
+  // chooses nothing.
   int run_message_box(WindowHandle owner, std::u16string_view text, std::u16string_view caption, std::uint32_t style);
   int track_popup(MenuHandle menu, std::uint32_t flags, Point screen_point, WindowHandle owner);
   bool hold_recognized(WindowHandle window, Point client_point);
