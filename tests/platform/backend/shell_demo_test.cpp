@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "platform/gfx/png_writer.h"
+#include "platform/registry/registry.h"
+#include "platform/system/host_folders.h"
 #include "platform/shell/shell_theme.h"
 #include "support/child_process.h"
 
@@ -134,6 +136,34 @@ TEST_F(ShellDemoTest, AFailingExpectationStopsTheScriptAndNamesTheStep) {
   const auto malformed = run("tap here\n");
   EXPECT_EQ(malformed.exit_code, 2);
   EXPECT_NE(malformed.err.find("line 1: tap needs X Y"), std::string::npos) << malformed.err;
+}
+
+TEST_F(ShellDemoTest, RotationRegistryFilesAndLogSteps) {
+  // A log line as the program writes them: UTF-16LE in the state folder.
+  std::filesystem::create_directories(state_folder());
+  {
+    std::ofstream log(state_folder() / "cadenzo.txt1", std::ios::binary);
+    for (char c : std::string("FormImpl::window_proc WM_COMMAND IDOK\n")) log << c << '\0';
+  }
+  const auto shot_path = (folder / "turned.png").string();
+  const auto result = run("rotate\nscreenshot " + shot_path + "\nwait file " + shot_path + " 1\nexpect file " +
+                          shot_path + "\nexpect no-file " + (folder / "absent").string() +
+                          "\nregistry HKEY_CURRENT_USER\\Software\\DemoTest Answer dword 42\n"
+                          "wait log \"WM_COMMAND IDOK\" 1\nexpect log \"window_proc\"\n");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const Bitmap turned = shot("turned.png");
+  EXPECT_EQ(turned.size(), (Size{640, 480}));
+  EXPECT_EQ(turned.pixel(636, 2), rgb(0, 40, 120)) << "the navigation bar spans the new width";
+  RegistryKey key;
+  ASSERT_EQ(Registry::user().create_key(RegistryRoot::current_user, u"Software\\DemoTest", key), RegistryStatus::success);
+  std::byte value[4];
+  const auto query = Registry::user().query_value(key, u"Answer", value);
+  EXPECT_EQ(query.status, RegistryStatus::success);
+  EXPECT_EQ(std::to_integer<int>(value[0]), 42);
+
+  const auto missing = run("expect log \"never written\"\n");
+  EXPECT_EQ(missing.exit_code, 4);
+  EXPECT_NE(missing.err.find("no such log line"), std::string::npos) << missing.err;
 }
 
 }  // namespace
