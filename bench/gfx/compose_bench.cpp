@@ -85,7 +85,7 @@ void BM_ComposeAndPresentSdlOffscreen(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   set_device_profile(default_profile(DeviceKind::pocket_pc_soft_keys));
   std::string error;
-  auto sdl = SdlDisplay::open(error);
+  auto sdl = SdlDisplay::open("Benchmark", error);
   if (!sdl) {
     state.SkipWithError(error.c_str());
     return;

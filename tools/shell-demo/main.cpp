@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shell-demo: %s\n", error.c_str());
     return 2;
   }
-  auto display = DisplaySession::start(args, error);
+  auto display = DisplaySession::start(args, error, "Cadenzo shell demo");
   if (!error.empty() || !display) {
     std::fprintf(stderr, "shell-demo: %s\n", error.empty() ? "no display: use --headless or --script FILE" : error.c_str());
     return 2;

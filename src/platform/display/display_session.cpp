@@ -64,7 +64,8 @@ bool has_desktop() {
 
 }  // namespace
 
-std::unique_ptr<DisplaySession> DisplaySession::start(std::vector<std::string>& args, std::string& error) {
+std::unique_ptr<DisplaySession> DisplaySession::start(std::vector<std::string>& args, std::string& error,
+                                                     const std::string& title) {
   std::string mode;
   std::string script_file;
   std::vector<std::string> rest;
@@ -104,7 +105,7 @@ std::unique_ptr<DisplaySession> DisplaySession::start(std::vector<std::string>& 
   if (mode == "headless") return std::make_unique<HeadlessSession>(std::vector<ScriptStep>{}, false);
   if (mode == "sdl") {
     std::string why;
-    if (auto display = SdlDisplay::open(why)) return std::make_unique<SdlSession>(std::move(display));
+    if (auto display = SdlDisplay::open(title, why)) return std::make_unique<SdlSession>(std::move(display));
     std::fprintf(stderr, "cadenzo: no desktop window (%s); running without a screen\n", why.c_str());
     return nullptr;
   }

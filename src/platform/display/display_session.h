@@ -17,7 +17,9 @@ class DisplaySession {
   virtual ~DisplaySession() = default;
   // Takes the display options out of `args` and starts the display. Null without a
   // screen; null with `error` set when an option is wrong or the script is malformed.
-  static std::unique_ptr<DisplaySession> start(std::vector<std::string>& args, std::string& error);
+  // `title` names the desktop window.
+  static std::unique_ptr<DisplaySession> start(std::vector<std::string>& args, std::string& error,
+                                               const std::string& title = "Cadenzo");
   // After the program's loop has ended: finishes the script (if any) and returns the
   // process's exit code: the program's own, or script_failed_exit_code.
   virtual int finish(int program_exit_code) = 0;

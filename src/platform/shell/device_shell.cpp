@@ -159,6 +159,18 @@ void DeviceShell::paint_home(DrawingContext& screen) {
             theme_.nav_text, {HorizontalAlign::centre, VerticalAlign::centre});
 }
 
+void DeviceShell::paint_hold(DrawingContext& screen) const {
+  if (!hold_) return;
+  static constexpr int ring[8][2] = {{0, -10}, {7, -7}, {10, 0}, {7, 7}, {0, 10}, {-7, 7}, {-10, 0}, {-7, -7}};
+  const auto& profile = device_profile();
+  const int dot = scale_for_dpi(2, profile);
+  for (int i = 0; i < hold_->dots && i < 8; ++i) {
+    const int x = hold_->centre.x + ring[i][0] * profile.dpi / 96;
+    const int y = hold_->centre.y + ring[i][1] * profile.dpi / 96;
+    screen.fill_rect({x - dot, y - dot, x + dot, y + dot}, rgb(220, 0, 0));
+  }
+}
+
 const Bitmap& DeviceShell::compose() {
   take_pending_foreground();
   dirty_ = false;
@@ -183,6 +195,7 @@ const Bitmap& DeviceShell::compose() {
     paint_menu_bar(screen, theme_, menu_bar_layout(), bar_press_ == BarPress::menu_key ? pressed_key_ : -1);
   }
   for (auto* overlay : overlays_) overlay->paint(screen);
+  paint_hold(screen);
   return *frame_;
 }
 
@@ -287,7 +300,13 @@ bool DeviceShell::hold_recognized(WindowHandle window, Point client_point) {
   set_timer(host_, hold_timer, 20);
   bool held = false;
   Message message;
+  hold_ = HoldFeedback{client_to_screen(window, client_point), 0};
   for (;;) {
+    const int dots = static_cast<int>((tick_count() - start) * 8 / tap_and_hold_ms);
+    if (dots != hold_->dots) {
+      hold_->dots = dots;
+      mark_dirty();
+    }
     if (peek_message(message, {window, msg::left_button_up, msg::left_button_up}, false)) break;
     bool moved_away = false;
     while (peek_message(message, {window, msg::mouse_move, msg::mouse_move}, true)) {
@@ -310,6 +329,8 @@ bool DeviceShell::hold_recognized(WindowHandle window, Point client_point) {
     }
   }
   kill_timer(host_, hold_timer);
+  hold_.reset();
+  mark_dirty();
   return held;
 }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,7 @@ class DeviceShell : public WindowObserver {
   bool bar_covered(const Rect& bar) const;
   void compose_window(DrawingContext& screen, WindowHandle window, Point origin, const Rect& clip, int depth);
   void paint_home(DrawingContext& screen);
+  void paint_hold(DrawingContext& screen) const;
   void press_soft_key(int which);
   void back_key(bool down);
   void overlay_changed();
@@ -122,6 +124,13 @@ class DeviceShell : public WindowObserver {
   Point last_down_point_;
   std::uint32_t last_down_tick_ = 0;
   bool stylus_down_ = false;
+
+  // The ring of dots that grows while the stylus is held (screen point, progress 0..8).
+  struct HoldFeedback {
+    Point centre;
+    int dots = 0;
+  };
+  std::optional<HoldFeedback> hold_;
 
   std::mutex pending_mutex_;  // guards pending_foreground_
   WindowHandle pending_foreground_;

@@ -35,7 +35,7 @@ class SdlDisplayTest : public testing::Test {
     profile.zoom = 2;
     set_device_profile(profile);
     std::string error;
-    display = SdlDisplay::open(error);
+    display = SdlDisplay::open("Test", error);
     if (!display) GTEST_SKIP() << "SDL has no dummy video here: " << error;
     shell = std::make_unique<DeviceShell>(*display);
     display->attach(shell.get());

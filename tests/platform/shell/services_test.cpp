@@ -1,6 +1,9 @@
 // Tap-and-hold, the clipboard, the input panel and leaving for the shell's screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/shell/clipboard.h"
 #include "platform/shell/shell_fixture.h"
 #include "platform/shell/shell_services.h"
@@ -25,9 +28,25 @@ TEST_F(ServicesTest, HoldingTheStylusStillIsATapAndHold) {
   display->inject_pointer(PointerAction::down, at(50, 50));
   display->inject_pointer(PointerAction::move, at(51, 51));
   pump();  // the press reaches the window; it then asks the shell
+  std::optional<Bitmap> during;
+  later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(tap_and_hold_ms * 3 / 4));
+    during = display->capture(2000);
+  });
   const std::uint32_t start = tick_count();
   EXPECT_TRUE(recognize_tap_and_hold(window, {50, 50}));
   EXPECT_GE(tick_count() - start, tap_and_hold_ms - 20);
+  for (auto& helper : helpers) helper.join();
+  helpers.clear();
+  ASSERT_TRUE(during);
+  // A ring of red dots around the stylus grows while it is held.
+  int red = 0;
+  const Point p = at(50, 50);
+  for (int y = p.y - 30; y < p.y + 30; ++y) {
+    for (int x = p.x - 30; x < p.x + 30; ++x) red += during->pixel(x, y) == rgb(220, 0, 0);
+  }
+  EXPECT_GT(red, 20);
+  EXPECT_EQ(during->pixel(p.x, p.y), rgb(200, 200, 200)) << "the centre stays clear";
 }
 
 TEST_F(ServicesTest, LiftingOrMovingAwayEndsTheHoldAndKeepsTheMessages) {

@@ -26,7 +26,7 @@ int cursor_index(CursorShape shape) {
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
+std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -35,7 +35,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
   const auto& profile = device_profile();
   display->zoom_ = std::max(1, profile.zoom);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  display->window_ = SDL_CreateWindow("Cadenzo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  display->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       profile.screen_width * display->zoom_, profile.screen_height * display->zoom_, 0);
   if (display->window_) display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
   if (!display->renderer_ || !display->create_texture({profile.screen_width, profile.screen_height})) {

@@ -28,7 +28,7 @@ class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBac
  public:
   // Opens the window for the current device profile; null with `error` set when SDL
   // has no display.
-  static std::unique_ptr<SdlDisplay> open(std::string& error);
+  static std::unique_ptr<SdlDisplay> open(const std::string& title, std::string& error);
   ~SdlDisplay() override;
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
