@@ -140,10 +140,16 @@ Color from_palette(const Header& h, std::uint32_t index) {
   return index < h.palette.size() ? h.palette[index] : 0;
 }
 
-bool decode_plain(const Reader& in, const Header& h, Bitmap& out, std::string* error) {
-  const std::uint64_t stride = ((static_cast<std::uint64_t>(h.width) * h.bpp + 31) / 32) * 4;
+std::uint64_t stride_of(const Header& h) { return ((static_cast<std::uint64_t>(h.width) * h.bpp + 31) / 32) * 4; }
+
+// Uncompressed rows must all be in the file (the last one may lack its padding).
+bool plain_data_fits(const Reader& in, const Header& h) {
   const std::uint64_t last_row = (static_cast<std::uint64_t>(h.width) * h.bpp + 7) / 8;
-  if (!in.has(h.data_offset, stride * (h.height - 1) + last_row)) return fail(error, "truncated pixel data");
+  return in.has(h.data_offset, stride_of(h) * (h.height - 1) + last_row);
+}
+
+void decode_plain(const Reader& in, const Header& h, Bitmap& out) {
+  const std::uint64_t stride = stride_of(h);
   for (int row = 0; row < h.height; ++row) {
     const std::size_t base = h.data_offset + static_cast<std::size_t>(row * stride);
     Color* dst = out.row(h.top_down ? row : h.height - 1 - row);
@@ -166,7 +172,6 @@ bool decode_plain(const Reader& in, const Header& h, Bitmap& out, std::string* e
       }
     }
   }
-  return true;
 }
 
 // Run-length data: rows bottom-up; pixels never written keep palette entry 0.
@@ -228,10 +233,18 @@ std::optional<Bitmap> decode_bmp(std::span<const std::uint8_t> file, std::string
   const Reader in(file);
   Header h;
   if (!read_header(in, h, error)) return std::nullopt;
+  const bool run_length = h.compression == rle8 || h.compression == rle4;
+  // Checked before the bitmap is made, so a short file cannot ask for a large one.
+  if (!run_length && !plain_data_fits(in, h)) {
+    fail(error, "truncated pixel data");
+    return std::nullopt;
+  }
   Bitmap out(h.width, h.height);
-  const bool ok = h.compression == rle8 || h.compression == rle4 ? decode_rle(in, h, out, error)
-                                                                 : decode_plain(in, h, out, error);
-  if (!ok) return std::nullopt;
+  if (run_length) {
+    if (!decode_rle(in, h, out, error)) return std::nullopt;
+  } else {
+    decode_plain(in, h, out);
+  }
   return out;
 }
 
