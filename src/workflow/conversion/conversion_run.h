@@ -4,7 +4,8 @@
 // fragment through the normaliser (with the gain that lifts the peak to 3/4 of full
 // scale), the MP3 encoder and the file writer. The MP3 goes to a temporary file beside
 // the target, renamed over the target only when everything was written, so a stop or
-// a failure leaves no partial file and any old target untouched.
+// a failure leaves no partial file and any old target untouched. In pass 2 the
+// encoder and writer work on a relay thread while the calling thread decodes on.
 // run() is for one thread; progress() and pass() may be read from any other.
 #include <atomic>
 #include <cstdint>
