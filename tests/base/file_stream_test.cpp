@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/host_path.h"
+#include "support/test_files.h"
 #include "base/text_file.h"
 #include "platform/system/utf.h"
 
@@ -14,17 +15,11 @@ namespace {
 
 using namespace std::string_literals;
 
-WString test_path(const char* name) {
-  return platform::utf8_to_utf16(std::string(std::getenv("CADENZO_TEST_ROOT")) + "/" + name);
-}
-
-std::string contents(const WString& path) {
-  std::ifstream in(to_host_path(path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::file_bytes;
+using testing_support::test_file;
 
 TEST(FileStream, OpenModes) {
-  const WString path = test_path("modes.bin");
+  const WString path = test_file("modes.bin");
   FileStream missing(path, FileStream::read_mode);
   EXPECT_FALSE(missing.is_open());
   EXPECT_EQ(missing.read(nullptr, 4), 0u);
@@ -32,7 +27,7 @@ TEST(FileStream, OpenModes) {
 
   FileStream(path, FileStream::append_mode).write("ab", 2);  // append creates
   FileStream(path, FileStream::append_mode).write("cd", 2);  // and appends
-  EXPECT_EQ(contents(path), "abcd");
+  EXPECT_EQ(file_bytes(path), "abcd");
   {
     FileStream update(path, FileStream::update_mode);
     EXPECT_EQ(update.tell(), 0u);
@@ -41,15 +36,15 @@ TEST(FileStream, OpenModes) {
     update.read(&c, 1);
     EXPECT_EQ(c, 'b');
   }
-  EXPECT_EQ(contents(path), "Xbcd");
+  EXPECT_EQ(file_bytes(path), "Xbcd");
   FileStream(path, FileStream::write_mode).write("z", 1);  // write truncates
-  EXPECT_EQ(contents(path), "z");
+  EXPECT_EQ(file_bytes(path), "z");
   FileStream(path, 7).write("y", 1);  // any other mode is update
-  EXPECT_EQ(contents(path), "y");
+  EXPECT_EQ(file_bytes(path), "y");
 }
 
 TEST(FileStream, ReadSkipSeekTell) {
-  const WString path = test_path("data.bin");
+  const WString path = test_file("data.bin");
   FileStream(path, FileStream::write_mode).write("0123456789", 10);
   FileStream in(path, FileStream::read_mode);
   ASSERT_TRUE(in.is_open());
@@ -64,7 +59,7 @@ TEST(FileStream, ReadSkipSeekTell) {
   EXPECT_EQ(in.read(buffer, 8), 2u);
   EXPECT_EQ(in.tell(), 10u);
   EXPECT_EQ(in.read(buffer, 0), 0u);
-  EXPECT_FALSE(FileStream(test_path(""), FileStream::read_mode).is_open()) << "a folder is not a file";
+  EXPECT_FALSE(FileStream(test_file(""), FileStream::read_mode).is_open()) << "a folder is not a file";
 }
 
 TEST(ReadTextFile, Cases) {
@@ -80,7 +75,7 @@ TEST(ReadTextFile, Cases) {
       {"", u""},
       {"\xff\xfe", u""},                              // the mark alone
   };
-  const WString path = test_path("text.txt");
+  const WString path = test_file("text.txt");
   for (const auto& c : cases) {
     FileStream(path, FileStream::write_mode).write(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()));
     FileStream in(path, FileStream::read_mode);
@@ -91,7 +86,7 @@ TEST(ReadTextFile, Cases) {
 }
 
 TEST(TextFileWriter, MarksANewFileAndWritesUtf16) {
-  const WString path = test_path("out.txt");
+  const WString path = test_file("out.txt");
   {
     TextFileWriter writer(path, FileStream::write_mode);
     writer << u"a\u20ac";
@@ -100,7 +95,7 @@ TEST(TextFileWriter, MarksANewFileAndWritesUtf16) {
     TextFileWriter again(path, FileStream::append_mode);  // not empty: no second mark
     again << u"b";
   }
-  EXPECT_EQ(contents(path), std::string("\xff\xfe" "a\0\xac\x20" "b\0", 8));
+  EXPECT_EQ(file_bytes(path), std::string("\xff\xfe" "a\0\xac\x20" "b\0", 8));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "base/file_stream.h"
 #include "base/host_path.h"
+#include "support/test_files.h"
 #include "platform/system/utf.h"
 
 namespace cadenzo {
@@ -16,14 +17,8 @@ namespace {
 
 using namespace std::string_literals;
 
-WString test_path(const char* name) {
-  return platform::utf8_to_utf16(std::string(std::getenv("CADENZO_TEST_ROOT")) + "/" + name);
-}
-
-std::string contents(const WString& path) {
-  std::ifstream in(to_host_path(path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::file_bytes;
+using testing_support::test_file;
 
 void write_bytes(const WString& path, std::string_view bytes) {
   FileStream(path, FileStream::write_mode).write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
@@ -51,7 +46,7 @@ TEST(KeyValueParser, Cases) {
 }
 
 TEST(IniFile, WritesMarkedUtf16LinesAndReadsThemBackWithSpaces) {
-  const WString path = test_path("Settings.ini");
+  const WString path = test_file("Settings.ini");
   {
     IniFile file(path);
     file.set(u"CurrentFolder", u"\\My Documents\\My Music");
@@ -59,7 +54,7 @@ TEST(IniFile, WritesMarkedUtf16LinesAndReadsThemBackWithSpaces) {
     file.set(u"Blank", u" ");
     file.set(u"SelectedPath", u"\\My Documents\\a b.mp3");
   }
-  const std::string bytes = contents(path);
+  const std::string bytes = file_bytes(path);
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(0, 2), "\xff\xfe");
   EXPECT_EQ(platform::utf16_to_utf8(std::u16string(reinterpret_cast<const char16_t*>(bytes.data() + 2),
@@ -71,25 +66,25 @@ TEST(IniFile, WritesMarkedUtf16LinesAndReadsThemBackWithSpaces) {
 }
 
 TEST(IniFile, NothingSetLeavesTheFileAloneAndAnEmptyValueGivesTheDefault) {
-  const WString path = test_path("Settings.ini");
+  const WString path = test_file("Settings.ini");
   write_bytes(path, "CurrentFolder\nSelectedPath x\n");
   {
     IniFile file(path);
     file.set(u"CurrentFolder", u" ");
   }
-  EXPECT_EQ(contents(path), "CurrentFolder\nSelectedPath x\n");
+  EXPECT_EQ(file_bytes(path), "CurrentFolder\nSelectedPath x\n");
   IniFile file(path);
   EXPECT_EQ(file.get(u"CurrentFolder", u"default"), u"default");
   EXPECT_EQ(file.get(u"SelectedPath", u""), u"x");
-  EXPECT_EQ(IniFile(test_path("absent.ini")).get(u"x", u"d"), u"d");
+  EXPECT_EQ(IniFile(test_file("absent.ini")).get(u"x", u"d"), u"d");
 }
 
 TEST(IniFile, TheOldFileStaysWholeUntilTheNewOneIsComplete) {
-  const WString path = test_path("Settings.ini");
+  const WString path = test_file("Settings.ini");
   write_bytes(path, "CurrentFolder old\n");
   IniFile file(path);
   file.set(u"CurrentFolder", u"new");
-  EXPECT_EQ(contents(path), "CurrentFolder old\n") << "a crash now would keep every old setting";
+  EXPECT_EQ(file_bytes(path), "CurrentFolder old\n") << "a crash now would keep every old setting";
   EXPECT_TRUE(file.save());
   EXPECT_EQ(IniFile(path).get(u"CurrentFolder", u""), u"new");
   // Nothing is left beside it.
@@ -100,7 +95,7 @@ TEST(IniFile, TheOldFileStaysWholeUntilTheNewOneIsComplete) {
 }
 
 TEST(IniFile, AFailedSaveKeepsTheOldFile) {
-  const WString folder = test_path("locked");
+  const WString folder = test_file("locked");
   std::filesystem::create_directories(to_host_path(folder));
   const WString path = folder + u"/Settings.ini";
   write_bytes(path, "CurrentFolder old\n");
@@ -113,18 +108,18 @@ TEST(IniFile, AFailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(saved);  // root writes anywhere
   }
   if (!saved) {
-    EXPECT_EQ(contents(path), "CurrentFolder old\n");
+    EXPECT_EQ(file_bytes(path), "CurrentFolder old\n");
   }
 }
 
 TEST(KeyValueTable, AFailedLoadKeepsThePreviousTable) {
-  const WString path = test_path("english.lng");
+  const WString path = test_file("english.lng");
   write_bytes(path, "\xff\xfe" "a\0=\0" "1\0"s);
   KeyValueTable table;
   ASSERT_TRUE(table.load(path));
   ASSERT_NE(table.find(u"a"), nullptr);
   EXPECT_EQ(*table.find(u"a"), u"1");
-  EXPECT_FALSE(table.load(test_path("missing.lng")));
+  EXPECT_FALSE(table.load(test_file("missing.lng")));
   EXPECT_NE(table.find(u"a"), nullptr);
 }
 

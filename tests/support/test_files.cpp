@@ -1,0 +1,21 @@
+#include "support/test_files.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "base/host_path.h"
+#include "platform/system/utf.h"
+
+namespace cadenzo::testing_support {
+
+WString test_file(const std::string& name) {
+  return platform::utf8_to_utf16(std::string(std::getenv("CADENZO_TEST_ROOT")) + "/" + name);
+}
+
+std::string file_bytes(WStringView device_path) {
+  std::ifstream in(to_host_path(device_path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace cadenzo::testing_support
