@@ -1,6 +1,8 @@
 // The device screen: composition, paint order, input routing, activation, rotation.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/gfx/window_surface.h"
 #include "platform/shell/desktop_keys.h"
 #include "platform/shell/done_button.h"
@@ -159,6 +161,21 @@ TEST_F(ScreenTest, HidingTheActiveWindowActivatesTheNext) {
   show_window(b, false);
   EXPECT_EQ(active_window(), a);
   EXPECT_FALSE(received(a, msg::activate).empty());
+}
+
+TEST_F(ScreenTest, AnotherThreadBringingAWindowForwardActivatesItOnTheUiThread) {
+  const WindowHandle a = make_window(work_area(), red);
+  const WindowHandle b = make_window(work_area(), blue);
+  pump();
+  ASSERT_EQ(active_window(), b);
+  journal.clear();
+  std::thread([a] { set_foreground_window(a); }).join();  // as a second copy of the program does
+  EXPECT_EQ(active_window(), b) << "not from the other thread itself";
+  pump();
+  EXPECT_EQ(active_window(), a);
+  ASSERT_FALSE(received(a, msg::activate).empty());
+  EXPECT_EQ(received(a, msg::activate)[0].wparam, 1u);
+  EXPECT_EQ(screen().pixel(10, work_area().top + 10), red);
 }
 
 TEST_F(ScreenTest, RotationTurnsTheScreenAndTellsTheWindows) {
