@@ -70,7 +70,9 @@ std::optional<CutOptions> parse(const std::vector<std::string>& args) {
 int check_target(const WString& source, const WString& target, bool force) {
   const files::FileInfo info = files::file_info(target);
   const std::string shown = to_host_path(target);
-  if (files::same_path(source, target) || (info.exists() && files::same_file(source, target))) {
+  // File identity, not spelling: links and other spellings of the source are caught,
+  // while a name that differs only in letter case is another file here.
+  if (info.exists() && files::same_file(source, target)) {
     std::fprintf(stderr, "cadenzo-cli cut: '%s' is the source itself; choose another name\n", shown.c_str());
     return exit_refused;
   }

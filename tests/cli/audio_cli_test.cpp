@@ -166,6 +166,9 @@ TEST(CliCut, RefusesToOverwriteTheSourceOrAnExistingFileWithoutForce) {
     EXPECT_EQ(cli({"cut", wav, "-o", target, "--force"}).exit_code, 5);
   }
   EXPECT_EQ(test::read_file(wav), original);
+  // Another letter case names another file on this system.
+  EXPECT_EQ(cli({"cut", wav, "-o", "SRC.wav"}).exit_code, 0);
+  EXPECT_EQ(test::read_file(wav), original);
 
   const std::string existing = test::fixture_path("exists.mp3");
   test::write_file(existing, {1, 2, 3});
