@@ -1,0 +1,36 @@
+// Audio files of every format: probing, measuring, decoding to the end, seeking into
+// the middle and decoding again.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "audio/readers/media_file.h"
+#include "platform/system/utf.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace cadenzo;
+  static const std::string path = "/tmp/cadenzo-fuzz-" + std::to_string(getpid()) + ".audio";
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  auto file = open_media_file(platform::utf8_to_utf16(path));
+  if (!file) return 0;
+  MediaReader& reader = file->reader();
+  const std::int64_t length = reader.length();
+  reader.duration();
+  reader.bitrate();
+  reader.seconds_to_units(1.5);
+  // Bounded: a damaged header may claim far more than the file holds.
+  for (int i = 0; i < 4000 && !file->output().pull(16384).data.empty(); ++i) {
+  }
+  reader.seek(length / 2);
+  file->restart();
+  for (int i = 0; i < 8 && !file->output().pull(4096).data.empty(); ++i) {
+  }
+  reader.position();
+  reader.at_end();
+  return 0;
+}
