@@ -28,7 +28,8 @@ class WorkerThread {
   // -2 (lowest) .. 2 (highest); values outside are clamped. Raising a priority may be
   // refused by the host for an unprivileged user; the thread then runs at normal.
   void set_priority(int level);
-  // The thread's id for thread messages; 0 before the thread has started.
+  // The thread's id for thread messages; 0 until the body has begun to run, so a
+  // caller that posts to the thread waits for a sign from it first (an Event).
   platform::ThreadId thread_id() const { return thread_id_; }
 
  protected:

@@ -9,7 +9,7 @@
 
 #include "base/host_path.h"
 #include "base/log.h"
-#include "platform/shell/desktop_open.h"
+#include "platform/desktop/desktop_open.h"
 #include "workflow/files/path_text.h"
 
 namespace cadenzo::files {

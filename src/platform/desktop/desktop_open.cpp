@@ -1,4 +1,4 @@
-#include "platform/shell/desktop_open.h"
+#include "platform/desktop/desktop_open.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
