@@ -15,6 +15,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Timers count whole ticks of the millisecond counter, so measured against a finer
+// clock one may expire up to a tick before its delay.
+constexpr long tick = 1;
+
 struct Firing {
   int which;
   long at_ms;
@@ -51,7 +55,7 @@ TEST_F(TimerTest, FiresOnceAfterItsDelay) {
   timer.start(0.05);
   EXPECT_TRUE(timer.is_running());
   ASSERT_TRUE(wait_for(1));
-  EXPECT_GE(fired[0].at_ms, 50);
+  EXPECT_GE(fired[0].at_ms, 50 - tick);
   EXPECT_FALSE(timer.is_running());
   EXPECT_FALSE(wait_for(2, 150)) << "one-shot";
 }
@@ -75,7 +79,7 @@ TEST_F(TimerTest, StartingAgainRestartsRatherThanAccumulates) {
   timer.start(0.2);
   ASSERT_TRUE(wait_for(1));
   EXPECT_EQ(fired.size(), 1u);
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - restart).count(), 200);
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - restart).count(), 200 - tick);
 }
 
 TEST_F(TimerTest, ZeroDelayCompletesAtOnceButRunsOnTheNextLoopTurn) {
@@ -97,10 +101,10 @@ TEST_F(TimerTest, TheNearerOfTwoFiresFirstThenTheOther) {
   ASSERT_TRUE(wait_for(2));
   ASSERT_EQ(fired.size(), 2u);
   EXPECT_EQ(fired[0].which, 2);
-  EXPECT_GE(fired[0].at_ms, 60);
+  EXPECT_GE(fired[0].at_ms, 60 - tick);
   EXPECT_LT(fired[0].at_ms, 250) << "the window timer was set to the nearer delay";
   EXPECT_EQ(fired[1].which, 1);
-  EXPECT_GE(fired[1].at_ms, 250);
+  EXPECT_GE(fired[1].at_ms, 250 - tick);
 }
 
 TEST_F(TimerTest, ExpiresAfterItsDelayAcrossTheTickWrap) {
@@ -108,7 +112,7 @@ TEST_F(TimerTest, ExpiresAfterItsDelayAcrossTheTickWrap) {
   Timer timer(first, scheduler);
   timer.start(0.1);
   ASSERT_TRUE(wait_for(1));
-  EXPECT_GE(fired[0].at_ms, 100);
+  EXPECT_GE(fired[0].at_ms, 100 - tick);
   EXPECT_LT(platform::tick_count(), 0x10000u) << "the counter did wrap meanwhile";
 }
 
