@@ -1,5 +1,7 @@
 #include "skin/bitmap_rep.h"
 
+#include "skin/shared_cache.h"
+
 #include <vector>
 
 #include "base/file_stream.h"
@@ -12,8 +14,8 @@ namespace {
 
 using CacheKey = std::pair<int, WString>;  // scale first, then path
 
-std::map<CacheKey, std::weak_ptr<BitmapRep>>& cache() {
-  static std::map<CacheKey, std::weak_ptr<BitmapRep>> entries;
+SharedCache<CacheKey, BitmapRep>& cache() {
+  static SharedCache<CacheKey, BitmapRep> entries;
   return entries;
 }
 
@@ -45,32 +47,20 @@ platform::AlphaMask scaled_mask(const platform::AlphaMask& mask, int factor) {
 }  // namespace
 
 std::shared_ptr<BitmapRep> BitmapRep::acquire(WStringView path, int scale) {
-  auto& entries = cache();
-  const CacheKey key{scale, WString(path)};
-  if (auto it = entries.find(key); it != entries.end()) {
-    if (auto alive = it->second.lock()) return alive;
-  }
-  std::shared_ptr<BitmapRep> rep(new BitmapRep(WString(path), scale));
-  if (scale != 1 && rep->load_set(WString(path) + u"_x" + render_int64(scale))) {
-    // a pre-scaled set: used as it is
-  } else if (rep->load_set(path) && scale != 1) {
-    rep->scale_by(scale);
-  }
-  entries[key] = rep;
-  return rep;
+  return cache().acquire({scale, WString(path)}, [&] {
+    std::shared_ptr<BitmapRep> rep(new BitmapRep(WString(path), scale));
+    if (scale != 1 && rep->load_set(WString(path) + u"_x" + render_int64(scale))) {
+      // a pre-scaled set: used as it is
+    } else if (rep->load_set(path) && scale != 1) {
+      rep->scale_by(scale);
+    }
+    return rep;
+  });
 }
 
-std::size_t BitmapRep::cached_count() {
-  std::size_t alive = 0;
-  for (const auto& [key, entry] : cache()) alive += entry.expired() ? 0 : 1;
-  return alive;
-}
+std::size_t BitmapRep::cached_count() { return cache().alive_count(); }
 
-BitmapRep::~BitmapRep() {
-  auto& entries = cache();
-  auto it = entries.find({scale_, path_});
-  if (it != entries.end() && it->second.expired()) entries.erase(it);
-}
+BitmapRep::~BitmapRep() { cache().forget({scale_, path_}); }
 
 bool BitmapRep::load_set(WStringView base) {
   const WString stem(base);

@@ -4,7 +4,6 @@
 // transparent; the colour bitmap is white where the mask is black) or, failing that,
 // "B_8.bmp" (the grey level is the opacity, blended). At scale 2 a pre-scaled set
 // "B_x2" is used when there is one; otherwise the plain set is doubled. UI thread only.
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "skin/font.h"
 
-#include <map>
+#include "skin/shared_cache.h"
+
 #include <tuple>
 
 #include "base/log.h"
@@ -16,29 +17,19 @@ using CacheKey = std::tuple<int, int, bool, bool, bool, WString>;  // scale, hei
 
 CacheKey key_of(const FontDescription& d, int scale) { return {scale, d.height, d.bold, d.italic, d.underline, d.face}; }
 
-std::map<CacheKey, std::weak_ptr<FontRep>>& cache() {
-  static std::map<CacheKey, std::weak_ptr<FontRep>> entries;
+SharedCache<CacheKey, FontRep>& cache() {
+  static SharedCache<CacheKey, FontRep> entries;
   return entries;
 }
 
 }  // namespace
 
 std::shared_ptr<FontRep> FontRep::acquire(const FontDescription& description, int scale) {
-  const CacheKey key = key_of(description, scale);
-  auto& entries = cache();
-  if (auto it = entries.find(key); it != entries.end()) {
-    if (auto alive = it->second.lock()) return alive;
-  }
-  std::shared_ptr<FontRep> rep(new FontRep(description, scale));
-  entries[key] = rep;
-  return rep;
+  return cache().acquire(key_of(description, scale),
+                         [&] { return std::shared_ptr<FontRep>(new FontRep(description, scale)); });
 }
 
-std::size_t FontRep::cached_count() {
-  std::size_t alive = 0;
-  for (const auto& [key, entry] : cache()) alive += entry.expired() ? 0 : 1;
-  return alive;
-}
+std::size_t FontRep::cached_count() { return cache().alive_count(); }
 
 FontRep::FontRep(const FontDescription& description, int scale) : description_(description), scale_(scale) {
   // Points at 96 dots per inch, rounded to whole pixels.
@@ -54,11 +45,7 @@ FontRep::FontRep(const FontDescription& description, int scale) : description_(d
   if (!font_) get_log() << "ERROR: FontRep::FontRep() Failed to create font\n";
 }
 
-FontRep::~FontRep() {
-  auto& entries = cache();
-  auto it = entries.find(key_of(description_, scale_));
-  if (it != entries.end() && it->second.expired()) entries.erase(it);
-}
+FontRep::~FontRep() { cache().forget(key_of(description_, scale_)); }
 
 platform::Size Font::measure(WStringView text) const {
   return platform::measure_text(rep_ ? rep_->system_font() : nullptr, text);

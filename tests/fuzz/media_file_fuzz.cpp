@@ -1,21 +1,15 @@
 // Audio files of every format: probing, measuring, decoding to the end, seeking into
 // the middle and decoding again.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "audio/readers/media_file.h"
 #include "platform/system/utf.h"
+#include "fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace cadenzo;
-  static const std::string path = "/tmp/cadenzo-fuzz-" + std::to_string(getpid()) + ".audio";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string& path = fuzzing::input_file(data, size, ".audio");
   auto file = open_media_file(platform::utf8_to_utf16(path));
   if (!file) return 0;
   MediaReader& reader = file->reader();
