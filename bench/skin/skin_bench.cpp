@@ -57,7 +57,7 @@ std::filesystem::path make_skin() {
         props.fonts[u"Normal"] = std::uint32_t(c % fonts);
         form.controls[control.name] = control;
       }
-      model.forms[form.name] = form;
+      model.forms.emplace(form.name, form);
     }
   }
   const auto bytes = skinc::write_skin(model).bytes;

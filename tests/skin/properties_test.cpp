@@ -46,7 +46,7 @@ TEST_F(PropertiesTest, TheSkinsDeviceStringMustSuitTheDevice) {
   for (const auto& [device, suits] : cases) {
     auto model = testing_support::small_skin_model();
     model.pictures.clear();
-    model.forms[u"frmMain"].controls.clear();
+    model.forms.find(u"frmMain")->second.controls.clear();
     model.device = device;
     const auto bytes = skinc::write_skin(model).bytes;
     const std::string path = std::string(std::getenv("CADENZO_TEST_ROOT")) + "/device.skin";

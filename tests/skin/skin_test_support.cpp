@@ -27,10 +27,10 @@ skinc::SkinModel small_skin_model() {
     control.properties.fonts[u"Font"] = 0;
     main.controls[control.name] = control;
   }
-  model.forms[main.name] = main;
+  model.forms.emplace(main.name, main);
   skinc::SkinFormModel other;
   other.name = u"frmOther";
-  model.forms[other.name] = other;
+  model.forms.emplace(other.name, other);
   model.kinds[u"Caption"] = {u"Caption", {}};
   model.kinds[u"Caption"].properties.integers[u"Height"] = 20;
   model.kinds[u"ScrollBar"] = {u"ScrollBar", {}};

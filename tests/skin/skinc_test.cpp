@@ -9,6 +9,8 @@
 #include "support/child_process.h"
 #include "tools/skinc/json.h"
 #include "tools/skinc/skin_source.h"
+#include "tools/skinc/skin_to_model.h"
+#include "tools/skinc/skin_writer.h"
 
 namespace cadenzo {
 namespace {
@@ -116,6 +118,65 @@ TEST(Skinc, SourceMistakesAreReportedWithTheirPlace) {
   for (int i = 0; i < 33; ++i) text += "design_size 1 1\n";
   std::ofstream(many) << text << "form f { }\n";
   EXPECT_NE(skinc({"build", many, "-o", root() + "/x"}).err.find("many:33: at most 32 design sizes"), std::string::npos);
+}
+
+void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(Skinc, EachTypeOfAPropertyNameIsKeptAndLooksMergeTypeByType) {
+  const std::string source =
+      "version \"Cadenzo_1.1\"\npicture b = \"art/button\"\nfont f = \"12 0 0 0 Tahoma\"\n"
+      "look raised { Normal = picture b  Normal = font f  Normal = rgb(1, 2, 3) }\n"
+      "look other { Normal = rgb(9, 9, 9) }\n"
+      "form frm {\n"
+      "  control a { Normal = 7  use raised }\n"           // the look leaves the integer alone
+      "  control b { use raised  use other }\n"            // a second look replaces the colour only
+      "  control c { use raised  Normal = rgb(4, 5, 6) }\n" // so does a line of the control's own
+      "  control d { use raised  remove Normal }\n"        // removal takes every type
+      "}\n";
+  skinc::SkinModel model;
+  std::string error;
+  ASSERT_TRUE(skinc::parse_skin_source(source, "src", testing_support::test_skin_folder(), model, error)) << error;
+  const auto written = skinc::write_skin(model);
+  ASSERT_TRUE(written.error.empty()) << written.error;
+  const SkinImage image(written.bytes);
+  ASSERT_TRUE(image.valid()) << image.problem();
+  const auto& controls = skinc::model_from_image(image).forms.find(u"frm")->second.controls;
+  const auto& a = controls.at(u"a").properties;
+  EXPECT_EQ(a.integers.at(u"Normal"), 7);
+  EXPECT_EQ(a.pictures.at(u"Normal").picture, 0u);
+  EXPECT_EQ(a.fonts.at(u"Normal"), 0u);
+  EXPECT_EQ(a.colors.at(u"Normal"), (skinc::Color{1, 2, 3, 255}));
+  const auto& b = controls.at(u"b").properties;
+  EXPECT_EQ(b.colors.at(u"Normal"), (skinc::Color{9, 9, 9, 255}));
+  EXPECT_TRUE(b.pictures.count(u"Normal") && b.fonts.count(u"Normal"));
+  const auto& c = controls.at(u"c").properties;
+  EXPECT_EQ(c.colors.at(u"Normal"), (skinc::Color{4, 5, 6, 255}));
+  EXPECT_TRUE(c.pictures.count(u"Normal") && c.fonts.count(u"Normal"));
+  const auto& d = controls.at(u"d").properties;
+  EXPECT_TRUE(d.pictures.empty() && d.fonts.empty() && d.colors.empty());
+}
+
+TEST(Skinc, ADumpOfTwoFormsOfOneNameBuildsAgain) {
+  auto model = testing_support::small_skin_model();
+  auto twin = model.forms.find(u"frmOther")->second;
+  twin.properties.integers[u"Twin"] = 2;
+  model.forms.emplace(twin.name, twin);
+  const std::string skin = root() + "/twins.skin";
+  write_bytes(skin, skinc::write_skin(model).bytes);
+  const auto dumped = skinc({"dump", skin});
+  ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
+  const std::string json = root() + "/twins.json";
+  std::ofstream(json) << dumped.out;
+  const std::string rebuilt = root() + "/twins_again.skin";
+  const auto built = skinc({"build", json, "--art", testing_support::test_skin_folder(), "-o", rebuilt});
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_EQ(read(rebuilt), read(skin));
+  const std::string bytes = read(rebuilt);
+  const SkinImage image(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(image.valid()) << image.problem();
+  EXPECT_EQ(skinc::model_from_image(image).forms.count(u"frmOther"), 2u);
 }
 
 TEST(Skinc, DumpRefusesWhatIsNotASkinInOneLine) {

@@ -101,8 +101,7 @@ class Reader {
         }
         form.auto_controls.emplace_back(pair.items[0].text, pair.items[1].text);
       }
-      if (model_.forms.count(form.name)) return fail("two forms named " + narrow(form.name));
-      model_.forms[form.name] = std::move(form);
+      model_.forms.emplace(form.name, std::move(form));
     }
     if (!(v = need(json, u"kinds", JsonValue::Kind::array))) return false;
     for (const auto& item : v->items) {

@@ -16,6 +16,8 @@ namespace cadenzo::skinc {
 
 using Color = std::array<std::uint8_t, 4>;
 
+// Each type has its own properties: one name may have a value of every type at once
+// (a look's "Normal" picture, font and colour).
 struct PropertySet {
   std::map<WString, std::int32_t> integers;
   std::map<WString, SkinPoint> points;
@@ -24,7 +26,7 @@ struct PropertySet {
   std::map<WString, PictureRecord> pictures;
   std::map<WString, std::uint32_t> fonts;
 
-  // A name has one value: setting it in one kind of property removes it from the others.
+  // Removes the name from every type.
   void erase(const WString& name) {
     integers.erase(name);
     points.erase(name);
@@ -33,7 +35,8 @@ struct PropertySet {
     pictures.erase(name);
     fonts.erase(name);
   }
-  // Copies every property of `other` over this set's.
+  // Copies every property of `other` over this set's, type by type: a name keeps its
+  // values of the types `other` does not have.
   void merge(const PropertySet& other);
 };
 
@@ -55,16 +58,14 @@ struct SkinModel {
   std::array<DesignSize, skin_layout::design_size_count> design_sizes{};
   std::vector<WString> pictures;  // names, index = position
   std::vector<WString> fonts;     // descriptions, index = position
-  std::map<WString, SkinFormModel> forms;
+  // By name; the tree allows two forms of one name, and a dump of such a skin builds again.
+  std::multimap<WString, SkinFormModel> forms;
   std::map<WString, SkinNodeModel> kinds;
 };
 
 inline void PropertySet::merge(const PropertySet& other) {
-  auto copy = [this](const auto& from, auto& to) {
-    for (const auto& [name, value] : from) {
-      erase(name);
-      to[name] = value;
-    }
+  auto copy = [](const auto& from, auto& to) {
+    for (const auto& [name, value] : from) to[name] = value;
   };
   copy(other.integers, integers);
   copy(other.points, points);

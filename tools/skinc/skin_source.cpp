@@ -234,7 +234,7 @@ class SourceParser {
       form.auto_controls = it->second.auto_controls;
     }
     block(form.properties, &form);
-    model_.forms[form.name] = std::move(form);
+    model_.forms.emplace(form.name, std::move(form));
   }
 
   // A block of properties; in a form also controls, auto-controls and removals.
@@ -298,7 +298,6 @@ class SourceParser {
     const WString key = name("a property name");
     const int line = peek().line;
     expect_symbol("=");
-    set.erase(key);
     if (peek().kind == Token::Kind::number) {
       const auto first = number(INT32_MIN, INT32_MAX, "a number");
       if (at_symbol(",")) {

@@ -27,6 +27,11 @@
 //     remove control btnOther
 //   }
 //
+// Each type of value has its own properties: `Normal = picture …`, `Normal = font …` and
+// `Normal = rgb(…)` in one block give the name three values, and a later line replaces
+// only the value of its own type. `use` copies a look type by type in the same way, and
+// `remove NAME` drops the name in every type.
+//
 // Pictures default to the whole bitmap (origin 0 0, no borders, tiled), so the
 // compiler reads each bitmap's size; a missing bitmap is an error.
 #include <filesystem>

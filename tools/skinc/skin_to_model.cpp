@@ -50,7 +50,7 @@ SkinModel model_from_image(const SkinImage& image) {
       const auto entry = image.auto_control(form_node, i);
       form.auto_controls.emplace_back(entry.control, entry.kind);
     }
-    model.forms[form.name] = std::move(form);
+    model.forms.emplace(form.name, std::move(form));
   }
   for (auto kind_node : pre_order(image, image.kind_root())) {
     SkinNodeModel kind{image.node_name(kind_node), node_properties(image, kind_node)};
