@@ -42,6 +42,13 @@ class SegmentSource : public AudioSource {
     return {};
   }
 
+  // From the start again, as after a seek.
+  void rewind(PlayerPCM& player) {
+    LockGuard guard(player.sink_lock());
+    index_ = 0;
+    given_ = 0;
+  }
+
   std::atomic<std::uint64_t> delivered{0};
 
  private:
@@ -155,6 +162,85 @@ TEST_F(PlayerPCMTest, ADeviceThatWillNotOpenEndsTheRunAsFinished) {
   connect(&source, &player);
   EXPECT_LT(play_to_end(player), 1.0);
   EXPECT_TRUE(player.device_failed());
+}
+
+// The clock, counting the devices that are open.
+class CountingDriver : public platform::WaveOutDriver {
+ public:
+  std::unique_ptr<platform::WaveOutRenderer> open(const platform::WaveFormat& format, platform::WaveOutStream& stream) override {
+    struct Counted : platform::WaveOutRenderer {
+      Counted(std::unique_ptr<platform::WaveOutRenderer> inner, std::atomic<int>& open) : inner(std::move(inner)), open(open) { ++open; }
+      ~Counted() override { --open; }
+      std::unique_ptr<platform::WaveOutRenderer> inner;
+      std::atomic<int>& open;
+    };
+    return std::make_unique<Counted>(clock_->open(format, stream), open_devices);
+  }
+  std::atomic<int> open_devices{0};
+
+ private:
+  std::shared_ptr<platform::WaveOutDriver> clock_ = platform::clock_wave_out_driver();
+};
+
+// Fragments shorter than the six buffers: all is queued at once and the device drains.
+class PlayerPCMDrainTest : public PlayerPCMTest {
+ protected:
+  void SetUp() override { platform::set_wave_out_driver(driver_); }
+  void TearDown() override { platform::set_wave_out_driver(nullptr); }
+
+  // True once no device is open and the player says it is finished, within `limit`.
+  bool closed_and_finished(PlayerPCM& player, double limit) {
+    const auto start = Clock::now();
+    while (driver_->open_devices != 0 || !player.is_finished()) {
+      if (std::chrono::duration<double>(Clock::now() - start).count() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  std::shared_ptr<CountingDriver> driver_ = std::make_shared<CountingDriver>();
+};
+
+TEST_F(PlayerPCMDrainTest, AStopWhileDrainingResetsAndClosesTheDevice) {
+  SegmentSource source({{1.15, 8000}});
+  PlayerPCM player;
+  connect(&source, &player);
+  ASSERT_TRUE(player.play());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(player.stop());
+  // Played to its end, the fragment would take a second more.
+  EXPECT_TRUE(closed_and_finished(player, 0.6));
+}
+
+TEST_F(PlayerPCMDrainTest, AStopWhileDrainingBeforeAChangeOfFormatStaysFinished) {
+  SegmentSource source({{0.3, 8000}, {0.3, 16000}});
+  PlayerPCM player;
+  connect(&source, &player);
+  ASSERT_TRUE(player.play());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(player.stop());
+  EXPECT_TRUE(closed_and_finished(player, 1.0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(player.is_finished()) << "the data of the second format is not played after a stop";
+  EXPECT_EQ(driver_->open_devices, 0);
+}
+
+TEST_F(PlayerPCMDrainTest, AReplayInTheLastBuffersPlaysAgainAndEnds) {
+  for (const bool stop_first : {true, false}) {
+    SegmentSource source({{0.5, 8000}});
+    PlayerPCM player;
+    connect(&source, &player);
+    ASSERT_TRUE(player.play());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (stop_first) {
+      ASSERT_TRUE(player.stop());
+    }
+    source.rewind(player);
+    ASSERT_TRUE(player.play());
+    EXPECT_FALSE(player.is_finished());
+    EXPECT_TRUE(closed_and_finished(player, 3.0)) << stop_first;
+    EXPECT_EQ(source.delivered, 8000u) << "both runs played whole";
+  }
 }
 
 TEST(PlayerPCMDeathTest, PushingIntoThePlayerIsFatal) {

@@ -52,11 +52,9 @@ void PlaybackThread::run() {
   while (!stop_requested() && get_message(message)) {
     switch (message.id) {
       case command_message: on_command(); break;
-      case mm_wom_open: on_device_opened(reinterpret_cast<WaveOutHandle>(message.wparam)); break;
-      case mm_wom_done:
-        on_buffer_done(reinterpret_cast<WaveOutHandle>(message.wparam), reinterpret_cast<WaveHeader*>(message.lparam));
-        break;
-      case mm_wom_close: on_device_closed(reinterpret_cast<WaveOutHandle>(message.wparam)); break;
+      case mm_wom_open: on_device_opened(WaveOutHandle{message.wparam}); break;
+      case mm_wom_done: on_buffer_done(WaveOutHandle{message.wparam}, reinterpret_cast<WaveHeader*>(message.lparam)); break;
+      case mm_wom_close: on_device_closed(WaveOutHandle{message.wparam}); break;
       default: break;
     }
   }
@@ -65,7 +63,7 @@ void PlaybackThread::run() {
     wave_out_reset(device_);
     for (WaveHeader& header : headers_) wave_out_unprepare_header(device_, &header);
     wave_out_close(device_);
-    device_ = nullptr;
+    device_ = {};
   }
 }
 
@@ -76,9 +74,16 @@ void PlaybackThread::fetch_pending() {
 
 void PlaybackThread::on_command() {
   LockGuard guard(player_.sink_lock());
-  if (play_requested_ && restart_) {
+  if (restart_) {
+    // A stop, perhaps followed by a play: what was fetched is not played. The device is
+    // reset whether it still takes data or drains its last buffers; they come back and
+    // the device closes the usual way, and the next run starts after that.
     restart_ = false;
-    if (state_ == State::draining) reset_step();
+    pending_ = {};
+    if (state_ != State::idle) {
+      state_ = State::draining;
+      if (device_) wave_out_reset(device_);
+    }
   }
   if (play_requested_ && state_ == State::idle) {
     if (pending_.empty()) fetch_pending();
@@ -89,10 +94,6 @@ void PlaybackThread::on_command() {
     } else if (all_free()) {
       finished_ = true;
     }
-  } else if (!play_requested_ && state_ == State::playing) {
-    state_ = State::draining;
-    if (device_) wave_out_reset(device_);
-    pending_ = {};
   }
 }
 
@@ -109,7 +110,7 @@ void PlaybackThread::open_device() {
     get_log() << "ERROR: PlayerPCM::open_device result=" << static_cast<int>(result) << " channels="
               << format.channels << " bits=" << format.bits_per_sample << " rate=" << format.samples_per_second
               << "\n";
-    device_ = nullptr;
+    device_ = {};
     state_ = State::idle;
     pending_ = {};
     open_format_ = {};
@@ -130,18 +131,11 @@ void PlaybackThread::open_device() {
 
 void PlaybackThread::close_device() {
   closing_ = device_;
-  device_ = nullptr;
+  device_ = {};
   wave_out_close(closing_);
 }
 
 void PlaybackThread::reset_step() {
-  if (device_) {
-    // Still open (a play request while draining): close it rather than lose it.
-    wave_out_reset(device_);
-    for (WaveHeader& header : headers_) wave_out_unprepare_header(device_, &header);
-    wave_out_close(device_);
-    device_ = nullptr;
-  }
   for (WaveHeader& header : headers_) header.user = 0;
   state_ = State::idle;
   frames_queued_ = 0;
@@ -176,11 +170,11 @@ void PlaybackThread::on_buffer_done(WaveOutHandle device, WaveHeader* header) {
 void PlaybackThread::on_device_closed(WaveOutHandle device) {
   LockGuard guard(player_.sink_lock());
   if (device != closing_ || !closing_) return;
-  closing_ = nullptr;
+  closing_ = {};
   if (state_ != State::draining) return;
+  // The next command opens the device again for data of a new format, or for a play
+  // requested meanwhile, or finds that all is played.
   reset_step();
-  // Data of a new format waits for the device to open again.
-  finished_ = pending_.empty();
 }
 
 bool PlaybackThread::fill_buffers() {

@@ -62,8 +62,8 @@ class PlaybackThread : public WorkerThread {
   std::atomic<bool> open_failed_{false};
 
   // Guarded by the player's lock.
-  platform::WaveOutHandle device_ = nullptr;
-  platform::WaveOutHandle closing_ = nullptr;  // closed, its close notification not yet seen
+  platform::WaveOutHandle device_;
+  platform::WaveOutHandle closing_;  // closed, its close notification not yet seen
   std::array<platform::WaveHeader, buffer_count> headers_{};
   std::array<std::vector<std::uint8_t>, buffer_count> areas_;
   std::uint32_t buffer_size_ = 0;

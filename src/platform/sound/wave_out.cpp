@@ -4,7 +4,8 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <unordered_set>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/sound/wave_out_driver.h"
 #include "platform/window/message_queue.h"
@@ -13,7 +14,8 @@ namespace cadenzo::platform {
 
 class WaveOut final : public WaveOutStream {
  public:
-  WaveOut(const WaveFormat& format, ThreadId notify) : format_(format), notify_(notify) {}
+  WaveOut(const WaveFormat& format, ThreadId notify, WaveOutHandle handle)
+      : format_(format), notify_(notify), handle_(handle) {}
 
   std::size_t render(std::uint8_t* out, std::size_t size) override;
   void write(WaveHeader* header);
@@ -22,7 +24,7 @@ class WaveOut final : public WaveOutStream {
   std::uint32_t position();
   void set_volume(std::uint32_t volume);
   void notify(std::uint32_t message, WaveHeader* header = nullptr) {
-    post_thread_message(notify_, message, reinterpret_cast<WParam>(this), reinterpret_cast<LParam>(header));
+    post_thread_message(notify_, message, handle_.value, reinterpret_cast<LParam>(header));
   }
 
   std::unique_ptr<WaveOutRenderer> renderer;
@@ -32,6 +34,7 @@ class WaveOut final : public WaveOutStream {
 
   const WaveFormat format_;
   const ThreadId notify_;
+  const WaveOutHandle handle_;
   std::mutex mutex_;  // guards the queue, the offset into its head, the count and the volume
   std::deque<WaveHeader*> queue_;
   std::size_t offset_ = 0;
@@ -41,16 +44,18 @@ class WaveOut final : public WaveOutStream {
 
 namespace {
 
-std::mutex registry_mutex;  // guards live_devices and installed_driver
-std::unordered_set<WaveOut*> live_devices;
+std::mutex registry_mutex;  // guards live_devices, last_handle and installed_driver
+std::unordered_map<WParam, std::unique_ptr<WaveOut>> live_devices;
+WParam last_handle = 0;
 std::shared_ptr<WaveOutDriver> installed_driver;
 
 // Runs `operation` on the device while it cannot be closed under it.
 template <typename Operation>
 WaveResult with_device(WaveOutHandle handle, Operation operation) {
   std::lock_guard lock(registry_mutex);
-  if (!live_devices.contains(handle)) return WaveResult::bad_handle;
-  return operation(*handle);
+  const auto device = live_devices.find(handle.value);
+  if (device == live_devices.end()) return WaveResult::bad_handle;
+  return operation(*device->second);
 }
 
 bool valid_format(const WaveFormat& f) {
@@ -146,23 +151,25 @@ void WaveOut::set_volume(std::uint32_t volume) {
 
 WaveResult wave_out_open(WaveOutHandle* handle, const WaveFormat& format, ThreadId notify_thread) {
   if (!handle) return WaveResult::bad_handle;
-  *handle = nullptr;
+  *handle = {};
   if (!valid_format(format)) return WaveResult::bad_format;
   std::shared_ptr<WaveOutDriver> driver;
+  WaveOutHandle opened;
   {
     std::lock_guard lock(registry_mutex);
     driver = installed_driver;
+    opened.value = ++last_handle;
   }
   if (!driver) return WaveResult::no_driver;
-  auto device = std::make_unique<WaveOut>(format, notify_thread);
+  auto device = std::make_unique<WaveOut>(format, notify_thread, opened);
   device->renderer = driver->open(format, *device);
   if (!device->renderer) return WaveResult::no_driver;
-  WaveOut* opened = device.release();
+  WaveOut& live = *device;
   {
     std::lock_guard lock(registry_mutex);
-    live_devices.insert(opened);
+    live_devices.emplace(opened.value, std::move(device));
   }
-  opened->notify(mm_wom_open);
+  live.notify(mm_wom_open);
   *handle = opened;
   return WaveResult::ok;
 }
@@ -201,16 +208,18 @@ WaveResult wave_out_reset(WaveOutHandle handle) {
 }
 
 WaveResult wave_out_close(WaveOutHandle handle) {
+  std::unique_ptr<WaveOut> device;
   {
     std::lock_guard lock(registry_mutex);
-    if (!live_devices.contains(handle)) return WaveResult::bad_handle;
-    if (!handle->idle()) return WaveResult::still_playing;
-    live_devices.erase(handle);
+    const auto live = live_devices.find(handle.value);
+    if (live == live_devices.end()) return WaveResult::bad_handle;
+    if (!live->second->idle()) return WaveResult::still_playing;
+    device = std::move(live->second);
+    live_devices.erase(live);
   }
   // Stops the renderer before the device goes: it may be inside render right now.
-  handle->renderer.reset();
-  handle->notify(mm_wom_close);
-  delete handle;
+  device->renderer.reset();
+  device->notify(mm_wom_close);
   return WaveResult::ok;
 }
 

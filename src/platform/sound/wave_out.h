@@ -1,7 +1,7 @@
 #pragma once
 // The wave-out device: PCM buffers queued to the sound output, played in order and
 // handed back one by one through thread messages to the thread named at open.
-// Notifications, in the order of events: mm_wom_open (wparam: the handle) once the
+// Notifications, in the order of events: mm_wom_open (wparam: the handle's value) once the
 // device is open, mm_wom_done (wparam: handle, lparam: the WaveHeader*) for every
 // buffer played or returned by a reset, mm_wom_close (wparam: handle) after close.
 // All functions are safe from any thread; a stale handle is refused, never followed.
@@ -49,8 +49,13 @@ enum class WaveResult {
   still_playing,  // close or unprepare while buffers are queued
 };
 
-class WaveOut;
-using WaveOutHandle = WaveOut*;
+// An open device. Every open gets a handle never given before, so a notification
+// still queued for a closed device never matches the device opened after it.
+struct WaveOutHandle {
+  WParam value = 0;  // 0: no device
+  explicit operator bool() const { return value != 0; }
+  bool operator==(const WaveOutHandle&) const = default;
+};
 
 // Opens the sound output for `format`; notifications go to `notify_thread`'s queue.
 WaveResult wave_out_open(WaveOutHandle* handle, const WaveFormat& format, ThreadId notify_thread);

@@ -69,6 +69,8 @@ class ClockDriver final : public WaveOutDriver {
 
 }  // namespace
 
-void install_clock_wave_out() { set_wave_out_driver(std::make_shared<ClockDriver>()); }
+std::shared_ptr<WaveOutDriver> clock_wave_out_driver() { return std::make_shared<ClockDriver>(); }
+
+void install_clock_wave_out() { set_wave_out_driver(clock_wave_out_driver()); }
 
 }  // namespace cadenzo::platform
