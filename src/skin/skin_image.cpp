@@ -1,6 +1,8 @@
 #include "skin/skin_image.h"
 
 #include <bit>
+#include <iterator>
+#include <map>
 #include <unordered_set>
 
 namespace cadenzo {
@@ -9,7 +11,11 @@ static_assert(std::endian::native == std::endian::little, "skin files are read i
 
 namespace layout = skin_layout;
 
-// Walks the whole file once; the first failed check makes it invalid.
+// Walks the whole file once; the first failed check makes it invalid. Every node and
+// every property record is checked once: a node or record reached a second time (a
+// cycle, or one shared by two trees or two nodes, which no compiler writes) makes the
+// file invalid, and every byte of text is scanned at most once per alignment, so the
+// check takes time in proportion to the file's size.
 class SkinImage::Validator {
  public:
   explicit Validator(SkinImage& image) : image_(image), size_(static_cast<std::uint64_t>(image.bytes_.size())) {}
@@ -46,14 +52,32 @@ class SkinImage::Validator {
     return ended;
   }
 
-  // A zero-terminated text wholly inside the buffer. Names are shared, so each
-  // offset is scanned once.
-  bool text_ok(std::uint64_t at) {
-    if (checked_texts_.count(at)) return true;
-    if (text_scan(at) == 0) return false;
-    checked_texts_.insert(at);
-    return true;
+  // The offset of the terminator of the text at `at`; 0 when it runs off the end. Texts
+  // found terminated are remembered as runs (start, terminator), one map per alignment:
+  // a text that starts inside a known run or runs into one ends where it does.
+  std::uint64_t text_end(std::uint64_t at) {
+    auto& runs = terminated_runs_[at % 2];
+    auto next = runs.upper_bound(at);
+    if (next != runs.begin() && std::prev(next)->second >= at) return std::prev(next)->second;
+    std::uint64_t end = 0;
+    for (std::uint64_t p = at; inside(p, 2); p += 2) {
+      if (next != runs.end() && next->first == p) {
+        end = next->second;
+        runs.erase(next);
+        break;
+      }
+      if (image_.unit(static_cast<std::uint32_t>(p)) == 0) {
+        end = p;
+        break;
+      }
+    }
+    if (end == 0) return 0;
+    runs[at] = end;
+    return end;
   }
+
+  // A zero-terminated text wholly inside the buffer.
+  bool text_ok(std::uint64_t at) { return text_end(at) != 0; }
 
   bool name_area() {
     std::uint64_t at = image_.u32(layout::name_area_offset);
@@ -83,10 +107,19 @@ class SkinImage::Validator {
     return true;
   }
 
+  // A name that is compared with its neighbours: short, so that the order checks stay
+  // in proportion to the number of nodes and records.
+  bool sorted_name(std::uint64_t at, const char* what) {
+    if (!name(at, what)) return false;
+    if (text_end(at) - at > 2 * SkinImage::max_name_length) {
+      return fail(std::string(what) + " name is longer than " + std::to_string(SkinImage::max_name_length) + " characters");
+    }
+    return true;
+  }
+
   // One tree: its nodes, their names in order, their arrays, and for forms their
   // control trees and auto-controls.
   bool tree(std::uint32_t root, bool forms, const char* what) {
-    std::unordered_set<std::uint32_t> seen;
     std::vector<std::uint32_t> in_order;
     // Iterative in-order walk: a hostile file may be as deep as it is long.
     std::vector<std::uint32_t> stack;
@@ -94,7 +127,9 @@ class SkinImage::Validator {
     while (node != 0 || !stack.empty()) {
       while (node != 0) {
         if (!node_fits(node, forms)) return fail(std::string(what) + ": a node lies outside the file");
-        if (!seen.insert(node).second) return fail(std::string(what) + ": a node is reached twice (a cycle)");
+        if (!seen_nodes_.insert(node).second) {
+          return fail(std::string(what) + ": a node is reached twice (a cycle, or a node shared between trees)");
+        }
         stack.push_back(node);
         node = image_.left(node);
       }
@@ -105,7 +140,7 @@ class SkinImage::Validator {
     }
     for (size_t i = 0; i < in_order.size(); ++i) {
       const std::uint32_t n = in_order[i];
-      if (!name(image_.name_offset(n), what)) return false;
+      if (!sorted_name(image_.name_offset(n), what)) return false;
       if (i > 0 && compare_names(image_.name_offset(in_order[i - 1]), image_.name_offset(n)) > 0) {
         return fail(std::string(what) + ": names are out of order");
       }
@@ -142,7 +177,8 @@ class SkinImage::Validator {
         return fail("a property array lies outside the file");
       }
       for (std::uint32_t r = start; r < end; r += record) {
-        if (!name(image_.u16(r), "property")) return false;
+        if (!seen_records_.insert(r).second) return fail("a property record is shared by two arrays");
+        if (!sorted_name(image_.u16(r), "property")) return false;
         if (r > start && compare_names(image_.u16(r - record), image_.u16(r)) >= 0) {
           return fail("a property array is not sorted by name");
         }
@@ -170,6 +206,7 @@ class SkinImage::Validator {
   }
 
   int compare_names(std::uint32_t a, std::uint32_t b) const {
+    if (a == b) return 0;
     for (;; a += 2, b += 2) {
       const char16_t x = image_.unit(a), y = image_.unit(b);
       if (x != y) return x < y ? -1 : 1;
@@ -179,7 +216,9 @@ class SkinImage::Validator {
 
   SkinImage& image_;
   const std::uint64_t size_;
-  std::unordered_set<std::uint64_t> checked_texts_;
+  std::map<std::uint64_t, std::uint64_t> terminated_runs_[2];
+  std::unordered_set<std::uint32_t> seen_nodes_;
+  std::unordered_set<std::uint32_t> seen_records_;
 };
 
 SkinImage::SkinImage(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {

@@ -1,7 +1,8 @@
 #pragma once
 // A skin file in one buffer, checked once from end to end when it is taken in: every
 // offset, length, count, index and name lies inside the buffer, the trees are trees
-// (no cycles, in name order) and the property arrays are sorted. A file that fails any
+// (no cycles, no node shared, in name order) and the property arrays are sorted, none
+// sharing records with another. A file that fails any
 // check is invalid. Lookups on a valid image then read in place, without copies or
 // further checks.
 #include <array>
@@ -41,6 +42,9 @@ class SkinImage {
  public:
   SkinImage() = default;
   explicit SkinImage(std::vector<std::uint8_t> bytes);
+
+  // Node and property names are at most this many UTF-16 units long.
+  static constexpr std::uint64_t max_name_length = 128;
 
   bool valid() const { return valid_; }
   // Why the image is invalid, for tools and the log; empty when valid.

@@ -121,6 +121,47 @@ TEST(SkinImage, MalformedFilesAreInvalidWithoutReadingOutside) {
   }
 }
 
+// Sharing is refused: checked once per reference it would cost the product of the
+// counts (forms x controls x records), and the dump would print it as often.
+TEST(SkinImage, SharedNodesAndRecordsAndOverlongNamesAreRefused) {
+  const std::vector<std::uint8_t> good = small_skin();
+  const SkinImage reference(good);
+  const std::uint32_t main = reference.find_node(reference.form_root(), u"frmMain");
+  const std::uint32_t other = reference.find_node(reference.form_root(), u"frmOther");
+  const std::uint32_t a = reference.find_node(reference.control_root(main), u"btnA");
+  const std::uint32_t b = reference.find_node(reference.control_root(main), u"btnB");
+  const std::uint32_t size = static_cast<std::uint32_t>(good.size());
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> change;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"one control tree for two forms",
+       [&](auto& bytes) { put32(bytes, other + layout::form_control_root, reference.control_root(main)); }, "shared"},
+      {"one array for two controls",
+       [&](auto& bytes) {
+         for (std::uint32_t i = 0; i < 2; ++i) put32(bytes, a + layout::node_arrays + 4 * i, reference.u32(b + layout::node_arrays + 4 * i));
+       },
+       "shared by two arrays"},
+      {"a control name of 132 characters",
+       [&](auto& bytes) {
+         const std::u16string name = u"btnB" + std::u16string(128, u'x');
+         bytes.resize(size + 2 * (name.size() + 1), 0);
+         std::memcpy(&bytes[size], name.data(), 2 * name.size());
+         put32(bytes, b + layout::node_name, size);
+       },
+       "longer than 128"},
+  };
+  for (const auto& c : cases) {
+    auto bytes = good;
+    c.change(bytes);
+    const SkinImage image(bytes);
+    EXPECT_FALSE(image.valid()) << c.what;
+    EXPECT_NE(image.problem().find(c.problem), std::string::npos) << c.what << ": " << image.problem();
+  }
+}
+
 TEST(SkinImage, RandomDamageNeverReadsOutside) {
   // The sanitizer build turns any stray read into a failure.
   const std::vector<std::uint8_t> good = small_skin();

@@ -62,6 +62,13 @@ class Writer {
   }
 
   static bool plain_text(WStringView text) { return text.find(u'\0') == WStringView::npos; }
+  // Node and property names: the skin file keeps them short.
+  static bool good_name(WStringView text) {
+    return !text.empty() && plain_text(text) && text.size() <= SkinImage::max_name_length;
+  }
+  static std::string name_rule() {
+    return "a name without zero characters, at most " + std::to_string(SkinImage::max_name_length) + " long";
+  }
 
   bool check() {
     if (model_.forms.empty()) return fail("a skin needs at least one form");
@@ -75,18 +82,18 @@ class Writer {
       if (!plain_text(text)) return fail("a font description may not hold zero characters");
     }
     for (const auto& [name, form] : model_.forms) {
-      if (name.empty() || !plain_text(name)) return fail("a form needs a name without zero characters");
+      if (!good_name(name)) return fail("a form needs " + name_rule());
       for (const auto& [control, kind] : form.auto_controls) {
         if (control.empty() || kind.empty() || !plain_text(control) || !plain_text(kind)) {
           return fail("form {" + narrow(name) + "}: an auto-control needs a control name and a kind name");
         }
       }
       for (const auto& entry : form.controls) {
-        if (entry.first.empty() || !plain_text(entry.first)) return fail("form {" + narrow(name) + "}: a control needs a name");
+        if (!good_name(entry.first)) return fail("form {" + narrow(name) + "}: a control needs " + name_rule());
       }
     }
     for (const auto& entry : model_.kinds) {
-      if (entry.first.empty() || !plain_text(entry.first)) return fail("a kind needs a name without zero characters");
+      if (!good_name(entry.first)) return fail("a kind needs " + name_rule());
     }
     for (const auto& [name, form] : model_.forms) {
       if (!check_properties({&form, nullptr, nullptr}, form.properties)) return false;
@@ -103,7 +110,7 @@ class Writer {
   bool check_properties(const Place& place, const PropertySet& set) {
     auto plain_names = [&](const auto& map) {
       for (const auto& entry : map) {
-        if (entry.first.empty() || !plain_text(entry.first)) return fail(place.describe(&entry.first) + ": a property needs a name without zero characters");
+        if (!good_name(entry.first)) return fail(place.describe(&entry.first) + ": a property needs " + name_rule());
       }
       return true;
     };
