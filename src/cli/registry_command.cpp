@@ -24,6 +24,18 @@ void usage() {
       stderr);
 }
 
+// Control characters would break the registry file's lines: refused before anything
+// is written.
+bool check_names(const std::string& key, const std::string& name) {
+  for (const auto& [text, what] : {std::pair{&key, "key path"}, std::pair{&name, "value name"}}) {
+    if (!platform::valid_registry_name(utf8_to_utf16(*text))) {
+      std::fprintf(stderr, "cadenzo-cli: the %s holds a control character (a line feed, a tab or the like), which registry names cannot hold\n", what);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool check_path(const std::string& key) {
   if (split_registry_path(utf8_to_utf16(key))) return true;
   std::fprintf(stderr,
@@ -34,7 +46,7 @@ bool check_path(const std::string& key) {
 }
 
 int get(const std::string& key, const std::string& name) {
-  if (!check_path(key)) return exit_usage;
+  if (!check_path(key) || !check_names(key, name)) return exit_usage;
   const WString wkey = utf8_to_utf16(key), wname = utf8_to_utf16(name);
   std::uint32_t number = 0;
   WString text;
@@ -75,7 +87,7 @@ bool parse_dword(const std::string& text, std::uint32_t& value) {
 }
 
 int set(const std::string& key, const std::string& name, const std::string& type, const std::string& data) {
-  if (!check_path(key)) return exit_usage;
+  if (!check_path(key) || !check_names(key, name)) return exit_usage;
   const WString wkey = utf8_to_utf16(key), wname = utf8_to_utf16(name);
   bool written;
   if (type == "dword") {

@@ -28,6 +28,13 @@ TEST(CliRegistry, SetThenGetRoundTripsBothTypes) {
   EXPECT_EQ(got.out, "d\xc3\xa9utsch mit Leer\n");
 }
 
+TEST(CliRegistry, BracketsAndPercentSignsInNamesRoundTrip) {
+  const std::string key = xamo + "\\odd ]name[ 100%";
+  ASSERT_EQ(reg({"set", key, "v]%", "dword", "7"}).exit_code, 0);
+  EXPECT_EQ(reg({"get", key, "v]%"}).out, "7\n");
+  EXPECT_EQ(reg({"get", xamo, "Log"}).exit_code, 1) << "nothing leaked into another key";
+}
+
 TEST(CliRegistry, ErrorsSayWhatIsWrongWithDistinctCodes) {
   struct Case {
     std::vector<std::string> args;
@@ -41,6 +48,8 @@ TEST(CliRegistry, ErrorsSayWhatIsWrongWithDistinctCodes) {
       {{"set", xamo, "Log", "dword", "-1"}, 2, "is not a 32-bit unsigned number"},
       {{"set", xamo, "Log", "dword", "4294967296"}, 2, "is not a 32-bit unsigned number"},
       {{"get", xamo, "Missing"}, 1, "no value 'Missing'"},
+      {{"set", xamo + "]\n\"Log\"=dword:00000001\n[x", "V", "dword", "1"}, 2, "the key path holds a control character"},
+      {{"set", xamo, "a\rb", "string", "x"}, 2, "the value name holds a control character"},
       {{"get", xamo}, 2, "usage:"},
       {{"frobnicate"}, 2, "usage:"},
   };

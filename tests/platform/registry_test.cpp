@@ -103,6 +103,46 @@ TEST(Registry, FileRoundTripKeepsEveryTypeAndSurvivesGarbage) {
   EXPECT_EQ(damaged[0].values[0].first, u"d");
 }
 
+TEST(Registry, EveryAcceptedNameRoundTripsThroughTheFile) {
+  const std::u16string names[] = {
+      u"Software\\a]b", u"Software\\[x]", u"100%", u"%0041 stays", u"lone \xDC80 low", u"ends high \xD800",
+      u"pair \xD83D\xDE00 kept", u"\xDFFF\xD800 reversed",
+  };
+  std::vector<RegistryFileKey> keys;
+  for (const auto& name : names) {
+    keys.push_back({u"HKEY_CURRENT_USER\\" + name, {{name, {RegistryType::dword, bytes_of(std::string(4, '\0'))}}}});
+  }
+  const auto parsed = parse_registry_file(format_registry_file(keys));
+  ASSERT_EQ(parsed.size(), keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(parsed[i].path, keys[i].path) << i;
+    ASSERT_EQ(parsed[i].values.size(), 1u) << i;
+    EXPECT_EQ(parsed[i].values[0].first, names[i]) << i;
+  }
+  // A file written before the escapes keeps its meaning.
+  EXPECT_EQ(parse_registry_file("[HKEY_CURRENT_USER\\100% sure]\n")[0].path, u"HKEY_CURRENT_USER\\100% sure");
+}
+
+TEST(Registry, ControlCharactersInNamesAreRefusedBeforeAnythingIsWritten) {
+  std::filesystem::remove_all(test_file().parent_path());
+  Registry registry(test_file());
+  RegistryKey key;
+  EXPECT_EQ(registry.create_key(RegistryRoot::current_user, u"Software\\X]\n[HKEY_CURRENT_USER\\Injected", key),
+            RegistryStatus::invalid_parameter);
+  EXPECT_FALSE(std::filesystem::exists(test_file()));
+  ASSERT_EQ(registry.create_key(RegistryRoot::current_user, u"Software\\X", key), RegistryStatus::success);
+  const auto before = std::filesystem::last_write_time(test_file());
+  const std::byte data[4]{};
+  for (const char16_t* name : {u"a\nb", u"tab\t", u"\x7F"}) {
+    EXPECT_EQ(registry.set_value(key, name, RegistryType::dword, data), RegistryStatus::invalid_parameter);
+  }
+  EXPECT_EQ(std::filesystem::last_write_time(test_file()), before);
+  for (const auto& [path, values] : registry.list()) {
+    EXPECT_EQ(path.find(u"Injected"), std::u16string::npos);
+    EXPECT_TRUE(values.empty());
+  }
+}
+
 TEST(Registry, TheStoreIsPrivateToTheUser) {
   Registry registry(test_file());
   RegistryKey key;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -145,6 +146,7 @@ RegistryStatus Registry::modify_locked(Change&& change) {
 }
 
 RegistryStatus Registry::create_key(RegistryRoot root, std::u16string_view subkey, RegistryKey& key) {
+  if (!valid_registry_name(subkey)) return RegistryStatus::invalid_parameter;
   const std::u16string path = full_path(root, subkey);
   std::lock_guard guard(mutex_);
   refresh_locked();
@@ -181,6 +183,7 @@ RegistryQuery Registry::query_value(const RegistryKey& key, std::u16string_view 
 
 RegistryStatus Registry::set_value(const RegistryKey& key, std::u16string_view name, RegistryType type,
                                    std::span<const std::byte> data) {
+  if (!valid_registry_name(name)) return RegistryStatus::invalid_parameter;
   const std::u16string path = full_path(key.root, key.path);
   std::lock_guard guard(mutex_);
   return modify_locked([&] {
@@ -210,6 +213,10 @@ std::map<std::u16string, std::vector<std::u16string>> Registry::list() {
     for (const auto& [folded_name, value] : key.values) names.push_back(value.name);
   }
   return result;
+}
+
+bool valid_registry_name(std::u16string_view name) {
+  return std::none_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; });
 }
 
 }  // namespace cadenzo::platform

@@ -108,4 +108,8 @@ class Registry {
 // "HKEY_CURRENT_USER" and the other three root names.
 std::u16string_view registry_root_name(RegistryRoot root);
 
+// Key paths and value names hold no control characters (they would break the lines of
+// the registry file); create_key and set_value refuse them with invalid_parameter.
+bool valid_registry_name(std::u16string_view name);
+
 }  // namespace cadenzo::platform

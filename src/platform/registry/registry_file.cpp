@@ -33,6 +33,51 @@ std::string escape(std::string_view text) {
   return out;
 }
 
+bool is_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Splits UTF-16 text into code points; an unpaired surrogate comes alone, flagged.
+template <typename Each>
+void for_each_code_point(std::u16string_view text, Each&& each) {
+  for (size_t i = 0; i < text.size();) {
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                      text[i + 1] <= 0xDFFF;
+    const size_t n = pair ? 2 : 1;
+    each(text.substr(i, n), !pair && is_surrogate(text[i]));
+    i += n;
+  }
+}
+
+std::string unit_escape(const char* prefix, char16_t unit) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(unit));
+  return prefix + std::string(hex);
+}
+
+// A quoted name or text: \ \" and control characters escaped, and an unpaired
+// surrogate (which UTF-8 cannot hold) as \uXXXX.
+std::string quoted_text(std::u16string_view text) {
+  std::string out = "\"";
+  for_each_code_point(text, [&](std::u16string_view cp, bool lone) {
+    out += lone ? unit_escape("\\u", cp[0]) : escape(utf16_to_utf8(cp));
+  });
+  return out + "\"";
+}
+
+// A key path between [ and ]: its backslashes stay as they are, so "%XXXX" (one UTF-16
+// unit) stands for %, the brackets, control characters and unpaired surrogates.
+std::string key_line(std::u16string_view path) {
+  std::string out = "[";
+  for_each_code_point(path, [&](std::u16string_view cp, bool lone) {
+    const char16_t c = cp[0];
+    if (lone || c < 0x20 || c == 0x7F || c == u'%' || c == u'[' || c == u']') {
+      out += unit_escape("%", c);
+    } else {
+      out += utf16_to_utf8(cp);
+    }
+  });
+  return out + "]";
+}
+
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -40,13 +85,47 @@ int hex_digit(char c) {
   return -1;
 }
 
+// Four hex digits at text[pos], as one UTF-16 unit.
+bool read_unit(std::string_view text, size_t pos, char16_t& unit) {
+  if (pos + 4 > text.size()) return false;
+  unsigned value = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const int d = hex_digit(text[pos + i]);
+    if (d < 0) return false;
+    value = value * 16 + static_cast<unsigned>(d);
+  }
+  unit = static_cast<char16_t>(value);
+  return true;
+}
+
+std::u16string read_key_path(std::string_view text) {
+  std::u16string out;
+  std::string run;  // UTF-8 not yet converted
+  for (size_t pos = 0; pos < text.size(); ++pos) {
+    char16_t unit;
+    if (text[pos] == '%' && read_unit(text, pos + 1, unit)) {
+      out += utf8_to_utf16(run);
+      run.clear();
+      out += unit;
+      pos += 4;
+    } else {
+      run += text[pos];
+    }
+  }
+  return out + utf8_to_utf16(run);
+}
+
 // Reads a quoted string starting at text[pos] == '"'; leaves pos after the closing quote.
-bool read_quoted(std::string_view text, size_t& pos, std::string& out) {
+bool read_quoted(std::string_view text, size_t& pos, std::u16string& result) {
   if (pos >= text.size() || text[pos] != '"') return false;
   ++pos;
+  std::string out;  // UTF-8 not yet converted
   while (pos < text.size()) {
     char c = text[pos++];
-    if (c == '"') return true;
+    if (c == '"') {
+      result += utf8_to_utf16(out);
+      return true;
+    }
     if (c != '\\') {
       out += c;
       continue;
@@ -54,6 +133,15 @@ bool read_quoted(std::string_view text, size_t& pos, std::string& out) {
     if (pos >= text.size()) return false;
     char e = text[pos++];
     switch (e) {
+      case 'u': {
+        char16_t unit;
+        if (!read_unit(text, pos, unit)) return false;
+        result += utf8_to_utf16(out);
+        out.clear();
+        result += unit;
+        pos += 4;
+        break;
+      }
       case 'n': out += '\n'; break;
       case 'r': out += '\r'; break;
       case 't': out += '\t'; break;
@@ -99,7 +187,7 @@ bool as_plain_text(const RegistryValue& value, std::u16string& text) {
 
 bool parse_value(std::string_view line, std::pair<std::u16string, RegistryValue>& entry) {
   size_t pos = 0;
-  std::string name;
+  std::u16string name;
   if (!read_quoted(line, pos, name) || pos >= line.size() || line[pos] != '=') return false;
   ++pos;
   std::string_view rest = line.substr(pos);
@@ -117,10 +205,10 @@ bool parse_value(std::string_view line, std::pair<std::u16string, RegistryValue>
     for (int i = 0; i < 4; ++i) value.data.push_back(static_cast<std::byte>((number >> (8 * i)) & 0xFF));
   } else if (!rest.empty() && rest[0] == '"') {
     size_t p = 0;
-    std::string text;
+    std::u16string text;
     if (!read_quoted(rest, p, text) || p != rest.size()) return false;
     value.type = RegistryType::string;
-    value.data = utf16le_bytes(utf8_to_utf16(text), true);
+    value.data = utf16le_bytes(text, true);
   } else if (rest.rfind("hex(", 0) == 0) {
     const size_t close = rest.find("):");
     if (close == std::string_view::npos) return false;
@@ -144,7 +232,7 @@ bool parse_value(std::string_view line, std::pair<std::u16string, RegistryValue>
   } else {
     return false;
   }
-  entry = {utf8_to_utf16(name), std::move(value)};
+  entry = {std::move(name), std::move(value)};
   return true;
 }
 
@@ -161,7 +249,7 @@ std::vector<RegistryFileKey> parse_registry_file(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
-      keys.push_back({utf8_to_utf16(line.substr(1, line.size() - 2)), {}});
+      keys.push_back({read_key_path(line.substr(1, line.size() - 2)), {}});
       continue;
     }
     std::pair<std::u16string, RegistryValue> entry;
@@ -173,9 +261,9 @@ std::vector<RegistryFileKey> parse_registry_file(std::string_view text) {
 std::string format_registry_file(const std::vector<RegistryFileKey>& keys) {
   std::string out(header);
   for (const auto& key : keys) {
-    out += "\n[" + utf16_to_utf8(key.path) + "]\n";
+    out += "\n" + key_line(key.path) + "\n";
     for (const auto& [name, value] : key.values) {
-      out += "\"" + escape(utf16_to_utf8(name)) + "\"=";
+      out += quoted_text(name) + "=";
       std::u16string text;
       if (value.type == RegistryType::dword && value.data.size() == 4) {
         std::uint32_t number = 0;
@@ -184,7 +272,7 @@ std::string format_registry_file(const std::vector<RegistryFileKey>& keys) {
         std::snprintf(hex, sizeof hex, "dword:%08x", number);
         out += hex;
       } else if (as_plain_text(value, text)) {
-        out += "\"" + escape(utf16_to_utf8(text)) + "\"";
+        out += quoted_text(text);
       } else {
         char prefix[24];
         std::snprintf(prefix, sizeof prefix, "hex(%x):", static_cast<unsigned>(value.type));

@@ -4,7 +4,9 @@
 //   "Log"=dword:00000001
 //   "Language"="english"
 //   "Other"=hex(7):61,00,00,00,00,00
-// UTF-8; strings escape \ " and control characters; unreadable lines are skipped.
+// UTF-8; quoted names and strings escape \ " and control characters, and an unpaired
+// surrogate as \uXXXX; key paths write %, [, ], control characters and unpaired
+// surrogates as %XXXX (one UTF-16 unit). Unreadable lines are skipped.
 #include <string>
 #include <string_view>
 #include <utility>
