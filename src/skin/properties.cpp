@@ -59,6 +59,12 @@ WString Properties::translate(WStringView key, WStringView fallback) const {
   return text ? *text : WString(fallback);
 }
 
+std::optional<WString> Properties::find_translation(WStringView key) const {
+  const WString* text = language_.find(key);
+  if (!text) return std::nullopt;
+  return *text;
+}
+
 void Properties::report_no_skin() const {
   report_fatal(u"report_no_skin", u"Skin file {" + impl_->path() + u"} was invalid, but no check_version performed");
 }
@@ -121,6 +127,12 @@ WString Properties::get_string(WStringView form, WStringView control, WStringVie
   if (!r) return WString(fallback);
   const WString stored = impl_->image().string_value(r);
   return translate(stored, stored);
+}
+
+WString Properties::get_untranslated_string(WStringView form, WStringView control, WStringView property,
+                                            WStringView fallback) {
+  const std::uint32_t r = record(form, control, layout::Array::strings, property);
+  return r ? impl_->image().string_value(r) : WString(fallback);
 }
 
 std::int32_t Properties::get_scaled_int(WStringView form, WStringView control, WStringView property, std::int32_t fallback) {

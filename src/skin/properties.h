@@ -29,6 +29,8 @@ class Properties {
   // forms are refreshed. A file that cannot be opened changes nothing.
   bool load_language(WStringView path);
   WString translate(WStringView key, WStringView fallback) const;
+  // The language's text for the key; nothing when the language has no such key.
+  std::optional<WString> find_translation(WStringView key) const;
   const WString& language_path() const { return language_path_; }
   bool check_version(WStringView expected_tag, platform::Size screen) const {
     return impl_->check_version(expected_tag, screen);
@@ -45,6 +47,8 @@ class Properties {
   ColorValue get_color(WStringView form, WStringView control, WStringView property, ColorValue fallback);
   // The stored text translated (an untranslatable one as stored); the default as given.
   WString get_string(WStringView form, WStringView control, WStringView property, WStringView fallback);
+  // The stored text as it is, for values that are names rather than texts ("MIN_SIDE").
+  WString get_untranslated_string(WStringView form, WStringView control, WStringView property, WStringView fallback);
   std::int32_t get_scaled_int(WStringView form, WStringView control, WStringView property, std::int32_t fallback);
   std::int32_t get_int(WStringView form, WStringView control, WStringView property, std::int32_t fallback);
   platform::Point get_point(WStringView form, WStringView control, WStringView property, platform::Point fallback);

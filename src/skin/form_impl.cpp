@@ -1,0 +1,353 @@
+#include "skin/form_impl.h"
+
+#include "app/application.h"
+#include "app/capabilities.h"
+#include "base/key_code.h"
+#include "base/log.h"
+#include "base/registry_access.h"
+#include "platform/gfx/window_surface.h"
+#include "platform/shell/done_button.h"
+#include "platform/shell/shell_services.h"
+#include "platform/system/clock.h"
+#include "platform/window/focus.h"
+#include "platform/window/geometry.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
+#include "skin/form.h"
+#include "skin/form_hooks.h"
+#include "skin/properties.h"
+
+namespace cadenzo {
+
+namespace {
+
+using namespace platform;
+
+constexpr WParam size_minimised = 1;
+constexpr WParam work_area_changed = 0x3002;
+constexpr WParam work_area_changed_too = 47;
+constexpr WParam input_panel_changed = 224;
+constexpr LParam composition_result = 0x800;  // lparam flag: wparam points at the result text
+constexpr ColorValue fresh_buffer_color = 0xFFFF00;
+
+Point point_of(LParam lparam) {
+  return {low_word(static_cast<std::uintptr_t>(lparam)), high_word(static_cast<std::uintptr_t>(lparam))};
+}
+
+bool usable(const PressableControl& button) { return button.is_enabled() && button.is_visible(); }
+
+WString window_caption_for(Form& form) {
+  const WString application = Application::instance().application_name();
+  Properties* properties = form.properties();
+  if (!properties) return application;
+  return properties->translate(form.skin_form_name() + u"_caption",
+                               properties->translate(u"skin_ProgramName", application));
+}
+
+}  // namespace
+
+FormImpl::FormImpl(Form& form, Form* parent) : form_(form) {
+  menu_manager_ = form_hooks().make_menu_manager ? form_hooks().make_menu_manager() : nullptr;
+  if (!menu_manager_) menu_manager_ = std::make_unique<InertMenuManager>();
+  std::uint32_t flicker = 0;
+  flicker_ = reg_read_dword(program_registry_key, u"Flicker", flicker) && flicker != 0;
+
+  const WString& class_name = Application::instance().window_class_name();
+  register_window_class({class_name,
+                         class_style::vertical_redraw | class_style::horizontal_redraw | class_style::double_clicks,
+                         default_window_procedure});
+  std::uint32_t style = window_style::clip_children | window_style::visible;
+  if (parent) {
+    style |= window_style::popup;
+  } else if (!static_capability_is_smartphone()) {
+    style |= window_style::system_menu;
+  }
+  WindowCreation creation;
+  creation.class_name = class_name;
+  creation.caption = window_caption_for(form);
+  creation.style = style;
+  creation.parent = parent ? parent->window() : WindowHandle{};
+  window_ = create_window(creation);
+  set_window_procedure(window_, [this](WindowHandle, std::uint32_t id, WParam wparam, LParam lparam) {
+    return window_proc(id, wparam, lparam);
+  });
+  invalidate_window(window_);
+}
+
+FormImpl::~FormImpl() {
+  if (!ok_list_.empty()) set_done_button(window_, done_button::hide);
+  menu_manager_.reset();
+  set_window_procedure(window_, default_window_procedure);
+  destroy_window(window_);
+}
+
+void FormImpl::register_button_ok(PressableControl& button) {
+  ok_list_.push_back(&button);
+  get_log() << "FormImpl::register_button_ok size=" << ok_list_.size() << "\n";
+  if (ok_list_.size() == 1) set_done_button(window_, done_button::show);
+}
+
+void FormImpl::unregister_button_ok(PressableControl& button) {
+  const auto before = ok_list_.size();
+  std::erase(ok_list_, &button);
+  if (ok_list_.size() == before) return;
+  get_log() << "FormImpl::register_button_ok size=" << ok_list_.size() << "\n";
+  if (ok_list_.empty()) set_done_button(window_, done_button::hide);
+}
+
+void FormImpl::set_focus_if_activated() {
+  get_log() << "FormImpl::set_focus_if_activated\n";
+  set_focus(window_);
+}
+
+void FormImpl::mark_dirty(const Rect& rect) {
+  if (rect.empty()) return;
+  dirty_ = unite(dirty_, rect);
+  invalidate_window(window_, rect);
+}
+
+void FormImpl::mark_all_dirty() { mark_dirty(client_rect(window_)); }
+
+MessageResult FormImpl::window_proc(std::uint32_t id, WParam wparam, LParam lparam) {
+  MessageResult result = 0;
+  const bool default_handling = handle(id, wparam, lparam, result);
+  if (default_handling) result = default_window_procedure(window_, id, wparam, lparam);
+  if (form_.menu_main()) menu_manager_->rebuild(form_);
+  return result;
+}
+
+bool FormImpl::handle(std::uint32_t id, WParam wparam, LParam lparam, MessageResult& result) {
+  const bool smartphone = static_capability_is_smartphone();
+  switch (id) {
+    case msg::size:
+      if (wparam == size_minimised) return true;
+      form_.on_size({0, 0}, {low_word(static_cast<std::uintptr_t>(lparam)), high_word(static_cast<std::uintptr_t>(lparam))});
+      mark_all_dirty();
+      drop_back_buffer();
+      return true;
+    case msg::activate: {
+      const bool active = low_word(wparam) != 0;
+      if (active) {
+        form_.on_activated();
+      } else {
+        form_.on_deactivated();
+      }
+      if (!smartphone) {
+        if (active) {
+          form_.set_active(true);
+          form_.layout_window();
+          menu_manager_->set_visible(form_, is_window_visible(window_));
+        } else {
+          form_.set_active(false);
+        }
+      } else if (active && form_.focused() && form_.focused()->on_window_activated()) {
+        return false;
+      }
+      return true;
+    }
+    case msg::set_focus:
+      if (smartphone) log_focus_change("WM_SETFOCUS", {static_cast<std::int64_t>(wparam)}, "from us", "from another app");
+      return false;
+    case msg::kill_focus:
+      if (smartphone) log_focus_change("WM_KILLFOCUS", {static_cast<std::int64_t>(wparam)}, "to us", "to another app");
+      return true;
+    case msg::paint:
+      paint();
+      return false;
+    case msg::close:
+      get_log() << tick_count() << " WM_CLOSE received\n";
+      if (form_.can_close()) {
+        post_message(window_, form_message::closed, 0, 0);
+        if (form_.parent()) set_foreground_window(form_.parent()->window());
+        show_window(window_, false);
+      }
+      return false;
+    case msg::erase_background:
+      result = 1;
+      return false;
+    case msg::setting_change:
+    case form_message::settings_changed:
+      on_settings_changed(wparam);
+      return true;
+    case msg::copy_data: {
+      const auto* data = reinterpret_cast<const CopyData*>(lparam);
+      if (!data || data->id != 0) return true;
+      const auto* text = static_cast<const char16_t*>(data->data);
+      pending_commands_.emplace_back(text ? WString(text, data->size / 2) : WString());
+      post_message(window_, form_message::instance_command, 0, 0);
+      result = 1;
+      return false;
+    }
+    case form_message::instance_command:
+      if (!pending_commands_.empty()) {
+        const WString text = std::move(pending_commands_.front());
+        pending_commands_.pop_front();
+        form_.on_instance_command(text);
+      }
+      return true;
+    case msg::key_down:
+    case msg::sys_key_down:
+      if (smartphone) form_.on_key_down(key_from_virtual_key(static_cast<std::uint32_t>(wparam)));
+      return true;
+    case msg::key_up:
+    case msg::sys_key_up:
+      form_.on_key_up(key_from_virtual_key(static_cast<std::uint32_t>(wparam)));
+      return true;
+    case msg::character:
+      if (smartphone && wparam >= 32) {
+        const char16_t c = static_cast<char16_t>(wparam);
+        form_.on_text(WStringView(&c, 1));
+      }
+      return true;
+    case form_message::key: {
+      const char16_t c = static_cast<char16_t>(lparam);
+      const bool taken = c != 0 && form_.on_text(WStringView(&c, 1));
+      if (!taken) form_.on_key_down(key_from_virtual_key(static_cast<std::uint32_t>(wparam)));
+      return true;
+    }
+    case msg::ime_composition:
+      if (!(lparam & composition_result) || !wparam) return true;
+      form_.on_text(*reinterpret_cast<const std::u16string*>(wparam));
+      result = 1;
+      return false;
+    case msg::command:
+      on_command(static_cast<std::uint32_t>(wparam & 0xFFFF));
+      return true;
+    case msg::init_menu_popup:
+      menu_manager_->on_init_popup(form_, MenuHandle{static_cast<std::int64_t>(wparam)},
+                                   static_cast<std::uint32_t>(lparam) & 0xFFFF);
+      return true;
+    case msg::hot_key: {
+      const auto value = static_cast<std::uint32_t>(lparam);
+      menu_manager_->on_back_key(form_, value >> 16, (value & 0x1000) != 0);
+      return true;
+    }
+    case msg::timer:
+      form_.on_window_timer(static_cast<WindowTimerId>(wparam));
+      return true;
+    case msg::mouse_move:
+      last_pointer_ = point_of(lparam);
+      form_.on_pointer_move(point_of(lparam));
+      return true;
+    case msg::left_button_down:
+      left_button_down(point_of(lparam));
+      return true;
+    case msg::left_button_double_click:
+      pointer_down(left, point_of(lparam), true);
+      return true;
+    case msg::left_button_up:
+      pointer_up(left, point_of(lparam));
+      return true;
+    case msg::capture_changed:
+      get_log() << "WM_CAPTURECHANGED\n";
+      for (Button button : {left, middle, right}) {
+        if (!buttons_[button].down) continue;
+        buttons_[button].down = false;
+        forward_up(button, last_pointer_, buttons_[button].double_click);
+      }
+      return true;
+    default: return true;
+  }
+}
+
+void FormImpl::log_focus_change(const char* what, WindowHandle other, const char* ours, const char* theirs) {
+  const WindowHandle parent = window_parent(other);
+  const char* other_name = std::string_view(what) == "WM_SETFOCUS" ? " old_hwnd=" : " new_hwnd=";
+  get_log() << what << " hwnd=" << window_ << other_name << other << " par=" << parent << "\n";
+  get_log() << what << " " << (parent == window_ ? ours : theirs) << "\n";
+}
+
+void FormImpl::on_settings_changed(WParam code) {
+  if (code == work_area_changed || code == work_area_changed_too) {
+    form_.on_command(nullptr, u"#ScreenResolution#");
+    form_.layout_window();
+  } else if (code == input_panel_changed) {
+    form_.layout_window();
+  }
+}
+
+void FormImpl::on_command(std::uint32_t command_id) {
+  if (command_id == command_id::ok) {
+    get_log() << "FormImpl::window_proc WM_COMMAND IDOK\n";
+    for (PressableControl* button : ok_list_) {
+      if (!usable(*button)) continue;
+      get_log() << "Button found!!!\n";
+      button->click_at_centre();
+      break;
+    }
+  }
+  menu_manager_->on_menu_command(form_, command_id);
+}
+
+void FormImpl::left_button_down(Point point) {
+  Control* under = form_.control_at(point);
+  if (under && under->gestures(point) && recognize_tap_and_hold(window_, point)) {
+    pointer_down(right, point, false);
+    pointer_up(right, point);
+    return;
+  }
+  pointer_down(left, point, false);
+}
+
+void FormImpl::pointer_down(Button button, Point point, bool double_click) {
+  const bool any_down = buttons_[left].down || buttons_[middle].down || buttons_[right].down;
+  if (!any_down) set_capture(window_);
+  last_pointer_ = point;
+  buttons_[button] = {true, double_click};
+  forward_down(button, point, double_click);
+}
+
+void FormImpl::pointer_up(Button button, Point point) {
+  last_pointer_ = point;
+  bool others_down = false;
+  for (Button other : {left, middle, right}) others_down |= other != button && buttons_[other].down;
+  if (!others_down && capture_window() == window_) release_capture();
+  if (!buttons_[button].down) return;
+  buttons_[button].down = false;
+  forward_up(button, point, buttons_[button].double_click);
+}
+
+void FormImpl::forward_down(Button button, Point point, bool double_click) {
+  switch (button) {
+    case left: form_.on_left_down(point, double_click); break;
+    case middle: form_.on_middle_down(point, double_click); break;
+    case right: form_.on_right_down(point, double_click); break;
+  }
+}
+
+void FormImpl::forward_up(Button button, Point point, bool double_click) {
+  switch (button) {
+    case left: form_.on_left_up(point, double_click); break;
+    case middle: form_.on_middle_up(point, double_click); break;
+    case right: form_.on_right_up(point, double_click); break;
+  }
+}
+
+void FormImpl::paint() {
+  PaintScope scope(window_);
+  const Rect client = client_rect(window_);
+  auto draw = [&](DrawingContext& dc) {
+    const Rect region = intersect(dirty_, client);
+    dirty_ = {};
+    if (region.empty()) return;
+    dc.set_clip(region);
+    Surface surface{dc};
+    form_.background().draw(surface, {0, 0}, form_.size());
+    form_.paint(surface, region);
+    dc.reset_clip();
+  };
+  if (flicker_) {
+    draw(scope.context());
+    return;
+  }
+  if (client.empty()) return;
+  if (!back_buffer_) {
+    back_buffer_ = make_bitmap(client.width(), client.height(), to_screen_color(fresh_buffer_color));
+    dirty_ = client;
+  }
+  HDCSelector buffer(scope.context(), back_buffer_);
+  draw(buffer.context());
+  scope.context().bit_blt({0, 0}, {client.width(), client.height()}, buffer.context(), {0, 0});
+}
+
+}  // namespace cadenzo
