@@ -6,6 +6,7 @@
 #include "app/wait_cursor.h"
 #include "base/device_quirks.h"
 #include "base/log.h"
+#include "controls/install_controls.h"
 #include "platform/shell/message_box.h"
 #include "skin/language.h"
 #include "skin/properties.h"
@@ -31,6 +32,7 @@ int run_program(InstanceHandle instance, WStringView command_line) {
   stopwatch.start();
   if (Application::show_running_instance_open_bracket(command_line, instance_name)) return 0;
 
+  install_controls();
   auto wait_cursor = std::make_unique<WaitCursor>();
   auto application = std::make_unique<Application>(instance, instance_name);
 
