@@ -1,5 +1,6 @@
 // The entry point: device options first, then the program with the rest of the
 // command line as its own.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ std::u16string join_command_line(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a save fail with an error rather than end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   if (!cadenzo::platform::configure_device_profile(args, error)) {

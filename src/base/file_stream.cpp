@@ -15,7 +15,8 @@ bool FileStream::open(WStringView path, int mode) {
   close();
   int flags = O_CLOEXEC;
   switch (mode) {
-    case read_mode: flags |= O_RDONLY; break;
+    // Not blocking on a FIFO: only regular files are read.
+    case read_mode: flags |= O_RDONLY | O_NONBLOCK; break;
     case write_mode: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case append_mode: flags |= O_WRONLY | O_CREAT; break;
     default: flags |= O_RDWR | O_CREAT; break;
@@ -27,7 +28,8 @@ bool FileStream::open(WStringView path, int mode) {
   if (fd_ < 0) return false;
   writable_ = mode != read_mode;
   struct stat info {};
-  if (fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode) || (mode == read_mode && !S_ISREG(info.st_mode)) ||
+      (mode == read_mode && fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0)) {
     close();
     return false;
   }

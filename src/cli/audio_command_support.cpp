@@ -1,6 +1,7 @@
 #include "cli/audio_command_support.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,11 @@ WString device_path(const std::string& host_path) { return from_host_path(host_p
 std::unique_ptr<MediaFile> open_input(const std::string& host_path) {
   if (::access(host_path.c_str(), R_OK) != 0) {
     std::fprintf(stderr, "cadenzo-cli: cannot read '%s': %s\n", host_path.c_str(), std::strerror(errno));
+    return nullptr;
+  }
+  struct stat info {};
+  if (::stat(host_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    std::fprintf(stderr, "cadenzo-cli: '%s' is not a regular file\n", host_path.c_str());
     return nullptr;
   }
   auto file = open_media_file(device_path(host_path));
@@ -59,6 +65,7 @@ void catch_interrupt() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 bool interrupted() { return interrupt_seen != 0; }

@@ -24,7 +24,8 @@ struct Range {
 // message on stderr, for a range that is empty or starts beyond the end.
 std::optional<Range> resolve_range(MediaReader& reader, std::optional<double> from, std::optional<double> to);
 
-// Ctrl-C sets a flag instead of ending the process at once.
+// Ctrl-C, SIGTERM and SIGHUP (a closed terminal) set a flag instead of ending the
+// process at once.
 void catch_interrupt();
 bool interrupted();
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/encoder/encoder_mp3.h"
 #include "base/host_path.h"
 #include "cli/audio_command_support.h"
 #include "cli/audio_commands.h"
@@ -116,6 +117,11 @@ int run_cut_command(const std::vector<std::string>& args) {
                                        : conversion::choose_output_bitrate(source->type_name(), reader.channels(),
                                                                            reader.bitrate(), reader.sample_rate(),
                                                                            reader.bits_per_sample());
+  if (!EncoderMP3::accepts_input_rate(reader.sample_rate())) {
+    std::fprintf(stderr, "cadenzo-cli cut: '%s' has a sample rate of %d Hz, which cannot be converted (1000 to 384000 Hz can)\n",
+                 options->input.c_str(), reader.sample_rate());
+    return exit_bad_range;
+  }
   const double needed = conversion::expected_output_bytes(reader, range->left, range->right, bitrate);
   if (!conversion::has_room_for(target, needed)) {
     std::fprintf(stderr, "cadenzo-cli cut: not enough free space for '%s' (%.0f bytes needed)\n",
@@ -148,7 +154,7 @@ int run_cut_command(const std::vector<std::string>& args) {
       std::fputs("cadenzo-cli cut: interrupted; nothing written\n", stderr);
       return exit_interrupted;
     case conversion::Outcome::unusable:
-      std::fputs("cadenzo-cli cut: the range holds no sound\n", stderr);
+      std::fputs("cadenzo-cli cut: the range holds no sound that can be decoded\n", stderr);
       return exit_bad_range;
     case conversion::Outcome::write_failed:
       break;

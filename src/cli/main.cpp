@@ -1,4 +1,5 @@
 // cadenzo-cli: the registry and the audio engine from the command line.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails with an error (and the command cleans up and
+  // says so) instead of the process being killed half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     usage();

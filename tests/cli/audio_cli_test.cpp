@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,9 +39,10 @@ std::string slurp(const std::string& path) {
   return text.str();
 }
 
-// Runs cadenzo-cli in `folder`; `interrupt_after` > 0 sends Ctrl-C after that many seconds.
+// Runs cadenzo-cli in `folder`; `interrupt_after` > 0 sends `signal` after that many
+// seconds; `file_size_limit` > 0 runs it under that limit (ulimit -f) in bytes.
 Result cli(const std::vector<std::string>& args, const std::string& folder = test::fixture_folder(),
-           double interrupt_after = 0) {
+           double interrupt_after = 0, int signal = SIGINT, rlim_t file_size_limit = 0) {
   std::vector<std::string> argv{std::string(CADENZO_APP_DIR) + "/cadenzo-cli"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> raw;
@@ -54,11 +57,21 @@ Result cli(const std::vector<std::string>& args, const std::string& folder = tes
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   Result result;
-  if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) != 0) return result;
+  rlimit unlimited{};
+  getrlimit(RLIMIT_FSIZE, &unlimited);
+  if (file_size_limit > 0) {
+    // The child inherits the limit; this process has it only for the moment of the spawn.
+    rlimit limited = unlimited;
+    limited.rlim_cur = file_size_limit;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  if (file_size_limit > 0) setrlimit(RLIMIT_FSIZE, &unlimited);
+  if (spawned != 0) return result;
   posix_spawn_file_actions_destroy(&actions);
   if (interrupt_after > 0) {
     std::this_thread::sleep_for(std::chrono::duration<double>(interrupt_after));
-    kill(pid, SIGINT);
+    kill(pid, signal);
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -213,6 +226,73 @@ TEST(CliCut, CtrlCLeavesNoFileAndAnOldTargetUntouched) {
   for (const auto& entry : fs::directory_iterator(test::fixture_folder())) {
     EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
   }
+}
+
+void expect_no_temporary_files() {
+  for (const auto& entry : fs::directory_iterator(test::fixture_folder())) {
+    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+  }
+}
+
+// A copy of `source` with little-endian `value` written at `offset`.
+std::string patched(const std::string& source, const std::string& name, std::size_t offset, std::uint32_t value) {
+  auto bytes = test::read_file(source);
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  const std::string path = test::fixture_path(name);
+  test::write_file(path, bytes);
+  return path;
+}
+
+TEST(CliCut, HostileInputsAreRefusedWithTheirOwnCodesAndLeaveNothing) {
+  const Tone tone{1, 16, 8000, 2.0, 0.5, 440};
+  constexpr std::size_t rate_field = 24, byte_rate_field = 28;
+  // MPEG-1 Layer III frames at 128 kbit/s whose bodies are noise: every header is good.
+  std::vector<std::uint8_t> noise;
+  std::uint32_t seed = 1;
+  for (int frame = 0; frame < 200; ++frame) {
+    noise.insert(noise.end(), {0xFF, 0xFB, 0x90, 0x64});
+    for (int i = 0; i < 413; ++i) noise.push_back(static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16));
+  }
+  test::write_file(test::fixture_path("noise.mp3"), noise);
+  const std::string fifo = test::fixture_path("pipe.wav");
+  ::mkfifo(fifo.c_str(), 0600);
+  struct Case {
+    const char* what;
+    std::string input;
+    int code;
+  } cases[] = {
+      {"MS ADPCM at 100 Hz", patched(test::adpcm_wav("adpcm8k.wav", tone), "adpcm100.wav", rate_field, 100), 4},
+      {"PCM at 8 Hz", patched(test::pcm_wav("pcm8k.wav", tone), "pcm8.wav", rate_field, 8), 4},
+      {"PCM at 0 Hz", patched(test::pcm_wav("pcm8k.wav", tone), "pcm0.wav", rate_field, 0), 2},
+      {"PCM above 384 kHz", patched(test::pcm_wav("pcm8k.wav", tone), "pcm500k.wav", rate_field, 500000), 2},
+      {"MP3 frames of noise", test::fixture_path("noise.mp3"), 4},
+      {"a FIFO", fifo, 2},
+      {"PCM with a byte rate of 0xFFFFFFFF", patched(test::pcm_wav("pcm8k.wav", tone), "byterate.wav", byte_rate_field, 0xFFFFFFFF), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = test::fixture_path("hostile.mp3");
+    fs::remove(target);
+    const Result r = cli({"cut", c.input, "-o", target});
+    EXPECT_EQ(r.exit_code, c.code) << r.err;
+    EXPECT_LT(r.seconds, 20.0);
+    EXPECT_EQ(fs::exists(target), c.code == 0);
+    expect_no_temporary_files();
+  }
+  EXPECT_GT(decode(test::fixture_path("hostile.mp3")).seconds, 1.95) << "the odd byte rate still gives all of it";
+}
+
+TEST(CliCut, AFileSizeLimitOrAHangupLeavesNothingBehind) {
+  const std::string wav = test::pcm_wav("long.wav", Tone{1, 16, 44100, 120.0, 0.5, 440});
+  const std::string target = test::fixture_path("limited.mp3");
+  Result r = cli({"cut", wav, "-o", target}, test::fixture_folder(), 0, SIGINT, 20000);
+  EXPECT_EQ(r.exit_code, 3) << r.err;
+  EXPECT_FALSE(fs::exists(target));
+  expect_no_temporary_files();
+  r = cli({"cut", wav, "-o", target}, test::fixture_folder(), 0.3, SIGHUP);
+  EXPECT_EQ(r.exit_code, 130) << r.err;
+  EXPECT_FALSE(fs::exists(target));
+  expect_no_temporary_files();
 }
 
 TEST(CliPlay, HeadlessPlaybackTakesTheFragmentsTime) {

@@ -11,6 +11,9 @@ namespace cadenzo {
 
 class MediaReader : public AudioSource {
  public:
+  // Files whose header claims a rate of 0 or above this are not taken.
+  static constexpr int max_sample_rate = 384000;
+
   // Closes the file.
   ~MediaReader() override = default;
 

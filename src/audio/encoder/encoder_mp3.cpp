@@ -26,6 +26,10 @@ void EncoderMP3::report(const char* operation, int code) {
 }
 
 bool EncoderMP3::create_encoder(int channels, int sample_rate) {
+  if (!accepts_input_rate(sample_rate)) {
+    report("create sample_rate", sample_rate);
+    return false;
+  }
   lame_t gf = lame_init();
   if (!gf) {
     report("create", -1);

@@ -33,6 +33,9 @@ class EncoderMP3 : public AudioFilter {
 
   // Encoder calls made so far (one per encoded frame); for tests.
   int frames_encoded();
+  // The input rates the encoder takes: far below 1000 Hz the library's resampler fails
+  // an assertion and ends the process.
+  static bool accepts_input_rate(int sample_rate) { return sample_rate >= 1000 && sample_rate <= 384000; }
 
  protected:
   AudioChunk transform(const AudioChunk&) override { return {}; }

@@ -126,7 +126,7 @@ AudioChunk FileReaderPCM::pull(std::uint32_t max_frames) {
 bool FileReaderPCM::pump_units(std::int64_t units) {
   if (!is_ok()) return false;
   if (header_.block_align == 0) return false;
-  std::int64_t frames = units / header_.block_align;
+  std::int64_t frames = units > 0 ? std::max<std::int64_t>(units / header_.block_align, 1) : 0;
   while (frames >= 1) {
     AudioChunk chunk = pull(static_cast<std::uint32_t>(std::min<std::int64_t>(frames, frames_per_pump)));
     if (chunk.empty()) return false;
@@ -134,6 +134,10 @@ bool FileReaderPCM::pump_units(std::int64_t units) {
     frames -= chunk.frames();
   }
   return true;
+}
+
+int FileReaderPCM::bitrate() {
+  return static_cast<int>(std::min<std::uint64_t>(std::uint64_t{header_.block_align} * header_.sample_rate * 8, 0x7FFFFFFF));
 }
 
 bool FileReaderPCM::pump_seconds(double seconds) { return pump_units(seconds_to_units(seconds)); }

@@ -14,6 +14,8 @@ class FileReaderPCM : public FileReaderWAV {
   bool at_end() override;
   // Of the delivered samples: 8 or 16.
   int bits_per_sample() override { return header_.bits_per_sample <= 8 ? 8 : 16; }
+  // From the samples themselves; the header's byte-rate field may say anything.
+  int bitrate() override;
   std::int64_t seconds_to_units(double seconds) override;
   double units_to_seconds(std::int64_t units) override;
   std::int64_t length() override;
@@ -21,6 +23,7 @@ class FileReaderPCM : public FileReaderWAV {
   // Lands on the start of the sample frame, within the data.
   void seek(std::int64_t units) override;
   bool pump_seconds(double seconds) override;
+  // At least one whole sample frame for any positive count.
   bool pump_units(std::int64_t units) override;
   // At most `max_frames` frames; an empty chunk at the end or after a read error.
   AudioChunk pull(std::uint32_t max_frames) override;

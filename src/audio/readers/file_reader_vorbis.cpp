@@ -46,7 +46,12 @@ FileReaderVorbis::FileReaderVorbis(WStringView path) {
     return;
   }
   const vorbis_info* info = ov_info(&library->file, -1);
-  if (!info || info->channels <= 0 || info->rate <= 0) {
+  bool rates_ok = true;
+  for (long link = 0; link < ov_streams(&library->file); ++link) {
+    const vorbis_info* each = ov_info(&library->file, static_cast<int>(link));
+    rates_ok = rates_ok && each && each->rate > 0 && each->rate <= max_sample_rate;
+  }
+  if (!info || info->channels <= 0 || !rates_ok) {
     ov_clear(&library->file);
     return;
   }

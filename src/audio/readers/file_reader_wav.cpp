@@ -17,7 +17,7 @@ bool FileReaderWAV::parse() {
       !read_u16(file_, h.block_align) || !read_u16(file_, h.bits_per_sample)) {
     return false;
   }
-  if (h.fmt_size < 16) return false;
+  if (h.fmt_size < 16 || h.sample_rate == 0 || h.sample_rate > max_sample_rate) return false;
   std::uint32_t consumed = 0;
   if (!read_format_fields(file_, consumed)) return false;
   if (consumed > h.fmt_size - 16) return false;

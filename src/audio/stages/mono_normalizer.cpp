@@ -19,6 +19,11 @@ Fraction MonoNormalizer::peak() {
   return peak_;
 }
 
+std::uint64_t MonoNormalizer::frames() {
+  LockGuard guard(sink_lock());
+  return frames_;
+}
+
 void MonoNormalizer::set_gain(Fraction gain) {
   LockGuard guard(sink_lock());
   gain_ = gain;
@@ -38,6 +43,7 @@ AudioChunk MonoNormalizer::transform(const AudioChunk& input) {
   const std::uint32_t frame_bytes = input.frame_bytes();
   SharedBuffer out = SharedBuffer::allocate(count * 2);
   if (count == 0) return {};
+  frames_ += count;
   std::uint8_t* to = out.writable();
   const std::uint8_t* from = input.data.data();
   for (std::uint32_t i = 0; i < count; ++i, from += frame_bytes, to += 2) {

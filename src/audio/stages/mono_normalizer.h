@@ -15,6 +15,8 @@ class MonoNormalizer : public AudioFilter {
  public:
   // The loudest |sum of a frame| over its full scale so far; (0, 0) after silence.
   Fraction peak();
+  // Sample frames seen so far.
+  std::uint64_t frames();
   // Applied to every frame from now on; a denominator of 0 means no gain.
   void set_gain(Fraction gain);
   // The gain that lifts `peak` to `target` (a fraction of full scale) when it lies
@@ -27,6 +29,7 @@ class MonoNormalizer : public AudioFilter {
  private:
   Fraction peak_;  // both parts not negative; guarded by the stage lock
   Fraction gain_;
+  std::uint64_t frames_ = 0;
 };
 
 }  // namespace cadenzo

@@ -48,6 +48,10 @@ bool ConversionRun::read_fragment(const std::function<bool()>& stop_requested) {
 Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   if (left_ >= right_) return Outcome::unusable;
   MediaReader& reader = source_.reader();
+  if (!EncoderMP3::accepts_input_rate(reader.sample_rate())) {
+    get_log() << "ERROR: ConversionRun::run sample_rate=" << reader.sample_rate() << " cannot be encoded\n";
+    return Outcome::unusable;
+  }
   step_ = step_units(reader);
 
   MonoNormalizer normalizer;
@@ -58,7 +62,11 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   pass_ = 1;
   progress_ = 0;
   Outcome outcome = Outcome::stopped;
-  if (read_fragment(stop_requested)) {
+  const bool read = read_fragment(stop_requested);
+  if (read && normalizer.frames() == 0) {
+    // Nothing decoded: a source without sound, not a fault of the target.
+    outcome = Outcome::unusable;
+  } else if (read) {
     gain_ = MonoNormalizer::gain_to_reach(normalizer.peak(), {3, 4});
     normalizer.set_gain(gain_);
     get_log() << "ConversionRun::run peak=" << normalizer.peak().numerator << "/" << normalizer.peak().denominator

@@ -19,7 +19,7 @@ namespace cadenzo::conversion {
 enum class Outcome {
   written,       // the target holds the new MP3
   stopped,       // a stop was requested; nothing written
-  unusable,      // an empty range: nothing to convert
+  unusable,      // nothing to convert: an empty range, no sound decoded, a rate the encoder cannot take
   write_failed,  // the target (or its temporary file) could not be written
 };
 
