@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "audio/readers/decoder_mp3.h"
@@ -50,6 +52,9 @@ std::vector<std::uint8_t> id3v1(const char* title) {
   return tag;
 }
 
+// The length of lame's Info frame at the start of its files.
+std::int64_t info_frame_length(const std::string& path) { return parse_frame_header(test::read_file(path).data())->frame_length; }
+
 TEST(FileReaderMP3, OpensAConstantBitrateFileAndDecodesOneFramePerPull) {
   const std::string path = tone_mp3();
   FileReaderMP3 reader(test::device(path));
@@ -58,9 +63,12 @@ TEST(FileReaderMP3, OpensAConstantBitrateFileAndDecodesOneFramePerPull) {
   EXPECT_EQ(reader.sample_rate(), 44100);
   EXPECT_EQ(reader.bitrate(), 128000);
   EXPECT_EQ(reader.length(), static_cast<std::int64_t>(test::read_file(path).size()));
-  EXPECT_EQ(reader.position(), 0);
-  EXPECT_EQ(reader.seconds_to_units(1.0), 16000);
-  EXPECT_DOUBLE_EQ(reader.units_to_seconds(16000), 1.0);
+  // The encoder's Info frame is not audio: the stream starts behind it.
+  const std::int64_t start = info_frame_length(path);
+  EXPECT_EQ(reader.position(), start);
+  EXPECT_NEAR(reader.seconds_to_units(1.0), start + 16000, 16);
+  EXPECT_NEAR(reader.units_to_seconds(start + 16000), 1.0, 0.001);
+  EXPECT_FALSE(reader.indexed());
 
   DecoderMP3 decoder;
   connect(&reader, &decoder);
@@ -77,13 +85,16 @@ TEST(FileReaderMP3, LeadingTagWithAStraySyncIsSkippedAndCounted) {
   ASSERT_TRUE(file);
   EXPECT_EQ(file->type_name(), u"mp3");
   MediaReader& reader = file->reader();
-  EXPECT_EQ(reader.bitrate(), 128000);
+  EXPECT_NEAR(reader.bitrate(), 128000, 128);
   EXPECT_EQ(reader.length(), static_cast<std::int64_t>(test::read_file(path).size()));
-  // The stream starts behind the tag, and decoding the whole file gives the tone.
+  EXPECT_NEAR(reader.duration(), 2.0, 0.1) << "the tag is not sound";
+  // The stream starts behind the tag and the Info frame, and decoding the whole file
+  // gives the tone.
   reader.seek(static_cast<std::int64_t>(prefix.size()));
   const AudioChunk first = reader.pull(1);
   ASSERT_FALSE(first.empty());
-  EXPECT_EQ(reader.position(), static_cast<std::int64_t>(prefix.size()) + first.channels);
+  EXPECT_EQ(first.extra, 0);
+  EXPECT_EQ(reader.position(), static_cast<std::int64_t>(prefix.size()) + info_frame_length(tone_mp3()) + first.channels);
   reader.seek(0);
   std::uint64_t frames = 0;
   for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) frames += c.frames();
@@ -101,7 +112,11 @@ TEST(FileReaderMP3, SeekIntoAFrameResumesAtTheNextMatchingFrame) {
   FileReaderMP3 reader(test::device(tone_mp3()));
   ASSERT_TRUE(reader.is_ok());
   reader.seek(1000);
-  const AudioChunk chunk = reader.pull(1);
+  EXPECT_EQ(reader.position(), 1000);
+  // Frames before the position come first, to be decoded only.
+  AudioChunk chunk = reader.pull(1);
+  EXPECT_EQ(chunk.extra, mp3_preroll_frame);
+  while (chunk.extra == mp3_preroll_frame) chunk = reader.pull(1);
   ASSERT_EQ(chunk.data.length(), FileReaderMP3::chunk_size);
   const auto header = parse_frame_header(chunk.data.data());
   ASSERT_TRUE(header);
@@ -122,24 +137,124 @@ TEST(FileReaderMP3, TheLastFrameDecodesAndThenTheStreamEnds) {
   EXPECT_LT(frames, 88200u + 3 * 1152);
 }
 
-TEST(FileReaderMP3, BitrateIsEstimatedFromSampledFramesOnlyInLargerFiles) {
-  // 1 s at 64 kbit/s followed by 10 s at 320 kbit/s (same stream parameters).
+TEST(FileReaderMP3, JoinedFilesOfTwoBitratesAreTimedFrameByFrame) {
+  // 1 s at 64 kbit/s followed by 10 s at 320 kbit/s (same stream parameters); the
+  // first file's Info frame speaks for itself only.
   const Tone second{2, 16, 44100, 1.0, 0.5, 440};
   const Tone ten{2, 16, 44100, 10.0, 0.5, 440};
   auto bytes = test::read_file(test::mp3_file("low.mp3", second, 64));
   const auto high = test::read_file(test::mp3_file("high.mp3", ten, 320));
   bytes.insert(bytes.end(), high.begin(), high.end());
-  const std::string large = test::fixture_path("vbr.mp3");
-  test::write_file(large, bytes);
-  FileReaderMP3 reader(test::device(large));
+  const std::string joined = test::fixture_path("joined.mp3");
+  test::write_file(joined, bytes);
+  FileReaderMP3 reader(test::device(joined));
   ASSERT_TRUE(reader.is_ok());
-  const std::int64_t points = std::min<std::int64_t>(bytes.size() / 100000, 20);
-  EXPECT_EQ(reader.bitrate(), ((64 + 320 * (points - 1)) + points / 2) / points * 1000);
+  EXPECT_TRUE(reader.indexed());
+  // lame adds under three frames to each file.
+  EXPECT_NEAR(reader.duration(), 11.0, 0.15);
+  EXPECT_NEAR(reader.bitrate(), static_cast<double>(bytes.size()) * 8 / reader.duration(), 3000);
+  // A time in the second part maps to a frame within one frame of it.
+  const double frame = 1152.0 / 44100;
+  for (double t : {0.5, 3.0, 7.77}) EXPECT_NEAR(reader.units_to_seconds(reader.seconds_to_units(t)), t, frame) << t;
+}
 
-  const std::string small = test::fixture_path("vbr_small.mp3");
-  bytes.resize(150000);
-  test::write_file(small, bytes);
-  EXPECT_EQ(FileReaderMP3(test::device(small)).bitrate(), 64000);
+TEST(FileReaderMP3, SampledFramesCountOnlyWhenTheNextFrameConfirmsThem) {
+  // A constant-rate file without an Info frame, with a header of another bitrate
+  // written into the frame data at each point where the bitrate is sampled.
+  const std::string plain = test::lame_mp3("untagged.mp3", Tone{1, 16, 44100, 80.0, 0.5, 440}, {"--cbr", "-b", "128", "-t"});
+  auto bytes = test::read_file(plain);
+  const std::uint32_t points = std::min<std::uint32_t>(static_cast<std::uint32_t>(bytes.size()) / 100000, 20);
+  ASSERT_GE(points, 10u);
+  for (std::uint32_t i = 1; i < points; ++i) {
+    const std::size_t at = bytes.size() * i / points + 1;  // just past the point, inside a frame
+    const std::uint8_t other[] = {0xFF, 0xFB, 0xE0, 0x64};   // 320 kbit/s
+    std::memcpy(&bytes[at], other, 4);
+  }
+  const std::string path = test::fixture_path("false_headers.mp3");
+  test::write_file(path, bytes);
+  FileReaderMP3 reader(test::device(path));
+  ASSERT_TRUE(reader.is_ok());
+  EXPECT_EQ(reader.bitrate(), 128000);
+  EXPECT_FALSE(reader.indexed());
+  EXPECT_NEAR(reader.duration(), 80.0, 0.1);
+}
+
+// Each frame's decoded sound with the frame's offset, as the reader delivers them;
+// preroll frames are decoded but not kept. At most `limit` frames.
+struct FrameSound {
+  std::int64_t offset = 0;
+  std::vector<std::uint8_t> pcm;
+};
+
+std::vector<FrameSound> decode_frames(FileReaderMP3& reader, DecoderMP3& decoder, std::size_t limit) {
+  test::Collector sink;
+  connect(&decoder, &sink);
+  std::vector<FrameSound> frames;
+  while (frames.size() < limit) {
+    const AudioChunk chunk = reader.pull(1);
+    if (chunk.empty()) break;
+    sink.bytes.clear();
+    decoder.on_data(chunk);
+    if (chunk.extra != mp3_preroll_frame) frames.push_back({reader.position() - chunk.channels, sink.bytes});
+  }
+  connect(&decoder, nullptr);
+  return frames;
+}
+
+struct Mp3Kind {
+  const char* what;
+  Tone tone;
+  std::vector<std::string> lame;
+};
+
+const Mp3Kind mp3_kinds[] = {
+    {"CBR 128 kbit/s", {2, 16, 44100, 6.0, 0.5, 440}, {"--cbr", "-b", "128"}},
+    {"VBR -V2", {2, 16, 44100, 6.0, 0.5, 440}, {"-V2"}},
+    {"MPEG-2.5 at 8 kHz", {1, 16, 8000, 6.0, 0.5, 440}, {"--cbr", "-b", "8", "--resample", "8"}},
+};
+
+// The first frame after a seek sounds exactly as it does when the file is decoded from
+// its start, and lies within one frame of the time asked for.
+TEST(FileReaderMP3, ASeekDeliversTheFrameAskedForFullyDecoded) {
+  for (const auto& kind : mp3_kinds) {
+    SCOPED_TRACE(kind.what);
+    const std::string path = test::lame_mp3(std::string("seek_") + std::to_string(&kind - mp3_kinds) + ".mp3", kind.tone, kind.lame);
+    FileReaderMP3 whole(test::device(path));
+    ASSERT_TRUE(whole.is_ok());
+    DecoderMP3 decoder;
+    const auto all = decode_frames(whole, decoder, 100000);
+    ASSERT_GT(all.size(), 10u);
+    const double frame_seconds = static_cast<double>(whole.reference_header().samples_per_frame) / whole.sample_rate();
+    EXPECT_NEAR(whole.duration(), all.size() * frame_seconds, 0.5 * frame_seconds) << "the duration counts the frames";
+    EXPECT_EQ(all.front().offset, whole.seconds_to_units(0)) << "the first frame decodes";
+    EXPECT_NEAR(whole.duration(), kind.tone.seconds, std::max(0.01 * kind.tone.seconds, 3 * frame_seconds));
+    for (double t : {0.5, 1.234, 4.0}) {
+      FileReaderMP3 reader(test::device(path));
+      DecoderMP3 fresh;
+      reader.seek(reader.seconds_to_units(t));
+      const auto first = decode_frames(reader, fresh, 1);
+      ASSERT_EQ(first.size(), 1u) << t;
+      const auto same = std::find_if(all.begin(), all.end(), [&](const FrameSound& f) { return f.offset == first[0].offset; });
+      ASSERT_NE(same, all.end()) << t;
+      const double at = static_cast<double>(same - all.begin()) * frame_seconds;
+      EXPECT_LE(std::abs(at - t), frame_seconds) << t;
+      EXPECT_TRUE(first[0].pcm == same->pcm) << t << ": the frame decodes as from the start";
+    }
+  }
+}
+
+TEST(FileReaderMP3, ABigTagWithFramesInsideIsNotSound) {
+  // A tag whose "picture" is made of real frames of the same stream.
+  const std::string mp3 = tone_mp3();
+  const auto frames = test::read_file(mp3);
+  std::vector<std::uint8_t> picture;
+  while (picture.size() < 400000) picture.insert(picture.end(), frames.begin(), frames.end());
+  auto tag = id3v2_with_stray_sync(static_cast<std::uint32_t>(picture.size()));
+  std::copy(picture.begin(), picture.end(), tag.begin() + 10);
+  auto file = open_media_file(test::device(wrapped_mp3("big_tag.mp3", tag)));
+  ASSERT_TRUE(file);
+  EXPECT_NEAR(file->reader().duration(), 2.0, 0.1);
+  EXPECT_NEAR(file->reader().bitrate(), 128000, 128);
 }
 
 TEST(FileReaderMP3, Id3v1TitleNamesTheFileUnlessItIsBlank) {

@@ -6,7 +6,9 @@ namespace cadenzo {
 
 void DecoderFilter::on_data(const AudioChunk& chunk) {
   LockGuard guard(sink_lock());
-  emit(*this, transform(chunk));
+  // A unit that gives no sound (undecodable, or decoded only for its history) is not
+  // passed on: an empty chunk downstream would mean the end.
+  if (AudioChunk decoded = transform(chunk); !decoded.empty()) emit(*this, decoded);
 }
 
 void DecoderFilter::reset() {

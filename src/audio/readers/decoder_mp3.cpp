@@ -49,12 +49,15 @@ AudioChunk DecoderMP3::transform(const AudioChunk& input) {
   const auto header = parse_frame_header(input.data.data());
   if (!header) return {};
 
+  const bool preroll = input.extra == mp3_preroll_frame;
   mad_stream_buffer(&stream_, input.data.data(), input.data.length());
   if (mad_frame_decode(&frame_, &stream_) != 0) {
-    report("transform");
+    // Before the wanted frames a frame may well reach into data from before the seek.
+    if (!preroll) report("transform");
     return {};
   }
   mad_synth_frame(&synth_, &frame_);
+  if (preroll) return {};
   const mad_pcm& pcm = synth_.pcm;
   if (pcm.channels != header->channels || pcm.length != header->samples_per_frame) {
     get_log() << "DecoderMP3::transform error=size channels=" << pcm.channels << " length=" << pcm.length << "\n";

@@ -1,6 +1,7 @@
 #pragma once
 // Turns the compressed frames of FileReaderMP3 into 16-bit PCM with libmad, one frame
-// per chunk. A frame that does not decode gives an empty chunk and is thereby skipped.
+// per chunk. A frame that does not decode gives an empty chunk and is thereby skipped;
+// so does a preroll frame, decoded only so that the next frames have their history.
 #include <mad.h>
 
 #include "audio/core/decoder_filter.h"

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "audio/readers/mp3_frame_index.h"
+#include "audio/readers/mp3_stream_headers.h"
 #include "base/log.h"
 
 namespace cadenzo {
@@ -19,11 +22,26 @@ bool FileReaderMP3::open(WStringView path) {
   const std::uint64_t size = file_.size();
   if (size > std::numeric_limits<std::uint32_t>::max()) return false;
   file_size_ = static_cast<std::uint32_t>(size);
+  audio_end_ = file_size_;
   if (file_size_ == 0) return true;
+  find_audio_range();
+  reposition(audio_start_);
   if (!confirm_stream()) return false;
-  estimate_bitrate();
-  seek_unlocked(0);
-  return true;
+  read_vbr_header();
+  reposition(audio_start_);
+  return ok_;
+}
+
+void FileReaderMP3::find_audio_range() {
+  std::uint8_t bytes[10];
+  if (file_.seek(0) && file_.read(bytes, sizeof bytes) == sizeof bytes) {
+    const std::uint64_t tag = id3v2_tag_size(bytes, sizeof bytes);
+    if (tag < file_size_) audio_start_ = static_cast<std::uint32_t>(tag);
+  }
+  if (file_size_ >= audio_start_ + 128 && file_.seek(file_size_ - 128) && file_.read(bytes, 3) == 3 &&
+      std::memcmp(bytes, "TAG", 3) == 0) {
+    audio_end_ = file_size_ - 128;
+  }
 }
 
 bool FileReaderMP3::confirm_stream() {
@@ -35,9 +53,11 @@ bool FileReaderMP3::confirm_stream() {
       continue;
     }
     read_more();
+    const auto first = static_cast<std::uint32_t>(stream_position());
     cursor_ = std::min(cursor_ + static_cast<std::uint32_t>(reference_.frame_length), fill_);
     if (cursor_ + 4 < fill_) {
       if (auto second = parse_frame_header(&window_[cursor_]); second && second->matches(reference_)) {
+        audio_start_ = first;
         return true;
       }
     }
@@ -46,21 +66,87 @@ bool FileReaderMP3::confirm_stream() {
   }
 }
 
-void FileReaderMP3::estimate_bitrate() {
-  const std::uint32_t points = std::min<std::uint32_t>(file_size_ / 100000, 20);
-  std::int64_t sum = reference_.bitrate;
-  std::int64_t count = 1;
-  for (std::uint32_t i = 1; i < points; ++i) {
-    seek_unlocked(std::uint64_t{file_size_} * i / points);
-    if (auto frame = next_frame()) {
-      ++count;
-      sum += frame->bitrate;
+void FileReaderMP3::read_vbr_header() {
+  reposition(audio_start_);
+  read_more();
+  const auto first = parse_frame_header(&window_[cursor_]);
+  if (!first) return;
+  const auto vbr = parse_vbr_header(&window_[cursor_], std::min<std::uint32_t>(fill_ - cursor_, first->frame_length), *first);
+  if (vbr) {
+    // The header's frame is silence written by the encoder, not audio.
+    audio_start_ += static_cast<std::uint32_t>(first->frame_length);
+    reposition(audio_start_);
+    if (auto audio = next_frame()) reference_ = *audio;
+  }
+  const double audio_bytes = static_cast<double>(audio_end_ > audio_start_ ? audio_end_ - audio_start_ : 0);
+  bool variable = vbr && vbr->variable;
+  std::uint64_t frames = vbr ? vbr->frames : 0;
+  if (!variable && frames > 0) {
+    // A constant-rate header must fit the bytes that follow it (files joined after
+    // encoding do not).
+    const double expected = static_cast<double>(frames) * frame_seconds() * reference_.bitrate * 125.0;
+    if (std::abs(expected - audio_bytes) > 0.05 * audio_bytes) frames = 0;
+    // The frames are all of the stated rate: that is the stream's average.
+    if (frames > 0) {
+      bitrate_ = reference_.bitrate * 1000;
+      return;
     }
   }
-  reference_.bitrate = static_cast<std::int32_t>((sum + count / 2) / count);
+  if (!variable && frames == 0) {
+    estimate_bitrate();
+    variable = bitrate_ == 0;
+  }
+  if (variable) {
+    frame_offsets_ = scan_frame_offsets(file_, audio_start_, audio_end_, reference_);
+    frames = frame_offsets_.size();
+  }
+  if (frames > 0) {
+    bitrate_ = static_cast<int>(std::lround(std::min(audio_bytes * 8 / (frames * frame_seconds()), 1e9)));
+  } else if (bitrate_ == 0) {
+    bitrate_ = reference_.bitrate * 1000;
+  }
 }
 
-bool FileReaderMP3::end_reached() const { return !ok_ || stream_position() + 4 >= file_size_; }
+// Samples frames at up to 20 points; each counts only when the frame after it confirms
+// it, so bytes inside a frame that look like a header are passed over. Leaves bitrate_
+// at 0 when the frames differ (a VBR file without a header).
+void FileReaderMP3::estimate_bitrate() {
+  const std::uint32_t span = audio_end_ - audio_start_;
+  const std::uint32_t points = std::clamp<std::uint32_t>(span / 100000, 1, 20);
+  std::int32_t seen = 0;
+  for (std::uint32_t i = 0; i < points; ++i) {
+    reposition(audio_start_ + static_cast<std::uint64_t>(span) * i / points);
+    for (int candidates = 0; candidates < 1000; ++candidates) {
+      const auto frame = next_frame();
+      if (!frame) break;
+      if (!confirmed_by_next(*frame)) {
+        ++cursor_;
+        continue;
+      }
+      if (seen != 0 && frame->bitrate != seen) {
+        bitrate_ = 0;
+        return;
+      }
+      seen = frame->bitrate;
+      break;
+    }
+  }
+  bitrate_ = (seen ? seen : reference_.bitrate) * 1000;
+}
+
+bool FileReaderMP3::confirmed_by_next(const FrameHeader& header) {
+  const std::uint32_t next = cursor_ + static_cast<std::uint32_t>(header.frame_length);
+  if (stream_position() + header.frame_length >= audio_end_) return true;  // the last frame
+  if (next + 4 > fill_) return false;
+  const auto following = parse_frame_header(&window_[next]);
+  return following && following->matches(reference_);
+}
+
+double FileReaderMP3::frame_seconds() const {
+  return reference_.sample_rate ? static_cast<double>(reference_.samples_per_frame) / reference_.sample_rate : 0;
+}
+
+bool FileReaderMP3::end_reached() const { return !ok_ || stream_position() + 4 >= audio_end_; }
 
 bool FileReaderMP3::read_more() {
   const std::uint32_t unread = fill_ - cursor_;
@@ -115,13 +201,29 @@ bool FileReaderMP3::at_end() {
 }
 
 std::int64_t FileReaderMP3::seconds_to_units(double seconds) {
-  const double bytes = reference_.bitrate * seconds * 125.0;
-  return bytes > 0 ? static_cast<std::int64_t>(bytes) : 0;
+  if (!(seconds > 0)) return audio_start_;
+  if (indexed()) {
+    const double frame = std::floor(seconds / frame_seconds());
+    if (frame >= static_cast<double>(frame_offsets_.size())) return audio_end_;
+    return frame_offsets_[static_cast<std::size_t>(frame)];
+  }
+  const double bytes = bitrate_ * seconds / 8.0;
+  return std::min<std::int64_t>(audio_start_ + static_cast<std::int64_t>(std::min(bytes, 4.0e9)), audio_end_);
 }
 
 double FileReaderMP3::units_to_seconds(std::int64_t units) {
-  if (reference_.bitrate == 0) return 0;
-  return static_cast<double>(units * 8) / reference_.bitrate * 0.001;
+  const std::int64_t at = std::clamp<std::int64_t>(units, audio_start_, std::max(audio_start_, audio_end_));
+  if (indexed()) {
+    const auto next = std::upper_bound(frame_offsets_.begin(), frame_offsets_.end(), at);
+    if (next == frame_offsets_.begin()) return 0;
+    const std::size_t frame = static_cast<std::size_t>(next - frame_offsets_.begin()) - 1;
+    const std::int64_t start = frame_offsets_[frame];
+    const std::int64_t end = next == frame_offsets_.end() ? audio_end_ : *next;
+    const double part = end > start ? static_cast<double>(at - start) / static_cast<double>(end - start) : 0;
+    return (static_cast<double>(frame) + std::min(part, 1.0)) * frame_seconds();
+  }
+  if (bitrate_ == 0) return 0;
+  return static_cast<double>(at - audio_start_) * 8 / bitrate_;
 }
 
 std::int64_t FileReaderMP3::length() {
@@ -131,15 +233,38 @@ std::int64_t FileReaderMP3::length() {
 
 std::int64_t FileReaderMP3::position() {
   LockGuard guard(reader_lock_);
-  return stream_position();
+  return std::max<std::int64_t>(stream_position(), deliver_from_);
 }
 
 void FileReaderMP3::seek(std::int64_t units) {
   LockGuard guard(reader_lock_);
-  seek_unlocked(units);
+  const std::int64_t target = std::clamp<std::int64_t>(units, 0, file_size_);
+  if (target <= audio_start_) {
+    deliver_from_ = 0;
+    resyncing_ = false;
+    reposition(audio_start_);
+    return;
+  }
+  deliver_from_ = static_cast<std::uint32_t>(target);
+  if (indexed()) {
+    // Back from the frame asked for: at least three frames, and the reservoir's reach
+    // between the first of them and the last.
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::lower_bound(frame_offsets_.begin(), frame_offsets_.end(), target) - frame_offsets_.begin());
+    std::size_t first = wanted;
+    while (first > 0 && (wanted - first < 3 || frame_offsets_[wanted - 1] - frame_offsets_[first + 1] < max_reservoir)) --first;
+    resyncing_ = false;
+    reposition(first < frame_offsets_.size() ? frame_offsets_[first] : audio_end_);
+    return;
+  }
+  // Between frames, from a point early enough for the reservoir and a few whole frames;
+  // the first frame found there must be confirmed by the next.
+  const std::int64_t early = max_reservoir + 4 * (std::int64_t{reference_.frame_length} + 1);
+  resyncing_ = true;
+  reposition(std::max<std::int64_t>(audio_start_, target - early));
 }
 
-void FileReaderMP3::seek_unlocked(std::int64_t offset) {
+void FileReaderMP3::reposition(std::int64_t offset) {
   file_position_ = static_cast<std::uint32_t>(std::clamp<std::int64_t>(offset, 0, file_size_));
   file_.seek(file_position_);
   fill_ = cursor_ = 0;
@@ -148,15 +273,22 @@ void FileReaderMP3::seek_unlocked(std::int64_t offset) {
 AudioChunk FileReaderMP3::pull(std::uint32_t) {
   LockGuard guard(reader_lock_);
   if (!ok_) return {};
-  const auto frame = next_frame();
-  if (!frame || end_reached()) return {};
+  std::optional<FrameHeader> frame;
+  for (;;) {
+    frame = next_frame();
+    if (!frame || end_reached()) return {};
+    if (!resyncing_ || confirmed_by_next(*frame)) break;
+    ++cursor_;
+  }
+  resyncing_ = false;
+  const bool preroll = stream_position() < deliver_from_;
   SharedBuffer bytes = SharedBuffer::allocate(chunk_size);
   std::uint8_t* out = bytes.writable();
   const std::uint32_t available = std::min(fill_ - cursor_, chunk_size);
   std::memcpy(out, window_.data() + cursor_, available);
   std::memset(out + available, 0, chunk_size - available);
   cursor_ = std::min(cursor_ + static_cast<std::uint32_t>(frame->frame_length), fill_);
-  return AudioChunk{std::move(bytes), frame->frame_length, 0, 0, 0};
+  return AudioChunk{std::move(bytes), frame->frame_length, 0, 0, preroll ? mp3_preroll_frame : 0};
 }
 
 bool FileReaderMP3::pump_units(std::int64_t units) {

@@ -1,11 +1,17 @@
 #pragma once
-// MPEG audio files (Layers I to III) read without an index: frames are found by their
-// sync pattern and confirmed by a second matching frame; the average bitrate is
-// estimated from at most 20 points of the file. Positions are byte offsets in the file.
+// MPEG audio files (Layers I to III). Positions are byte offsets in the file. Frames are
+// found by their sync pattern and the first is confirmed by a second matching frame;
+// the audio starts after an ID3v2 tag and after an encoder's Xing/Info or VBRI frame,
+// whose frame count gives the true duration. Times map to positions through the
+// stream's average bitrate, or, where frames differ in size (VBR), through an index
+// of every frame made by one pass over the headers when the file is opened.
 // Each pull hands one whole frame to DecoderMP3 as a 2000-byte compressed chunk
-// (zero-padded; `channels` holds the frame length).
+// (zero-padded; `channels` holds the frame length, `extra` is mp3_preroll_frame for a
+// frame to decode only). A seek starts a few frames early, so that the first frame
+// delivered decodes with the bit reservoir and overlap it needs.
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "audio/core/media_reader.h"
 #include "audio/readers/frame_header.h"
@@ -24,13 +30,15 @@ class FileReaderMP3 : public MediaReader {
   int channels() override { return reference_.channels; }
   int bits_per_sample() override { return 16; }
   int sample_rate() override { return reference_.sample_rate; }
-  int bitrate() override { return reference_.bitrate * 1000; }
+  // The stream's average, so that seconds and bytes convert right on average.
+  int bitrate() override { return bitrate_; }
   std::int64_t seconds_to_units(double seconds) override;
   double units_to_seconds(std::int64_t units) override;
   std::int64_t length() override;
+  // While frames before a seek's position are being decoded only, that position.
   std::int64_t position() override;
   // Resumes at the next frame that matches the stream, so a seek into the middle of
-  // a frame is harmless.
+  // a frame is harmless; the frames before it are delivered as preroll.
   void seek(std::int64_t units) override;
   bool pump_seconds(double seconds) override;
   bool pump_units(std::int64_t units) override;
@@ -38,28 +46,42 @@ class FileReaderMP3 : public MediaReader {
   AudioChunk pull(std::uint32_t max_frames) override;
 
   const FrameHeader& reference_header() const { return reference_; }
+  // True when times map through the frame index.
+  bool indexed() const { return !frame_offsets_.empty(); }
 
   static constexpr std::uint32_t chunk_size = 2000;
+  // The most a Layer III frame's data may reach back into earlier frames.
+  static constexpr std::uint32_t max_reservoir = 511;
 
  private:
   static constexpr std::uint32_t window_size = 10000;
 
   bool open(WStringView path);
+  void find_audio_range();
   bool confirm_stream();
+  void read_vbr_header();
   void estimate_bitrate();
   bool read_more();
   bool sync_search(FrameHeader& header);
   std::optional<FrameHeader> next_frame();
+  bool confirmed_by_next(const FrameHeader& header);
   bool end_reached() const;
   std::int64_t stream_position() const { return std::int64_t{cursor_} + file_position_ - fill_; }
-  void seek_unlocked(std::int64_t offset);
+  void reposition(std::int64_t offset);
+  double frame_seconds() const;
 
   // All guarded by reader_lock_.
   FileStream file_;
   bool ok_ = true;
   std::uint32_t file_size_ = 0;
+  std::uint32_t audio_start_ = 0;  // the first audio frame
+  std::uint32_t audio_end_ = 0;    // before an ID3v1 tag
   FrameHeader reference_;
-  std::uint32_t file_position_ = 0;  // offset of the next byte to read into the window
+  int bitrate_ = 0;  // bits per second
+  std::vector<std::uint32_t> frame_offsets_;  // VBR only
+  std::uint32_t deliver_from_ = 0;            // frames before this are preroll
+  bool resyncing_ = false;                    // after a seek between frames: confirm the first
+  std::uint32_t file_position_ = 0;           // offset of the next byte to read into the window
   std::array<std::uint8_t, window_size> window_{};
   std::uint32_t fill_ = 0;
   std::uint32_t cursor_ = 0;

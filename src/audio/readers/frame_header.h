@@ -27,6 +27,10 @@ struct FrameHeader {
 // lowest rates) are not recognised.
 inline constexpr std::int32_t max_frame_length = 1992;
 
+// The `extra` of a compressed chunk whose frame is decoded only to prepare the decoder
+// for the frames after it (its sound is not wanted).
+inline constexpr std::int32_t mp3_preroll_frame = 1;
+
 // Nothing for free-format frames, reserved fields and frames longer than the maximum.
 std::optional<FrameHeader> parse_frame_header(const std::uint8_t* bytes);
 

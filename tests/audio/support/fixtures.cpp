@@ -128,6 +128,13 @@ std::string mp3_file(const std::string& name, const Tone& tone, int kbps) {
                               "IN", "OUT"}, "lame");
 }
 
+std::string lame_mp3(const std::string& name, const Tone& tone, const std::vector<std::string>& options) {
+  std::vector<std::string> tail{"--quiet"};
+  tail.insert(tail.end(), options.begin(), options.end());
+  tail.insert(tail.end(), {"IN", "OUT"});
+  return make_with(name, tone, tail, "lame");
+}
+
 std::string ogg_file(const std::string& name, const Tone& tone) {
   return make_with(name, tone, {"-Q", "-o", "OUT", "IN"}, "oggenc");
 }

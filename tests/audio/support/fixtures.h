@@ -43,6 +43,8 @@ std::vector<std::uint8_t> read_file(const std::string& path);
 // The tone as a file of each kind; the name says which. Made once per process.
 std::string pcm_wav(const std::string& name, const Tone& tone);
 std::string mp3_file(const std::string& name, const Tone& tone, int kbps = 128);
+// The tone through lame with these options (for example {"-V2"}).
+std::string lame_mp3(const std::string& name, const Tone& tone, const std::vector<std::string>& options);
 std::string ogg_file(const std::string& name, const Tone& tone);
 std::string mpc_file(const std::string& name, const Tone& tone);
 std::string gsm_wav(const std::string& name, const Tone& tone);
