@@ -1,11 +1,16 @@
 // The hand-over between real processes: a running copy (instance_peer) and the
 // program itself started a second time.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/system/host_folders.h"
 #include "support/child_process.h"
 
 namespace cadenzo {
@@ -61,6 +66,39 @@ TEST_F(SingleInstance, ARunningCopyShowingOnlyItsDialogIsBroughtForward) {
   EXPECT_EQ(second.exit_code, 0) << second.err;
   EXPECT_TRUE(wait_for_file(dir + "/foreground", 5000));
   EXPECT_EQ(running.wait(), 0);
+}
+
+// Opens a connection to every running copy's instance socket and says nothing.
+std::vector<int> silent_clients() {
+  std::vector<int> clients;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::runtime_folder())) {
+    const std::string path = entry.path().string();
+    if (entry.path().filename().string().rfind("instance-", 0) != 0 || path.size() >= sizeof(sockaddr_un::sun_path)) continue;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      clients.push_back(fd);
+    } else {
+      close(fd);
+    }
+  }
+  return clients;
+}
+
+TEST_F(SingleInstance, ASilentClientOfTheRunningCopyHoldsUpNoStartUp) {
+  ChildProcess running(peer(), {"serve", dir});
+  ASSERT_TRUE(wait_for_file(dir + "/ready"));
+  const auto clients = silent_clients();
+  ASSERT_FALSE(clients.empty());
+  const auto second = run_process(app_binary("cadenzo"), {"after silence"});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  // Served one after the other, the silent client held every start-up for 30 s.
+  EXPECT_LT(second.seconds, 10.0);
+  EXPECT_NE(read_file(dir + "/received").find("after silence"), std::string::npos);
+  EXPECT_EQ(running.wait(), 0);
+  for (int fd : clients) close(fd);
 }
 
 TEST_F(SingleInstance, AloneTheProgramStartsAndWithoutASkinEndsWithTheMessage) {

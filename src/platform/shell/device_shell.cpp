@@ -270,9 +270,15 @@ int DeviceShell::run_message_box(WindowHandle owner, std::u16string_view text, s
   MessageBoxView view(theme_, std::u16string(text), std::u16string(caption), style, screen_rect());
   const bool disable_owner = owner && is_window_enabled(owner);
   if (disable_owner) enable_window(owner, false);
+  // The box is also a top-level window of class "Dialog" with its caption, as on the
+  // device, so that a second copy of the program looking for this one finds it. The
+  // window is hidden: the overlay draws the box and takes its input.
+  register_window_class({u"Dialog", 0, default_window_procedure});
+  const WindowHandle dialog = create_window({u"Dialog", std::u16string(caption), 0, {}, {0, 0, 0, 0}});
   overlays_.push_back(&view);
   mark_dirty();
   const bool answered = modal_loop([&] { return view.finished(); });
+  if (dialog) destroy_window(dialog);
   std::erase(overlays_, &view);
   if (disable_owner) enable_window(owner, true);
   mark_dirty();

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,10 @@ enum Operation : std::uint8_t { list_windows = 1, copy_data_op = 2, foreground_o
 
 constexpr std::uint32_t max_frame = 4 * 1024 * 1024;
 constexpr int io_timeout_seconds = 30;
+// A client has this long to send its request; one that says nothing is dropped.
+constexpr int request_timeout_seconds = 1;
+// Clients served at once; beyond that a new one is turned away at once.
+constexpr int max_clients = 16;
 
 std::mutex remote_mutex;  // guards remote_windows
 std::map<std::int64_t, RemoteWindow> remote_windows;
@@ -155,10 +160,11 @@ bool same_user_peer(int fd) {
   return credentials.uid == geteuid();
 }
 
-void set_timeouts(int fd) {
-  timeval timeout{io_timeout_seconds, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+void set_timeouts(int fd, int receive_seconds = io_timeout_seconds) {
+  timeval receive{receive_seconds, 0};
+  timeval send{io_timeout_seconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send);
 }
 
 bool fill_address(const std::filesystem::path& path, sockaddr_un& address) {
@@ -244,18 +250,28 @@ class InstanceServer {
     std::thread([fd] { serve(fd); }).detach();
   }
 
+  // Each client on a thread of its own, so that a slow or silent one holds up no other.
   static void serve(int listener) {
-    ensure_message_queue();  // sending to our windows waits on this thread's queue
+    static std::atomic<int> serving{0};
     for (;;) {
       const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         return;
       }
-      set_timeouts(client);
-      std::string request;
-      if (same_user_peer(client) && receive_frame(client, request)) send_frame(client, answer(request));
-      close(client);
+      if (serving.fetch_add(1) >= max_clients) {
+        --serving;
+        close(client);
+        continue;
+      }
+      std::thread([client] {
+        ensure_message_queue();  // sending to our windows waits on this thread's queue
+        set_timeouts(client, request_timeout_seconds);
+        std::string request;
+        if (same_user_peer(client) && receive_frame(client, request)) send_frame(client, answer(request));
+        close(client);
+        --serving;
+      }).detach();
     }
   }
 

@@ -69,6 +69,27 @@ TEST_F(MessageBoxTest, ATapOnAButtonAnswersAndTheOwnerWaitsMeanwhile) {
   EXPECT_EQ(enables[1].wparam, 1u);
 }
 
+// What the search for a running copy of the program looks for.
+std::vector<WindowHandle> dialogs_captioned(std::u16string_view caption) {
+  std::vector<WindowHandle> found;
+  enumerate_windows([&](WindowHandle window) {
+    if (window_class_name(window) == u"Dialog" && window_caption(window) == caption && !window_parent(window)) {
+      found.push_back(window);
+    }
+    return true;
+  });
+  return found;
+}
+
+TEST_F(MessageBoxTest, WhileItShowsTheBoxIsATopLevelDialogWithItsCaption) {
+  std::size_t during = 0;
+  display->run_on_ui_thread([&] { during = dialogs_captioned(u"Skin trouble").size(); });
+  press(vk::enter);
+  EXPECT_EQ(message_box(owner, u"Text", u"Skin trouble", message_box_style::ok), command_id::ok);
+  EXPECT_EQ(during, 1u);
+  EXPECT_TRUE(dialogs_captioned(u"Skin trouble").empty());
+}
+
 TEST_F(MessageBoxTest, AQuitMessageClosesTheBoxAndIsKeptForTheOuterLoop) {
   post_quit_message(3);
   EXPECT_EQ(message_box(owner, u"Text", u"Caption", question), command_id::no);
