@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "controls/install_controls.h"
 #include "platform/shell/message_box.h"
+#include "skin/form_automation.h"
 #include "skin/language.h"
 #include "skin/properties.h"
 
@@ -33,6 +34,7 @@ int run_program(InstanceHandle instance, WStringView command_line) {
   if (Application::show_running_instance_open_bracket(command_line, instance_name)) return 0;
 
   install_controls();
+  install_form_automation();
   auto wait_cursor = std::make_unique<WaitCursor>();
   auto application = std::make_unique<Application>(instance, instance_name);
 

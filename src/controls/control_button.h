@@ -47,6 +47,7 @@ class ControlButton : public PressableControl {
   void click_at_centre() override;
 
   WString shown_text() const override { return text_; }
+  bool is_drawn() const override { return is_visible() && behaviour_->shown(); }
   const WString& text() const { return text_; }
   bool is_pressed() const { return pressed_by_pointer_ || pressed_by_key_ || pressed_by_form_; }
   ButtonAction action() const { return action_; }

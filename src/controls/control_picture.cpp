@@ -6,7 +6,7 @@ namespace cadenzo {
 
 ControlPicture::ControlPicture(ControlContainer& owner, WStringView name, ControlMode mode)
     : ControlButton(owner, name, mode) {
-  Control::set_wants_focus(false);
+  set_wants_focus(false);  // the behaviour is chosen again for a control without focus
   read_picture_properties();
 }
 

@@ -92,6 +92,8 @@ class Control : public NotificationRelay {
   // What scripts see of a control (the form's automation): the text it shows, whether
   // it is checked, and the container it holds (a panel's children).
   virtual WString shown_text() const { return {}; }
+  // Visible and actually drawn (a button that stands for a soft key is not).
+  virtual bool is_drawn() const { return is_visible(); }
   virtual bool is_checked() const { return false; }
   virtual ControlContainer* inner_container() { return nullptr; }
 

@@ -6,6 +6,7 @@
 #include "platform/shell/message_box.h"
 #include "platform/system/utf.h"
 #include "platform/window/geometry.h"
+#include "platform/window/messages.h"
 #include "platform/window/message_queue.h"
 #include "base/host_path.h"
 
@@ -53,7 +54,8 @@ void FormTest::pump() {
   platform::Message m;
   for (int round = 0; round < 3; ++round) {
     display->pump();
-    while (platform::peek_message(m, {}, true)) platform::dispatch_message(m);
+    // A display asked to quit posts a quit message at every look: stop there.
+    while (platform::peek_message(m, {}, true) && m.id != platform::msg::quit) platform::dispatch_message(m);
   }
 }
 

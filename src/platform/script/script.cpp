@@ -69,6 +69,13 @@ bool is_colour(const std::string& s) {
   return s.size() == 6 && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
+bool is_control_state(const std::string& s) {
+  for (const char* state : {"visible", "hidden", "enabled", "disabled", "focused", "checked", "unchecked"}) {
+    if (s == state) return true;
+  }
+  return false;
+}
+
 // Checks a step's words; returns the complaint, empty when it is fine.
 std::string check(const std::vector<std::string>& w) {
   const std::string verb = w[0];
@@ -79,6 +86,11 @@ std::string check(const std::vector<std::string>& w) {
     }
     return true;
   };
+  const bool on_control = n >= 2 && w[1] == "control";
+  if (verb == "tap" && on_control) return n == 2 ? "" : "tap control needs NAME";
+  if (verb == "hold" && on_control) {
+    return n == 2 || (n == 3 && is_seconds(w[3])) ? "" : "hold control needs NAME [SECONDS]";
+  }
   if (verb == "tap") return n == 2 && ints(1, 2) ? "" : "tap needs X Y";
   if (verb == "hold") return (n == 2 || (n == 3 && is_seconds(w[3]))) && ints(1, 2) ? "" : "hold needs X Y [SECONDS]";
   if (verb == "drag") return n == 4 && ints(1, 4) ? "" : "drag needs X1 Y1 X2 Y2";
@@ -88,8 +100,14 @@ std::string check(const std::vector<std::string>& w) {
   if (verb == "screenshot") return n == 1 ? "" : "screenshot needs FILE";
   if (verb == "wait") {
     if (n == 1 && is_seconds(w[1])) return "";
+    if (w.size() >= 3 && w[1] == "form" && (n == 2 || (n == 3 && is_seconds(w[3])))) return "";
+    if (w.size() >= 4 && w[1] == "control" && (w[3] == "visible" || w[3] == "hidden") &&
+        (n == 3 || (n == 4 && is_seconds(w[4])))) {
+      return "";
+    }
     if ((w.size() >= 3 && (w[1] == "log" || w[1] == "file")) && (n == 2 || (n == 3 && is_seconds(w[3])))) return "";
-    return "wait needs SECONDS, log \"TEXT\" [SECONDS] or file PATH [SECONDS]";
+    return "wait needs SECONDS, log \"TEXT\" [SECONDS], file PATH [SECONDS], form NAME [SECONDS] or control NAME "
+           "visible|hidden [SECONDS]";
   }
   if (verb == "registry") {
     if (n == 4 && w[3] == "dword" && is_int(w[4])) return "";
@@ -99,7 +117,10 @@ std::string check(const std::vector<std::string>& w) {
   if (verb == "expect") {
     if (n == 2 && (w[1] == "file" || w[1] == "no-file" || w[1] == "log")) return "";
     if (n == 4 && w[1] == "pixel" && ints(2, 2) && is_colour(w[4])) return "";
-    return "expect needs file PATH, no-file PATH, log \"TEXT\" or pixel X Y RRGGBB";
+    if (n == 3 && w[1] == "text") return "";
+    if (n == 3 && w[1] == "control" && is_control_state(w[3])) return "";
+    return "expect needs file PATH, no-file PATH, log \"TEXT\", pixel X Y RRGGBB, text NAME \"TEXT\" or control NAME "
+           "visible|hidden|enabled|disabled|focused|checked|unchecked";
   }
   return "unknown step '" + verb + "'";
 }

@@ -7,6 +7,11 @@
 //   screenshot FILE               registry KEY VALUE dword N | string "TEXT"
 //   expect file PATH              expect no-file PATH
 //   expect pixel X Y RRGGBB       expect log "TEXT"          quit
+// and, by the skin names of the innermost modal form and its controls:
+//   tap control NAME              hold control NAME [SECONDS]
+//   wait form NAME [SECONDS]      wait control NAME visible|hidden [SECONDS]
+//   expect control NAME visible|hidden|enabled|disabled|focused|checked|unchecked
+//   expect text NAME "TEXT"
 // Parsing checks every step, so a malformed script fails before the program starts.
 #include <cstdint>
 #include <optional>

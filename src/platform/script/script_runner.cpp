@@ -123,9 +123,104 @@ std::string ScriptRunner::settle() {
   return "the program is not responding";
 }
 
+bool ScriptRunner::look_at(const std::string& control_name, FormView& view, std::string& complaint) {
+  // The question may outlive a time-out: it writes only to what it shares.
+  struct Answer {
+    bool installed = false;
+    FormView view;
+  };
+  auto answer = std::make_shared<Answer>();
+  const bool answered = display_.call_on_ui_thread([answer, control_name] {
+    Automation* forms = automation();
+    answer->installed = forms != nullptr;
+    if (!forms) return;
+    answer->view.form = utf16_to_utf8(forms->modal_form_name());
+    if (!control_name.empty()) answer->view.control = forms->find_control(utf8_to_utf16(control_name));
+  }, response_ms);
+  if (!answered) {
+    complaint = "the program is not running or not responding";
+    return false;
+  }
+  if (!answer->installed) {
+    complaint = "the program offers no forms to scripts";
+    return false;
+  }
+  view = answer->view;
+  return true;
+}
+
+namespace {
+
+std::string no_control(const std::string& name, const std::string& form) {
+  return "no visible control " + name + " in " + (form.empty() ? "any form (none is modal)" : "form " + form);
+}
+
+std::string check_state(const ControlSnapshot& c, const std::string& state) {
+  if (state == "visible") return "";
+  if (state == "enabled") return c.enabled ? "" : "it is disabled";
+  if (state == "disabled") return c.enabled ? "it is enabled" : "";
+  if (state == "focused") return c.focused ? "" : "it does not have the focus";
+  if (state == "checked") return c.checked ? "" : "it is unchecked";
+  if (state == "unchecked") return c.checked ? "it is checked" : "";
+  return "it is visible";  // hidden
+}
+
+}  // namespace
+
+std::string ScriptRunner::perform_on_control(const ScriptStep& step) {
+  const auto& w = step.words;
+  const std::string& verb = w[0];
+  FormView view;
+  std::string complaint;
+  if (verb == "tap" || verb == "hold") {
+    if (display_.ended()) return "the program has ended";
+    if (!look_at(w[2], view, complaint)) return complaint;
+    if (!view.control) return no_control(w[2], view.form);
+    const Rect& r = view.control->screen_rect;
+    const Point centre{r.left + r.width() / 2, r.top + r.height() / 2};
+    if (verb == "tap") {
+      display_.inject_tap(centre);
+    } else {
+      display_.inject_pointer(PointerAction::down, centre);
+      std::this_thread::sleep_for(duration_of(w.size() > 3 ? to_seconds(w[3]) : 1.0));
+      display_.inject_pointer(PointerAction::up, centre);
+    }
+    return settle();
+  }
+  if (verb == "wait" && w[1] == "form") {
+    const double limit = w.size() > 3 ? to_seconds(w[3]) : 10.0;
+    const bool shown = poll(limit, [&] { return look_at("", view, complaint) && view.form == w[2]; });
+    if (shown) return "";
+    if (!complaint.empty()) return complaint;
+    return "the form is " + (view.form.empty() ? std::string("none") : view.form) + ", not " + w[2];
+  }
+  if (verb == "wait") {  // control NAME visible|hidden
+    const bool want_visible = w[3] == "visible";
+    const double limit = w.size() > 4 ? to_seconds(w[4]) : 10.0;
+    const bool reached = poll(limit, [&] {
+      return look_at(w[2], view, complaint) && view.control.has_value() == want_visible;
+    });
+    if (reached) return "";
+    if (!complaint.empty()) return complaint;
+    return want_visible ? no_control(w[2], view.form) + " in time" : "the control stayed visible";
+  }
+  if (!look_at(w[2], view, complaint)) return complaint;
+  if (w[1] == "text") {
+    if (!view.control) return no_control(w[2], view.form);
+    const std::string shown = utf16_to_utf8(view.control->text);
+    return shown == w[3] ? "" : "the text is \"" + shown + "\"";
+  }
+  // expect control NAME STATE
+  if (w[3] == "hidden") return view.control ? "it is visible" : "";
+  if (!view.control) return no_control(w[2], view.form);
+  return check_state(*view.control, w[3]);
+}
+
 std::string ScriptRunner::perform(const ScriptStep& step) {
   const auto& w = step.words;
   const std::string& verb = w[0];
+  const bool about_forms = w.size() >= 3 && (w[1] == "control" || w[1] == "form" || (verb == "expect" && w[1] == "text"));
+  if (about_forms) return perform_on_control(step);
   static const char* const needs_program[] = {"tap", "hold", "drag", "key", "text", "rotate", "screenshot"};
   for (const char* name : needs_program) {
     if (verb == name && display_.ended()) return "the program has ended";

@@ -4,11 +4,13 @@
 // and rests; a step that cannot be done or whose expectation fails stops the run and
 // names itself. When the steps are done the program is asked to quit.
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/backend/headless/screen/headless_display.h"
+#include "platform/script/automation.h"
 #include "platform/script/script.h"
 
 namespace cadenzo::platform {
@@ -36,6 +38,14 @@ class ScriptRunner {
   // Does one step; returns the complaint, empty on success.
   std::string perform(const ScriptStep& step);
   std::string settle();
+  // What the program's forms say (asked on the UI thread); `form` is the innermost
+  // modal form's skin name. False with the complaint when it cannot be asked.
+  struct FormView {
+    std::string form;
+    std::optional<ControlSnapshot> control;
+  };
+  bool look_at(const std::string& control_name, FormView& view, std::string& complaint);
+  std::string perform_on_control(const ScriptStep& step);
 
   HeadlessDisplay& display_;
   std::vector<ScriptStep> steps_;

@@ -52,12 +52,35 @@ TEST(ScriptTest, MalformedStepsAreReportedWithTheirLine) {
       {"expect nothing", "line 1: expect needs"},
       {"rotate now", "line 1: rotate takes nothing"},
       {"jump 1", "line 1: unknown step 'jump'"},
+      {"tap control", "line 1: tap needs X Y"},
+      {"tap control a b", "line 1: tap control needs NAME"},
+      {"hold control a soon", "line 1: hold control needs"},
+      {"wait form", "line 1: wait needs"},
+      {"wait control btnGo shown", "line 1: wait needs"},
+      {"expect control btnGo pressed", "line 1: expect needs"},
+      {"expect text lblStatus", "line 1: expect needs"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(parse_script(c.script, error)) << c.script;
     EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << c.script << " -> " << error;
   }
+}
+
+TEST(ScriptTest, ControlStepsNameControlsAndForms) {
+  std::string error;
+  const auto steps = parse_script(
+      "tap control btnGo\n"
+      "hold control btnGo 0.5\n"
+      "wait form frmMain\n"
+      "wait form frmMain 3\n"
+      "wait control panelFile hidden 2\n"
+      "expect control chkPlay checked\n"
+      "expect text lblStatus \"Clicked 1\"\n",
+      error);
+  ASSERT_TRUE(steps) << error;
+  EXPECT_EQ(steps->size(), 7u);
+  EXPECT_EQ((*steps)[6].words, (std::vector<std::string>{"expect", "text", "lblStatus", "Clicked 1"}));
 }
 
 TEST(ScriptTest, KeyNamesFollowTheDesktopKeyboardAndTheDevice) {
