@@ -37,6 +37,22 @@ bool FileStream::open(WStringView path, int mode) {
   return is_open();
 }
 
+bool FileStream::open_unnamed(WStringView folder) {
+  close();
+  const std::string host = to_host_path(folder.empty() ? WStringView(u".") : folder);
+  do {
+    fd_ = ::open(host.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  } while (fd_ < 0 && errno == EINTR);
+  writable_ = fd_ >= 0;
+  return is_open();
+}
+
+bool FileStream::link_as(WStringView path) {
+  if (fd_ < 0) return false;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to_host_path(path).c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 void FileStream::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -47,6 +47,11 @@ class FileStream : public InputStream, public OutputStream {
   FileStream& operator=(const FileStream&) = delete;
 
   bool open(WStringView path, int mode);
+  // A new file without a name in `folder`, for writing: it vanishes when closed unless
+  // link_as gave it a name first. False where the file system cannot make one.
+  bool open_unnamed(WStringView folder);
+  // Gives an unnamed file its name; false when the name exists or cannot be made.
+  bool link_as(WStringView path);
   void close();
 
   std::uint32_t read(void* buffer, std::uint32_t size) override;

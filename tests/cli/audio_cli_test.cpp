@@ -282,7 +282,7 @@ TEST(CliCut, HostileInputsAreRefusedWithTheirOwnCodesAndLeaveNothing) {
   EXPECT_GT(decode(test::fixture_path("hostile.mp3")).seconds, 1.95) << "the odd byte rate still gives all of it";
 }
 
-TEST(CliCut, AFileSizeLimitOrAHangupLeavesNothingBehind) {
+TEST(CliCut, AFileSizeLimitAHangupOrAKillLeavesNothingBehind) {
   const std::string wav = test::pcm_wav("long.wav", Tone{1, 16, 44100, 120.0, 0.5, 440});
   const std::string target = test::fixture_path("limited.mp3");
   Result r = cli({"cut", wav, "-o", target}, test::fixture_folder(), 0, SIGINT, 20000);
@@ -293,6 +293,13 @@ TEST(CliCut, AFileSizeLimitOrAHangupLeavesNothingBehind) {
   EXPECT_EQ(r.exit_code, 130) << r.err;
   EXPECT_FALSE(fs::exists(target));
   expect_no_temporary_files();
+  // Killed outright in either pass: the MP3 being written has no name yet.
+  for (const double after : {0.15, 0.35}) {
+    r = cli({"cut", wav, "-o", target}, test::fixture_folder(), after, SIGKILL);
+    EXPECT_EQ(r.exit_code, -1) << after << " " << r.err;
+    EXPECT_FALSE(fs::exists(target));
+    expect_no_temporary_files();
+  }
 }
 
 TEST(CliPlay, HeadlessPlaybackTakesTheFragmentsTime) {

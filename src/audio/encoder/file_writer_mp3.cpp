@@ -25,7 +25,24 @@ FileWriterMP3::FileWriterMP3(WStringView path, bool update_mode) : path_(path), 
   }
 }
 
+FileWriterMP3::FileWriterMP3(WStringView folder, Unnamed) : update_mode_(false), unnamed_(true) {
+  LockGuard guard(sink_lock());
+  ok_ = file_.open_unnamed(folder);
+}
+
 FileWriterMP3::~FileWriterMP3() { close(); }
+
+bool FileWriterMP3::close_as(WStringView path) {
+  LockGuard guard(sink_lock());
+  if (closed_ || !unnamed_) return false;
+  closed_ = true;
+  if (ok_ && fill_ > 0) write(buffer_.data(), fill_, "close_as");
+  fill_ = 0;
+  ok_ = ok_ && file_.flush() && file_.link_as(path);
+  if (!ok_) get_log() << "FileWriterMP3::close_as error=" << errno << "\n";
+  file_.close();
+  return ok_;
+}
 
 bool FileWriterMP3::is_ok() {
   LockGuard guard(sink_lock());
@@ -71,7 +88,7 @@ bool FileWriterMP3::close() {
     get_log() << "FileWriterMP3::close error=" << errno << "\n";
     ok_ = false;
   }
-  const bool empty = !update_mode_ && file_.is_open() && file_.size() == 0;
+  const bool empty = !update_mode_ && !unnamed_ && file_.is_open() && file_.size() == 0;
   file_.close();
   // Only an ordinary file is ours to remove; a device written to stays.
   std::error_code ignored;

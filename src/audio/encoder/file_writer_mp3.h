@@ -14,6 +14,10 @@ class FileWriterMP3 : public AudioSink {
   // update_mode false: the file is created anew (replacing one that exists); true: an
   // existing file is extended (created if absent).
   FileWriterMP3(WStringView path, bool update_mode);
+  // A new file without a name in `folder` (see FileStream::open_unnamed); not ok where
+  // the file system cannot make one. It gets its name from close_as.
+  struct Unnamed {};
+  FileWriterMP3(WStringView folder, Unnamed);
   // Closes the file (see close).
   ~FileWriterMP3() override;
 
@@ -22,6 +26,10 @@ class FileWriterMP3 : public AudioSink {
   // removes a new file that is empty. True when every byte was written. Further calls
   // return the same answer.
   bool close();
+  // For an unnamed file: writes the rest, puts it on the disk and gives it the name
+  // `path` (which must not exist), then closes it. True when all that succeeded;
+  // otherwise the file is gone.
+  bool close_as(WStringView path);
 
   bool is_ok();
   // Bytes accepted so far (in update mode counting from the file's old length).
@@ -36,6 +44,7 @@ class FileWriterMP3 : public AudioSink {
   FileStream file_;
   const WString path_;
   const bool update_mode_;
+  const bool unnamed_ = false;
   bool ok_ = true;
   bool closed_ = false;
   std::uint64_t total_ = 0;

@@ -1,6 +1,7 @@
 #include "workflow/conversion/conversion_run.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <random>
 
@@ -82,15 +83,34 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   return outcome;
 }
 
-Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::function<bool()>& stop_requested) {
-  WString temporary;
-  for (unsigned attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
+// Where no file of that name exists: the target itself, or, to replace it, a hidden
+// name beside it that is then renamed over it.
+WString ConversionRun::free_name_beside_target() const {
+  if (!files::file_info(target_).exists()) return target_;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
     WString name = temporary_name_for(target_, attempt);
-    if (files::create_new_file(name)) temporary = std::move(name);
+    if (!files::file_info(name).exists()) return name;
   }
-  if (temporary.empty()) {
-    get_log() << "ERROR: ConversionRun::encode_pass cannot create a file beside " << target_ << "\n";
-    return Outcome::write_failed;
+  return {};
+}
+
+Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::function<bool()>& stop_requested) {
+  // The MP3 goes to a file without a name in the target's folder and is named only when
+  // complete, so that even a killed process leaves nothing behind. Where the file
+  // system cannot make such a file, a hidden named file beside the target takes its place.
+  auto writer = std::make_unique<FileWriterMP3>(files::folder_part(target_), FileWriterMP3::Unnamed{});
+  WString temporary;
+  if (!writer->is_ok()) {
+    writer.reset();
+    for (unsigned attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
+      WString name = temporary_name_for(target_, attempt);
+      if (files::create_new_file(name)) temporary = std::move(name);
+    }
+    if (temporary.empty()) {
+      get_log() << "ERROR: ConversionRun::encode_pass cannot create a file beside " << target_ << "\n";
+      return Outcome::write_failed;
+    }
+    writer = std::make_unique<FileWriterMP3>(temporary, false);
   }
 
   bool complete = false;
@@ -98,8 +118,7 @@ Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::functi
   {
     // The writer goes before the encoder: the encoder's own end emits nothing more.
     EncoderMP3 encoder(output_bitrate_);
-    FileWriterMP3 writer(temporary, false);
-    connect(&encoder, &writer);
+    connect(&encoder, writer.get());
     // The encoder works on a thread of its own while this one decodes the next step.
     ChunkRelay relay;
     connect(&relay, &encoder);
@@ -113,11 +132,23 @@ Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::functi
     }
     connect(&normalizer, nullptr);
     connect(&relay, nullptr);
-    written = writer.close() && writer.bytes_written() > 0;
     connect(&encoder, nullptr);
   }
-  if (complete && written && files::replace_file(temporary, target_)) return Outcome::written;
-  files::delete_file(temporary);
+  if (temporary.empty()) {
+    if (complete && writer->bytes_written() > 0) {
+      const WString name = free_name_beside_target();
+      written = !name.empty() && writer->close_as(name) && (name == target_ || files::replace_file(name, target_));
+      if (!written && !name.empty() && name != target_) files::delete_file(name);
+    }
+    writer.reset();  // unnamed and unlinked, the file is gone
+  } else {
+    written = writer->close() && writer->bytes_written() > 0;
+    writer.reset();
+    if (complete && written && files::replace_file(temporary, target_)) return Outcome::written;
+    files::delete_file(temporary);
+    written = false;
+  }
+  if (complete && written) return Outcome::written;
   if (!complete) return Outcome::stopped;
   get_log() << "ERROR: ConversionRun::encode_pass cannot write " << target_ << "\n";
   return Outcome::write_failed;

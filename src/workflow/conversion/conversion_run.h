@@ -2,10 +2,12 @@
 // One conversion of a fragment of an opened file to a mono MP3: pass 1 measures the
 // fragment's peak through the mono normaliser, pass 2 seeks back and pushes the
 // fragment through the normaliser (with the gain that lifts the peak to 3/4 of full
-// scale), the MP3 encoder and the file writer. The MP3 goes to a temporary file beside
-// the target, renamed over the target only when everything was written, so a stop or
-// a failure leaves no partial file and any old target untouched. In pass 2 the
-// encoder and writer work on a relay thread while the calling thread decodes on.
+// scale), the MP3 encoder and the file writer. The MP3 goes to a file without a name in
+// the target's folder (or, where the file system has none, a hidden temporary file
+// beside the target), named as the target only when everything was written, so a
+// stop, a failure or a killed process leaves no partial file and any old target
+// untouched. In pass 2 the encoder and writer work on a relay thread while the calling
+// thread decodes on.
 // run() is for one thread; progress() and pass() may be read from any other.
 #include <atomic>
 #include <cstdint>
@@ -44,6 +46,7 @@ class ConversionRun {
  private:
   bool read_fragment(const std::function<bool()>& stop_requested);
   Outcome encode_pass(MonoNormalizer& normalizer, const std::function<bool()>& stop_requested);
+  WString free_name_beside_target() const;
 
   MediaFile& source_;
   const std::int64_t left_;
