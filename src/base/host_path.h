@@ -1,6 +1,8 @@
 #pragma once
 // The one place where a device path becomes a host path: macros expanded, "\" turned
-// into "/", UTF-16 into UTF-8. The device root "\" is the host root "/".
+// into "/", UTF-16 into UTF-8. The device root "\" is the host root "/". Bytes of a
+// host name that are not UTF-8 come across as U+DC80..U+DCFF and go back as the same
+// bytes, so every file on the disk can be named, opened and written.
 #include <string>
 
 #include "base/wide_string.h"

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/fatal.h"
+#include "base/host_path.h"
 #include "platform/system/host_folders.h"
 #include "platform/system/utf.h"
 
@@ -84,7 +85,7 @@ WString canonical_path(WStringView path) {
 }
 
 WString get_app_path() {
-  const WString name = platform::utf8_to_utf16(platform::module_file_name().string());
+  const WString name = from_host_path(platform::module_file_name().string());
   if (name.size() > 1023) report_fatal(u"get_app_path()", u"path is more then MAX_PATH long");
   return name;
 }
@@ -100,7 +101,7 @@ WString special_folder_path(int folder) {
     case csidl::program_files: host = platform::data_folder() / "Program Files"; break;
     default: return {};
   }
-  return platform::utf8_to_utf16(host.string());
+  return from_host_path(host.string());
 }
 
 }  // namespace cadenzo

@@ -22,11 +22,11 @@ WString expand_path(WStringView path);
 // Expanded, one trailing separator removed, upper-cased: equal forms, same place.
 WString canonical_path(WStringView path);
 
-// The running program's full file name; ends the process through report_fatal when it
+// The running program's full file name, in the device spelling ("\"); ends the process through report_fatal when it
 // is longer than 1023 code units.
 WString get_app_path();
 
-// The folder for a special-folder number; empty text for one the host has no place for.
+// The folder for a special-folder number, in the device spelling; empty text for one the host has no place for.
 WString special_folder_path(int csidl);
 
 }  // namespace cadenzo

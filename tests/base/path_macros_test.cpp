@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/file_stream.h"
 #include "base/host_path.h"
 #include "platform/system/host_folders.h"
 #include "platform/system/utf.h"
@@ -12,7 +13,8 @@
 namespace cadenzo {
 namespace {
 
-WString wide(const std::filesystem::path& path) { return platform::utf8_to_utf16(path.string()); }
+// The device spelling of a host path.
+WString wide(const std::filesystem::path& path) { return from_host_path(path.string()); }
 
 TEST(ExpandPath, Cases) {
   const auto exe = platform::module_file_name();
@@ -29,10 +31,10 @@ TEST(ExpandPath, Cases) {
       {u"%app_name%.txt", app_name + u".txt"},
       {u"%windows%/Rings", data + u"\\Rings"},
       {u"%my_documents%", wide(platform::documents_folder())},
-      {u"%startup%", data + u"/Startup"},
-      {u"%programs%/x", data + u"/Programs\\x"},
-      {u"%start_menu%", data + u"/Start Menu"},
-      {u"%program_files%", data + u"/Program Files"},
+      {u"%startup%", data + u"\\Startup"},
+      {u"%programs%/x", data + u"\\Programs\\x"},
+      {u"%start_menu%", data + u"\\Start Menu"},
+      {u"%program_files%", data + u"\\Program Files"},
       {u"%APP_PATH%/x", u"%APP_PATH%\\x"},
       {u"x/%app_path%", u"x\\%app_path%"},
       {u"%app_path%%app_name%", app_path + u"%app_name%"},
@@ -56,6 +58,24 @@ TEST(CanonicalPath, SamePlaceDespiteCaseAndOneTrailingSeparator) {
   EXPECT_EQ(canonical_path(u"\\My Music\\Song.MP3\\"), canonical_path(u"/my music/song.mp3"));
   EXPECT_NE(canonical_path(u"\\a\\\\"), canonical_path(u"\\a"));
   EXPECT_EQ(canonical_path(u"%windows%/Rings/"), to_upper(expand_path(u"%windows%/Rings")));
+  // A macro and the same folder written out meet in one form.
+  EXPECT_EQ(canonical_path(u"%windows%\\Rings"), canonical_path(wide(platform::data_folder() / "Rings")));
+  EXPECT_EQ(canonical_path(u"%app_path%"), canonical_path(wide(platform::module_file_name().parent_path())));
+}
+
+TEST(HostPath, NamesThatAreNotUtf8TravelUnchanged) {
+  const std::string names[] = {"/music/caf\xE9.mp3", "/a/\xFF\xFE/b", "/x/\xC3", "/ok/\xC3\xA9t\xC3\xA9", "/mixed/\xE9\xC3\xA9"};
+  for (const auto& name : names) {
+    const WString device = from_host_path(name);
+    EXPECT_EQ(device.find(u'/'), WString::npos);
+    EXPECT_EQ(to_host_path(device), name) << name;
+  }
+  EXPECT_EQ(from_host_path("/caf\xC3\xA9"), u"\\caf\u00E9") << "UTF-8 itself stays text";
+  // Such a file can be written and read through its device name.
+  const std::string host = std::string(std::getenv("CADENZO_TEST_ROOT")) + "/caf\xE9.txt";
+  FileStream file(from_host_path(host), FileStream::write_mode);
+  EXPECT_EQ(file.write("x", 1), 1u);
+  EXPECT_TRUE(std::filesystem::exists(host));
 }
 
 TEST(HostPath, DeviceSeparatorsBecomeHostOnes) {

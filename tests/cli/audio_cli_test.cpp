@@ -302,6 +302,16 @@ TEST(CliCut, AFileSizeLimitAHangupOrAKillLeavesNothingBehind) {
   }
 }
 
+TEST(CliCut, NamesThatAreNotUtf8AreReadAndWritten) {
+  const std::string source = test::fixture_path("caf\xE9.wav");  // Latin-1
+  test::write_file(source, test::read_file(test::pcm_wav("pcm8k.wav", Tone{1, 16, 8000, 2.0, 0.5, 440})));
+  const std::string target = test::fixture_path("r\xE9veil.mp3");
+  const Result r = cli({"cut", source, "-o", target});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, target + "\n");
+  EXPECT_TRUE(fs::exists(target));
+}
+
 TEST(CliPlay, HeadlessPlaybackTakesTheFragmentsTime) {
   const std::string ogg = test::ogg_file("play.ogg", stereo);
   const Result r = cli({"play", ogg, "--from", "1", "--to", "1.6", "--headless"});
