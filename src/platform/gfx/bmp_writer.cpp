@@ -1,9 +1,9 @@
-#include "support/bmp_writer.h"
+#include "platform/gfx/bmp_writer.h"
 
 #include <fstream>
 #include <vector>
 
-namespace cadenzo::testing_support {
+namespace cadenzo::platform {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool write_bmp1(const std::filesystem::path& file, int width, int height, const 
   return write(file, width, height, 1, {0x000000, 0xFFFFFF}, [&](int x, int y) { return grey(x, y) ? 1u : 0u; });
 }
 
-}  // namespace cadenzo::testing_support
+}  // namespace cadenzo::platform
