@@ -1,7 +1,7 @@
 // cadenzo-skinc: the skin author's tool.
 //   cadenzo-skinc build SOURCE -o FILE.skin [--art DIR]
 //   cadenzo-skinc dump FILE.skin
-//   cadenzo-skinc check FILE.skin --device pocketpc|pocketpc5|smartphone --screen WxH --dpi N [--tag TEXT]
+//   cadenzo-skinc check FILE.skin --device pocketpc|pocketpc5|smartphone --screen WxH --dpi N [--tag TEXT] [--require FILE]
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,7 +28,7 @@ int usage() {
   std::fputs(
       "usage: cadenzo-skinc build SOURCE -o FILE.skin [--art DIR]\n"
       "       cadenzo-skinc dump FILE.skin\n"
-      "       cadenzo-skinc check FILE.skin --device pocketpc|pocketpc5|smartphone --screen WxH --dpi N [--tag TEXT]\n"
+      "       cadenzo-skinc check FILE.skin --device pocketpc|pocketpc5|smartphone --screen WxH --dpi N [--tag TEXT] [--require FILE]\n"
       "SOURCE is a skin source (see data/skins) or a JSON dump; bitmaps are looked for in DIR\n"
       "(default: the folder of SOURCE).\n",
       stderr);
@@ -161,6 +161,16 @@ int check(const std::vector<std::string>& args) {
       request.device.dpi = std::atoi(args[++i].c_str());
       if (request.device.dpi <= 0) return usage();
       dpi_given = true;
+    } else if (a == "--require" && has_value) {
+      std::string text, error;
+      if (!read_file(args[++i], text)) {
+        std::fprintf(stderr, "cadenzo-skinc: cannot read %s\n", args[i].c_str());
+        return exit_usage;
+      }
+      if (!parse_requirements(text, args[i], request.required, error)) {
+        std::fprintf(stderr, "cadenzo-skinc: %s\n", error.c_str());
+        return exit_usage;
+      }
     } else if (a == "--tag" && has_value) {
       request.version_tag = platform::utf8_to_utf16(args[++i]);
     } else if (request.skin_path.empty() && a.rfind("-", 0) != 0) {

@@ -82,6 +82,8 @@ int check_skin(const CheckRequest& request, std::string& out) {
       }
     }
   }
+  const auto families = form_families(skin.image());
+  all_good &= check_references(skin, families, request.required, out);
   const auto folder = std::filesystem::absolute(request.skin_path).parent_path();
   const auto missing = missing_bitmaps(skin.image(), folder, skin.scale());
   if (missing.empty()) {

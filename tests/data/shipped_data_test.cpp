@@ -1,0 +1,221 @@
+// The data the program ships with, held against the code that reads it: every
+// language key and skin name the sources use must be in every language file and in
+// the skins' requirements (which the skin checks verify per screen).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "base/host_path.h"
+#include "base/ini_file.h"
+#include "data/source_scan.h"
+#include "platform/system/utf.h"
+#include "tools/skinc/skin_check.h"
+#include "tools/skinc/skin_references.h"
+#include "tools/skinc/skin_source.h"
+#include "tools/skinc/skin_writer.h"
+
+namespace cadenzo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::language_keys_in;
+using testing_support::skin_names_in;
+
+const fs::path source_root = CADENZO_SOURCE_DIR;
+const fs::path app_folder = CADENZO_APP_DIR;
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string narrow(WStringView text) { return platform::utf16_to_utf8(text); }
+
+struct ShippedSkin {
+  std::string folder, name;  // skins/<folder>/<name>.skinsrc
+};
+const ShippedSkin shipped_skins[] = {{"default", "default"}, {"settings", "dialogs"}};
+
+std::vector<skinc::Requirement> requirements(const ShippedSkin& skin) {
+  const auto file = source_root / "data/skins" / skin.folder / (skin.name + ".required");
+  std::vector<skinc::Requirement> required;
+  std::string error;
+  EXPECT_TRUE(skinc::parse_requirements(read(file), file.string(), required, error)) << error;
+  return required;
+}
+
+// The texts a skin shows: its Text and CheckedText values are language keys.
+std::set<std::string> skin_text_keys(const ShippedSkin& skin) {
+  const auto source = source_root / "data/skins" / skin.folder / (skin.name + ".skinsrc");
+  skinc::SkinModel model;
+  std::string error;
+  EXPECT_TRUE(skinc::parse_skin_source(read(source), source.string(), app_folder / "skins" / skin.folder, model, error))
+      << error;
+  std::set<std::string> keys;
+  auto collect = [&](const skinc::PropertySet& properties) {
+    for (const auto& [name, value] : properties.strings) {
+      if (name == u"Text" || name == u"CheckedText") keys.insert(narrow(value));
+    }
+  };
+  for (const auto& [name, form] : model.forms) {
+    collect(form.properties);
+    for (const auto& [control_name, control] : form.controls) collect(control.properties);
+  }
+  for (const auto& [name, kind] : model.kinds) collect(kind.properties);
+  return keys;
+}
+
+// Every key the program looks up: literal lookups in the code, the skins' texts, and
+// the caption of every form it opens as a window.
+std::set<std::string> used_keys() {
+  std::set<std::string> keys = testing_support::scan_sources(source_root / "src", language_keys_in);
+  for (const auto& skin : shipped_skins) {
+    keys.merge(skin_text_keys(skin));
+    for (const auto& entry : requirements(skin)) {
+      if (entry.path.size() == 1) keys.insert(narrow(entry.path.front()) + "_caption");
+    }
+  }
+  return keys;
+}
+
+const char* const languages[] = {"English", "German", "Russian", "French", "Spanish"};
+
+std::map<std::string, KeyValueMap> shipped_languages() {
+  std::map<std::string, KeyValueMap> tables;
+  for (const auto& entry : fs::directory_iterator(app_folder)) {
+    if (entry.path().extension() != ".lng") continue;
+    KeyValueTable table;
+    EXPECT_TRUE(table.load(from_host_path(entry.path().string()))) << entry.path();
+    tables[entry.path().stem().string()] = table.entries();
+  }
+  return tables;
+}
+
+TEST(SourceScan, FindsTheKeysAndNamesInTheShapesTheCodeUsesThem) {
+  struct Case {
+    const char* code;
+    std::set<std::string> keys, names;
+  };
+  const Case cases[] = {
+      {R"c(properties.translate(u"Invalid_media_type", u"Bad file");)c", {"Invalid_media_type"}, {}},
+      {R"c(translate( u"menuCut" , u"Cut"))c", {"menuCut"}, {}},
+      {R"c(add_item(form, u"Help", u":)", u"");)c", {"Help"}, {}},
+      {R"c({u"#smartphone_ok#", u":)", u"Select"})c", {"Select"}, {}},
+      {R"c(translate(key, u"x"); u"not_a_key")c", {}, {}},
+      {R"(find(u"FormMain", u"btnSave"); find(u"btnLeft" + suffix); u"MenuMain"; u"Former"; u"btn")",
+       {},
+       {"FormMain", "btnSave", "btnLeft", "MenuMain"}},
+      {R"(panel(u"panelOneButton"); u"pbPosition"; u"chkPlay"; u"edtName"; u"lstFiles"; u"frmLOGO")",
+       {},
+       {"panelOneButton", "pbPosition", "chkPlay", "edtName", "lstFiles", "frmLOGO"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(language_keys_in(c.code), c.keys) << c.code;
+    EXPECT_EQ(skin_names_in(c.code), c.names) << c.code;
+  }
+}
+
+TEST(LanguageFiles, EveryLanguageHoldsEveryKeyTheCodeAndTheSkinsUse) {
+  const auto tables = shipped_languages();
+  for (const char* language : languages) EXPECT_TRUE(tables.count(language)) << language << ".lng is not shipped";
+  const auto keys = used_keys();
+  for (const char* key : {"Start", "Hint_start_touch", "FormMain_caption", "FormAbout_caption"}) {
+    EXPECT_TRUE(keys.count(key)) << "the collection misses " << key;
+  }
+  for (const auto& [language, table] : tables) {
+    for (const auto& key : keys) {
+      EXPECT_TRUE(table.count(platform::utf8_to_utf16(key))) << language << ".lng lacks " << key;
+    }
+  }
+}
+
+TEST(LanguageFiles, AreTranslationsOfOneAnotherWithTheirOwnHelpPage) {
+  const auto tables = shipped_languages();
+  ASSERT_TRUE(tables.count("English"));
+  const KeyValueMap& english = tables.at("English");
+  for (const auto& [language, table] : tables) {
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(language[0]))) << language << ": the menu shows the name";
+    EXPECT_EQ(read(app_folder / (language + ".lng")).substr(0, 2), "\xFF\xFE") << language << " is not UTF-16LE";
+    for (const auto& [key, value] : english) {
+      const auto it = table.find(key);
+      EXPECT_TRUE(it != table.end() && !it->second.empty()) << language << ".lng lacks " << narrow(key);
+    }
+    for (const auto& [key, value] : table) EXPECT_TRUE(english.count(key)) << language << ".lng has an extra " << narrow(key);
+    const auto help = table.find(u"Help_link");
+    ASSERT_NE(help, table.end()) << language;
+    EXPECT_TRUE(fs::is_regular_file(app_folder / narrow(help->second))) << language << ": " << narrow(help->second);
+  }
+}
+
+TEST(SkinRequirements, NameEveryFormAndControlTheCodeAsksFor) {
+  std::set<std::string> required;
+  for (const auto& skin : shipped_skins) {
+    for (const auto& entry : requirements(skin)) {
+      for (const auto& part : entry.path) required.insert(narrow(part));
+      for (const auto& control : entry.controls) required.insert(narrow(control));
+    }
+  }
+  // A literal may be the first part of a name the code completes ("btnLeft" + "Start").
+  auto covered = [&](const std::string& name) {
+    const auto it = required.lower_bound(name);
+    return it != required.end() && it->compare(0, name.size(), name) == 0;
+  };
+  for (const auto& name : testing_support::scan_sources(source_root / "src", skin_names_in)) {
+    EXPECT_TRUE(covered(name)) << name << " is used in src/ but in no data/skins/*/*.required";
+  }
+}
+
+TEST(SkinCheck, ReportsWhatTheCodeWouldMissOnTheDevice) {
+  const std::string source = R"(
+    version "Cadenzo_1.1"
+    design_size 240 320
+    font plain = "10 0 0 0 Tahoma"
+    kind Bar { KindTrack = "NoThumb" }
+    form FormMain {
+      Size = 240, 268
+      auto frmTitle Auto.Frame
+      auto lblOther Caption
+      control panelSave { FormTemplate = "NoTemplate" }
+      control panelFile { FormTemplate = "PanelFile" }
+      control pbPosition { KindScroll = "Bar" }
+    }
+    form PanelFile { Size = 240, 268 }
+  )";
+  skinc::SkinModel model;
+  std::string error;
+  ASSERT_TRUE(skinc::parse_skin_source(source, "faulty", app_folder, model, error)) << error;
+  const auto written = skinc::write_skin(model);
+  ASSERT_TRUE(written.error.empty()) << written.error;
+  const fs::path skin = fs::path(std::getenv("CADENZO_TEST_ROOT")) / "faulty.skin";
+  std::ofstream(skin, std::ios::binary).write(reinterpret_cast<const char*>(written.bytes.data()),
+                                              static_cast<std::streamsize>(written.bytes.size()));
+
+  skinc::CheckRequest request;
+  request.skin_path = skin.string();
+  request.device = platform::default_profile(platform::DeviceKind::pocket_pc);
+  request.device.screen_width = 240, request.device.screen_height = 320, request.device.dpi = 96;
+  ASSERT_TRUE(skinc::parse_requirements("FormMain pbPosition btnGone\nFormMain/panelFile lstFiles\n", "required",
+                                        request.required, error))
+      << error;
+  std::string report;
+  EXPECT_EQ(skinc::check_skin(request, report), 1);
+  for (const char* expected : {
+           "form FormMain: auto-control frmTitle has no control of that name",
+           "form FormMain control panelSave: no form NoTemplate fits as its template",
+           "kind Bar: KindTrack names the kind NoThumb, which is not there",
+           "required FormMain (form FormMain): no control btnGone",
+           "required FormMain/panelFile (form PanelFile): no control lstFiles",
+       }) {
+    EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
+  }
+  EXPECT_EQ(report.find("lblOther"), std::string::npos) << "kinds the form cannot make are skipped";
+  EXPECT_EQ(report.find("pbPosition"), std::string::npos) << "KindScroll names a kind that is there";
+}
+
+}  // namespace
+}  // namespace cadenzo
