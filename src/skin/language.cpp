@@ -17,8 +17,6 @@ namespace {
 constexpr WStringView app_folder = u"%app_path%";
 constexpr WStringView command_prefix = u"Language#";
 
-WString language_file(WStringView name) { return WString(app_folder) + u"/" + WString(name) + u".lng"; }
-
 class LanguageFiles : public files::FolderListener {
  public:
   bool on_file(const WString& path) override {
@@ -29,12 +27,30 @@ class LanguageFiles : public files::FolderListener {
   std::vector<WString> paths;
 };
 
-// "*.lng" directly in the program's folder, in the order the system gives them.
+// "*.lng" directly in the program's folder, in the order the system gives them; the
+// pattern ignores case, so "Spanish.LNG" is one too.
 std::vector<WString> list_language_files() {
   LanguageFiles listener;
   // No sub-folder matches "do_not_search": only the folder itself is listed.
   files::list_folder(listener, app_folder, u"*.lng", u"do_not_search", false);
   return listener.paths;
+}
+
+// The file of a language: "<name>.lng" beside the program, its name matched without
+// regard to case, as the device's file system does ("ENGLISH" finds "English.lng" on
+// the desktop too). A spelling that matches exactly is taken first; without any, the
+// exact spelling is returned, which then does not open.
+WString language_file(WStringView name) {
+  const WString exact = WString(app_folder) + u"/" + WString(name) + u".lng";
+  if (name.empty()) return exact;
+  const WString wanted = to_lower(name);
+  WString found;
+  for (const auto& path : list_language_files()) {
+    const WString file_name = files::base_name(path);
+    if (file_name == name) return path;
+    if (found.empty() && to_lower(file_name) == wanted) found = path;
+  }
+  return found.empty() ? exact : found;
 }
 
 // The language part of a locale name ("de_AT.UTF-8" -> "de").

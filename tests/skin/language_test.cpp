@@ -66,6 +66,32 @@ TEST_F(LanguageTest, TheSearchGoesRegistryDeviceEnglishThenAnyFile) {
   EXPECT_EQ(current(), u"german");
 }
 
+// The device's file system ignores case; the desktop's does not. Files named as the
+// program ships them are found by the capitals of the device language, by the lower
+// case of "english" and of a stored choice, and listed whatever their extension's case.
+TEST_F(LanguageTest, NamesMatchTheFilesWithoutRegardToCase) {
+  write("English.lng", "name English\n");
+  write("German.lng", "name German\n");
+  write("Spanish.LNG", "name Spanish\n");
+
+  ASSERT_TRUE(choose_language(*skin_, display_name));
+  EXPECT_EQ(current(), u"English") << "the search's \"english\"";
+  setenv("LANG", "de_DE.UTF-8", 1);
+  ASSERT_TRUE(choose_language(*skin_, display_name));
+  EXPECT_EQ(current(), u"German") << "the device's GERMAN";
+  ASSERT_TRUE(reg_write_string(language_registry_key(display_name), u"Language", u"spanish"));
+  ASSERT_TRUE(choose_language(*skin_, display_name));
+  EXPECT_EQ(current(), u"Spanish") << "a stored choice in other letters";
+
+  const auto entries = language_menu_entries(*skin_);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].command, u"Language#Spanish");
+  EXPECT_TRUE(entries[2].checked);
+  EXPECT_FALSE(switch_language(*skin_, display_name, u"Language#Spanish")) << "already current";
+  ASSERT_TRUE(switch_language(*skin_, display_name, u"Language#English"));
+  EXPECT_EQ(current(), u"English");
+}
+
 TEST_F(LanguageTest, WithoutEnglishAnyLanguageFileWillDo) {
   write("zulu.lng", "name zulu\n");
   ASSERT_TRUE(choose_language(*skin_, display_name));
