@@ -102,10 +102,13 @@ TEST_F(SingleInstance, ASilentClientOfTheRunningCopyHoldsUpNoStartUp) {
 }
 
 TEST_F(SingleInstance, AloneTheProgramStartsAndWithoutASkinEndsWithTheMessage) {
-  const auto alone = run_process(app_binary("cadenzo"), {});
+  // A copy of the program in a folder of its own has no skin beside it.
+  const std::string lonely = dir + "/cadenzo";
+  std::filesystem::copy_file(app_binary("cadenzo"), lonely, std::filesystem::copy_options::overwrite_existing);
+  const auto alone = run_process(lonely, {});
   EXPECT_EQ(alone.exit_code, 1) << "a failed start-up is not a success";
   EXPECT_NE(alone.err.find("Skin failed to load, because memory is low"), std::string::npos) << alone.err;
-  EXPECT_FALSE(std::filesystem::exists(std::string(CADENZO_APP_DIR) + "/Settings.ini.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/Settings.ini.tmp"));
 }
 
 TEST_F(SingleInstance, BadDeviceOptionsAreRefused) {
