@@ -8,9 +8,16 @@ namespace cadenzo::testing_support {
 
 namespace {
 
+// Line comments hold examples, not lookups.
+std::string without_comments(const std::string& source) {
+  static const std::regex comment(R"re((^|\s)//[^\n]*)re");
+  return std::regex_replace(source, comment, "$1");
+}
+
 std::set<std::string> matches(const std::string& source, const std::regex& pattern) {
+  const std::string code = without_comments(source);
   std::set<std::string> found;
-  for (std::sregex_iterator it(source.begin(), source.end(), pattern), end; it != end; ++it) found.insert((*it)[1]);
+  for (std::sregex_iterator it(code.begin(), code.end(), pattern), end; it != end; ++it) found.insert((*it)[1]);
   return found;
 }
 
@@ -26,7 +33,7 @@ std::set<std::string> language_keys_in(const std::string& source) {
 }
 
 std::set<std::string> skin_names_in(const std::string& source) {
-  static const std::regex name(R"re(u"((?:Form|btn|frm|lst|panel|pb|chk|edt)[A-Z][A-Za-z0-9_]*|MenuMain)")re");
+  static const std::regex name(R"re(u"((?:Form(?!Template")|btn|frm|lst|panel|pb|chk|edt)[A-Z][A-Za-z0-9_]*|MenuMain)")re");
   return matches(source, name);
 }
 

@@ -16,8 +16,9 @@ namespace cadenzo::testing_support {
 std::set<std::string> language_keys_in(const std::string& source);
 
 // Skin names in one source text: string literals shaped like form names ("Form" and a
-// capital) or control names (a type prefix btn, frm, lst, panel, pb, chk, edt and a
-// capital, or "MenuMain").
+// capital; the property FormTemplate is none) or control names (a type prefix btn,
+// frm, lst, panel, pb, chk, edt and a capital, or "MenuMain"). Line comments are
+// left out of both scans.
 std::set<std::string> skin_names_in(const std::string& source);
 
 // Applies `scan` to every .cpp and .h file below `folder`, merging the results.
