@@ -1,8 +1,12 @@
 #include "app/application.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "base/log.h"
+#include "platform/system/host_folders.h"
+#include "platform/system/utf.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/named_mutex.h"
 #include "platform/window/window.h"
@@ -55,7 +59,14 @@ bool Application::show_running_instance_open_bracket(WStringView command_line, W
   r.mutex = std::make_unique<platform::NamedMutex>();
   if (!r.mutex->open(r.window_class_name)) {
     r.mutex.reset();
-    get_log() << "Application::show_running_instance_open_bracket mutex==0\n";
+    // Without the lock two copies may start side by side: say so rather than go on quietly.
+    const std::string folder = platform::runtime_folder().string();
+    get_log() << "ERROR: Application::show_running_instance_open_bracket mutex==0 runtime folder refused: "
+              << platform::utf8_to_utf16(folder) << "\n";
+    std::fprintf(stderr,
+                 "cadenzo: warning: the runtime folder %s is not this user's own; running without the "
+                 "single-instance lock\n",
+                 folder.c_str());
     return false;
   }
   r.mutex->lock();

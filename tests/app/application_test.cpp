@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "app/capabilities.h"
 #include "app/stopwatch.h"
 #include "platform/system/clock.h"
 #include "platform/system/device_profile.h"
+#include "platform/system/host_folders.h"
 #include "platform/window/window.h"
 #include "support/fatal_check.h"
 
@@ -46,6 +50,20 @@ class Lonely : public Singleton<Lonely> {
  public:
   Lonely() { register_singleton(this); }
 };
+
+TEST(Application, ARefusedRuntimeFolderIsReportedNotPassedOverQuietly) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
+  const auto folder = platform::runtime_folder();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Application::show_running_instance_open_bracket(u"", u"Cadenzo"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("warning: the runtime folder " + folder.string()), std::string::npos) << err;
+  Application::release_startup_lock();
+  std::filesystem::remove_all(folder);
+}
 
 TEST(Singleton, ASecondRegistrationIsReported) {
   EXPECT_FATAL(

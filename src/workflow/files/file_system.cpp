@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,10 +47,11 @@ void create_folders(WStringView path) {
 bool delete_file(WStringView path) { return ::unlink(to_host_path(path).c_str()) == 0; }
 
 double free_space(WStringView path) {
-  const WString root = root_part(expand(path));
-  std::error_code error;
-  const fs::space_info space = fs::space(to_host_path(root.empty() ? WString(u"\\") : root), error);
-  return error ? 0.0 : static_cast<double>(space.available);
+  WString place = expand(path);
+  if (!file_info(place).is_folder()) place = folder_part(place);
+  struct statvfs info {};
+  if (::statvfs(place.empty() ? "." : to_host_path(place).c_str(), &info) != 0) return 0.0;
+  return static_cast<double>(info.f_bavail) * static_cast<double>(info.f_frsize);
 }
 
 bool execute_file(WStringView path, WStringView parameters) {

@@ -25,7 +25,8 @@ FileInfo file_info(WStringView path);
 // Creates the folder and every missing one above it, logging each attempt.
 void create_folders(WStringView path);
 bool delete_file(WStringView path);
-// Bytes available to the caller on the volume of the path's root; 0 on failure.
+// Bytes available to the caller on the file system that holds the path (a folder) or
+// its folder (a file, made or not yet); 0 on failure.
 double free_space(WStringView path);
 // Opens the file with the desktop's opener, not waiting for it.
 bool execute_file(WStringView path, WStringView parameters);
