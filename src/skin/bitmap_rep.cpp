@@ -97,10 +97,9 @@ void BitmapRep::scale_by(int factor) {
   };
   platform::BitmapPtr color = stretch(color_);
   platform::BitmapPtr mask;
-  if (mask_) {
-    get_log() << "bitmap_info_a: bmBitsPixel=" << 32 << " bmPlanes=" << 1 << "\n";
-    mask = stretch(mask_);
-  }
+  // Either kind of mask is scaled with the picture, and says so.
+  if (mask_ || alpha_) get_log() << "bitmap_info_a: bmBitsPixel=" << 32 << " bmPlanes=" << 1 << "\n";
+  if (mask_) mask = stretch(mask_);
   if (!color || (mask_ && !mask)) {
     color_.reset();
     mask_.reset();

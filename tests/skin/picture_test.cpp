@@ -179,6 +179,22 @@ TEST(BitmapRep, SharedByPathAndScaleAndScaledWhenNeeded) {
   EXPECT_EQ(c.at(1, 1), paper);
 }
 
+TEST(BitmapRep, ScalingAPictureWithEitherMaskSaysSoInTheLog) {
+  testing_support::enable_log();
+  auto count = [] {
+    const std::string text = testing_support::newest_log_text();
+    std::size_t n = 0;
+    for (auto at = text.find("bitmap_info_a"); at != std::string::npos; at = text.find("bitmap_info_a", at + 1)) ++n;
+    return n;
+  };
+  for (const char* name : {"button", "glow"}) {  // a 1-bit mask, an 8-bit one
+    const std::size_t before = count();
+    auto doubled = BitmapRep::acquire(art(name), 2);
+    ASSERT_TRUE(doubled->loaded()) << name;
+    EXPECT_EQ(count(), before + 1) << name;
+  }
+}
+
 TEST(HDCSelector, ABitmapInUseElsewhereIsFatal) {
   EXPECT_FATAL(
       {
