@@ -137,6 +137,9 @@ TEST(DeviceLanguage, FromTheLocaleSettings) {
   const std::pair<const char*, const char16_t*> cases[] = {
       {"en_US.UTF-8", u"ENGLISH"}, {"ru_RU", u"RUSSIAN"}, {"uk_UA.UTF-8", u"UKRAINIAN"}, {"zh_CN", u"CHINESE"},
       {"C", u""},                  {"POSIX", u""},        {"xx_YY", u""},
+      {"fo_FO", u"FAEROESE"},      {"cy_GB", u"WELSH"},   {"kok_IN", u"KONKANI"}, {"si_LK", u"SINHALESE"},
+      // One identifier, one name.
+      {"sr_RS", u"CROATIAN"},      {"hr_HR", u"CROATIAN"},
   };
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
