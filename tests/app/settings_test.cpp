@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "base/host_path.h"
@@ -37,6 +38,7 @@ TEST(Settings, SavedFolderAndSelectionComeBack) {
 }
 
 TEST(Settings, AMissingFileOpensTheRootWithNothingSelected) {
+  std::filesystem::remove(to_host_path(settings_path()));
   FakeBrowser browser;
   load_settings(browser, settings_path());
   EXPECT_EQ(browser.opened, u"");

@@ -32,6 +32,8 @@ class SingleInstance : public testing::Test {
  protected:
   void SetUp() override {
     dir = std::string(std::getenv("CADENZO_TEST_ROOT")) + "/peer";
+    // Fresh for each test: a "ready" left by an earlier peer would be taken for this one's.
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
   std::string dir;

@@ -32,7 +32,7 @@ TEST(CliRegistry, BracketsAndPercentSignsInNamesRoundTrip) {
   const std::string key = xamo + "\\odd ]name[ 100%";
   ASSERT_EQ(reg({"set", key, "v]%", "dword", "7"}).exit_code, 0);
   EXPECT_EQ(reg({"get", key, "v]%"}).out, "7\n");
-  EXPECT_EQ(reg({"get", xamo, "Log"}).exit_code, 1) << "nothing leaked into another key";
+  EXPECT_EQ(reg({"get", xamo, "v]%"}).exit_code, 1) << "nothing leaked into another key";
 }
 
 TEST(CliRegistry, ErrorsSayWhatIsWrongWithDistinctCodes) {

@@ -8,6 +8,7 @@
 
 #include "base/host_path.h"
 #include "base/registry_access.h"
+#include "platform/registry/registry.h"
 #include "platform/system/host_folders.h"
 #include "skin/properties.h"
 #include "skin/skin_test_support.h"
@@ -26,6 +27,12 @@ class LanguageTest : public testing::Test {
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
     setenv("LANG", "C", 1);
+    // No language chosen before, whatever an earlier test chose.
+    const auto key = split_registry_path(language_registry_key(display_name));
+    platform::RegistryKey opened;
+    if (platform::Registry::user().create_key(key->root, key->subkey, opened) == platform::RegistryStatus::success) {
+      platform::Registry::user().delete_value(opened, u"Language");
+    }
     testing_support::use_device(platform::DeviceKind::pocket_pc, 240, 320, 96);
     skin_ = std::make_unique<Properties>(testing_support::test_skin_path(), platform::Size{240, 320}, platform::Size{0, 0});
   }

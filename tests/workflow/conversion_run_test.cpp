@@ -92,11 +92,17 @@ TEST(ConversionRun, AFailedWriteKeepsTheOldTarget) {
   test::write_file(target, {7});
   auto source = open_media_file(test::device(wav));
   // A file size limit stands in for a full disk.
+  // Only for this run: the hard limit stays, and the old soft one comes back after it.
   signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{4000, 4000};
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const rlimit limit{4000, before.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   ConversionRun run(*source, 0, source->reader().length(), 64000, test::device(target));
-  EXPECT_EQ(run.run(never), Outcome::write_failed);
+  const Outcome outcome = run.run(never);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(outcome, Outcome::write_failed);
   EXPECT_EQ(test::read_file(target), (std::vector<std::uint8_t>{7}));
   EXPECT_EQ(files_containing(".part"), 0);
 }
