@@ -3,6 +3,7 @@
 // the skins' requirements (which the skin checks verify per screen).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "base/host_path.h"
 #include "base/ini_file.h"
+#include "platform/gfx/bmp_decoder.h"
 #include "data/source_scan.h"
 #include "platform/system/utf.h"
 #include "tools/skinc/skin_check.h"
@@ -168,6 +170,79 @@ TEST(SkinRequirements, NameEveryFormAndControlTheCodeAsksFor) {
   };
   for (const auto& name : testing_support::scan_sources(source_root / "src", skin_names_in)) {
     EXPECT_TRUE(covered(name)) << name << " is used in src/ but in no data/skins/*/*.required";
+  }
+}
+
+// Relative luminance of a colour, as contrast ratios are computed.
+double luminance(std::uint32_t rgb) {
+  double sum = 0;
+  const double weights[3] = {0.2126, 0.7152, 0.0722};
+  for (int i = 0; i < 3; ++i) {
+    const double c = ((rgb >> (16 - 8 * i)) & 0xFF) / 255.0;
+    sum += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+double contrast(std::uint32_t a, std::uint32_t b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text a skin draws (a look with a font, and a label's disabled colour) against
+// the middle of the picture behind it: the look's own, else the control's Normal
+// picture, else the form's background (the main form's for panel templates). Every
+// variant is read, whichever device would choose it.
+TEST(SkinLook, EveryTextHasAContrastOfAtLeastFourAndAHalfToOne) {
+  for (const auto& shipped : shipped_skins) {
+    const auto source = source_root / "data/skins" / shipped.folder / (shipped.name + ".skinsrc");
+    const auto art = app_folder / "skins" / shipped.folder;
+    skinc::SkinModel model;
+    std::string error;
+    ASSERT_TRUE(skinc::parse_skin_source(read(source), source.string(), art, model, error)) << error;
+    std::map<std::uint32_t, platform::Bitmap> bitmaps;
+    auto middle_of = [&](const PictureRecord& p) -> std::uint32_t {
+      if (!bitmaps.count(p.picture)) {
+        auto bitmap = platform::load_bmp_file(art / (narrow(model.pictures[p.picture]) + ".bmp"));
+        EXPECT_TRUE(bitmap) << narrow(model.pictures[p.picture]);
+        bitmaps.emplace(p.picture, bitmap ? std::move(*bitmap) : platform::Bitmap(1, 1));
+      }
+      const auto& b = bitmaps.at(p.picture);
+      return b.pixel(std::min((p.border_min.x + p.border_max.x) / 2, b.width() - 1),
+                     std::min((p.border_min.y + p.border_max.y) / 2, b.height() - 1)) & 0xFFFFFF;
+    };
+    auto colour_of = [](const skinc::PropertySet& set, const WString& name) -> std::uint32_t {
+      const auto it = set.colors.find(name);
+      return it == set.colors.end() ? 0 : (it->second[0] << 16) | (it->second[1] << 8) | it->second[2];
+    };
+    const auto main_form = model.forms.find(u"FormMain");
+    const skinc::PropertySet* fallback_form = main_form != model.forms.end() ? &main_form->second.properties : nullptr;
+    int checked = 0;
+    auto check = [&](const std::string& where, const skinc::PropertySet& form, const skinc::PropertySet& control) {
+      auto background = [&](const WString& look) -> std::uint32_t {
+        if (control.pictures.count(look)) return middle_of(control.pictures.at(look));
+        if (control.pictures.count(u"Normal")) return middle_of(control.pictures.at(u"Normal"));
+        const skinc::PropertySet* page = form.pictures.count(u"Background") ? &form : fallback_form;
+        EXPECT_TRUE(page && page->pictures.count(u"Background")) << where << ": no background to read";
+        return page && page->pictures.count(u"Background") ? middle_of(page->pictures.at(u"Background")) : 0xFFFFFF;
+      };
+      std::vector<WString> looks;
+      for (const auto& [look, font] : control.fonts) looks.push_back(look);
+      if (control.fonts.count(u"Normal") && control.colors.count(u"Disabled") && !control.fonts.count(u"Disabled")) {
+        looks.push_back(u"Disabled");
+      }
+      for (const auto& look : looks) {
+        const double ratio = contrast(colour_of(control, look), background(look));
+        EXPECT_GE(ratio, 4.5) << shipped.name << " " << where << " " << narrow(look);
+        ++checked;
+      }
+    };
+    for (const auto& [name, form] : model.forms) {
+      for (const auto& [control_name, control] : form.controls) {
+        check("form " + narrow(name) + " control " + narrow(control_name), form.properties, control.properties);
+      }
+    }
+    EXPECT_GT(checked, 0) << shipped.name << ": the texts were found";
   }
 }
 
