@@ -173,19 +173,26 @@ TEST_F(Buttons, AnOkButtonShowsTheTitleBarOkUntilItIsGone) {
   EXPECT_FALSE(platform::done_button_shown(form->window()));
 }
 
-TEST_F(Buttons, AMenuItemButtonIsDescribedForTheMenu) {
-  if (!is_smartphone_device()) GTEST_SKIP() << "a menu item only on a Smartphone";
-  auto& button = form->make<ControlButton>(u"btnOne");
+TEST_F(Buttons, ACancelButtonIsAMenuItemWhereThereAreSoftKeys) {
+  auto& button = form->make<ControlButton>(u"btnCancel");
+  if (!has_soft_keys_device()) {
+    EXPECT_TRUE(form->menu_providers().empty()) << "a classic bar has no soft-key menu";
+    return;
+  }
   ASSERT_EQ(form->menu_providers().size(), 1u);
   MenuItemProvider& provider = *form->menu_providers()[0];
   MenuItem item;
   provider.describe(item);
-  EXPECT_EQ(item.id, u"btnOne");
-  EXPECT_EQ(item.text, u"One");
+  EXPECT_EQ(item.id, u"btnCancel");
+  EXPECT_EQ(item.text, u"Cancel");
+  EXPECT_TRUE(item.enabled);
   EXPECT_EQ(provider.order(), button.z_order() + 1000000);
-  EXPECT_EQ(provider.menu_position(), u"");
+  EXPECT_EQ(provider.menu_position(), u"#smartphone_menu#");
+  button.set_visible(false);
+  EXPECT_TRUE(form->menu_providers().empty()) << "a hidden button leaves the menu";
+  button.set_visible(true);
   item.owner->on_command(nullptr, item.id);
-  EXPECT_EQ(controller.events.back(), "action btnOne") << "choosing the item clicks the button";
+  EXPECT_EQ(controller.events.back(), "action btnCancel") << "choosing the item clicks the button";
 }
 
 TEST_F(Buttons, ACaptionButtonGivesTheWindowItsTitle) {
