@@ -37,6 +37,22 @@ TEST(FileReaderVorbis, SeeksToASample) {
   EXPECT_EQ(frames, 14100u);
 }
 
+TEST(FileReaderVorbis, AChainedFileTimesEachLinkAtItsOwnRate) {
+  // One second at 44100 Hz, then two at 11025 Hz.
+  auto bytes = test::read_file(test::ogg_file("tone.ogg", tone));
+  const auto second = test::read_file(test::ogg_file("slow.ogg", Tone{2, 16, 11025, 2.0, 0.5, 440}));
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  const std::string chained = test::fixture_path("chained.ogg");
+  test::write_file(chained, bytes);
+  FileReaderVorbis reader(test::device(chained));
+  ASSERT_TRUE(reader.is_ok());
+  EXPECT_EQ(reader.length(), 44100 + 22050);
+  EXPECT_DOUBLE_EQ(reader.duration(), 3.0);
+  EXPECT_EQ(reader.seconds_to_units(0.5), 22050);
+  EXPECT_EQ(reader.seconds_to_units(2.0), 44100 + 11025);
+  EXPECT_DOUBLE_EQ(reader.units_to_seconds(44100 + 11025), 2.0);
+}
+
 TEST(FileReaderVorbis, RejectsOtherOggAndCutHeaders) {
   // An Ogg page whose packet is not a Vorbis header.
   std::vector<std::uint8_t> other{'O', 'g', 'g', 'S', 0, 2};

@@ -50,6 +50,7 @@ FileReaderVorbis::FileReaderVorbis(WStringView path) {
   for (long link = 0; link < ov_streams(&library->file); ++link) {
     const vorbis_info* each = ov_info(&library->file, static_cast<int>(link));
     rates_ok = rates_ok && each && each->rate > 0 && each->rate <= max_sample_rate;
+    if (rates_ok) links_.push_back({std::max<std::int64_t>(ov_pcm_total(&library->file, static_cast<int>(link)), 0), static_cast<int>(each->rate)});
   }
   if (!info || info->channels <= 0 || !rates_ok) {
     ov_clear(&library->file);
@@ -86,12 +87,26 @@ bool FileReaderVorbis::at_end() {
   return !library_ || ov_pcm_tell(&library_->file) >= ov_pcm_total(&library_->file, -1);
 }
 
+// Units are samples counted over all links; each link's samples last at its own rate.
 std::int64_t FileReaderVorbis::seconds_to_units(double seconds) {
-  const double samples = sample_rate_ * seconds;
-  return samples > 0 ? static_cast<std::int64_t>(samples) : 0;
+  if (!(seconds > 0)) return 0;
+  std::int64_t units = 0;
+  for (const Link& link : links_) {
+    const double span = static_cast<double>(link.samples) / link.rate;
+    if (seconds < span || &link == &links_.back()) return units + static_cast<std::int64_t>(seconds * link.rate);
+    seconds -= span;
+    units += link.samples;
+  }
+  return static_cast<std::int64_t>(sample_rate_ * seconds);
 }
 
 double FileReaderVorbis::units_to_seconds(std::int64_t units) {
+  double seconds = 0;
+  for (const Link& link : links_) {
+    if (units <= link.samples || &link == &links_.back()) return seconds + static_cast<double>(units) / link.rate;
+    seconds += static_cast<double>(link.samples) / link.rate;
+    units -= link.samples;
+  }
   return sample_rate_ ? static_cast<double>(units) / sample_rate_ : 0;
 }
 

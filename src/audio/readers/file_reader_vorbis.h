@@ -2,6 +2,7 @@
 // Ogg Vorbis files through Tremor, the integer decoder. Decodes inside the reader:
 // pulls return 16-bit PCM of the current link. Positions are samples (frames).
 #include <memory>
+#include <vector>
 
 #include "audio/core/media_reader.h"
 #include "base/file_stream.h"
@@ -39,6 +40,12 @@ class FileReaderVorbis : public MediaReader {
   std::unique_ptr<Library> library_;  // present while the stream is open; guarded by reader_lock_
   int channels_ = 0;
   int sample_rate_ = 0;
+  // The links of a chained file, each with its own rate: samples and rate, in order.
+  struct Link {
+    std::int64_t samples = 0;
+    int rate = 0;
+  };
+  std::vector<Link> links_;
   int bitrate_ = 0;
 };
 
