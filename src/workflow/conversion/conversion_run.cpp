@@ -7,6 +7,7 @@
 
 #include "audio/encoder/encoder_mp3.h"
 #include "audio/encoder/file_writer_mp3.h"
+#include "audio/stages/chunk_recorder.h"
 #include "audio/stages/chunk_relay.h"
 #include "base/log.h"
 #include "workflow/files/file_system.h"
@@ -15,8 +16,13 @@
 namespace cadenzo::conversion {
 
 ConversionRun::ConversionRun(MediaFile& source, std::int64_t left, std::int64_t right, int output_bitrate,
-                             WString target)
-    : source_(source), left_(left), right_(right), output_bitrate_(output_bitrate), target_(std::move(target)) {}
+                             WString target, std::uint64_t keep_limit)
+    : source_(source),
+      left_(left),
+      right_(right),
+      output_bitrate_(output_bitrate),
+      target_(std::move(target)),
+      keep_limit_(keep_limit) {}
 
 std::int64_t ConversionRun::step_units(MediaReader& reader) {
   const int bitrate = reader.bitrate();
@@ -56,9 +62,13 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   step_ = step_units(reader);
 
   MonoNormalizer normalizer;
+  // What pass 1 decodes is kept (up to a limit) and pushed again in pass 2, which then
+  // need not decode it a second time.
+  ChunkRecorder recorder(keep_limit_);
   reader.seek(left_);
   source_.restart();
-  connect(&source_.output(), &normalizer);
+  connect(&source_.output(), &recorder);
+  connect(&recorder, &normalizer);
 
   pass_ = 1;
   progress_ = 0;
@@ -74,11 +84,15 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
               << " gain=" << gain_.numerator << "/" << gain_.denominator << "\n";
     pass_ = 2;
     progress_ = 0;
-    reader.seek(left_);
-    source_.restart();
-    outcome = encode_pass(normalizer, stop_requested);
+    const bool recorded = recorder.complete();
+    if (!recorded) {
+      reader.seek(left_);
+      source_.restart();
+    }
+    outcome = encode_pass(normalizer, stop_requested, recorded ? &recorder : nullptr);
   }
   connect(&source_.output(), nullptr);
+  connect(&recorder, nullptr);
   if (outcome == Outcome::written) progress_ = 1;
   return outcome;
 }
@@ -94,7 +108,18 @@ WString ConversionRun::free_name_beside_target() const {
   return {};
 }
 
-Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::function<bool()>& stop_requested) {
+bool ConversionRun::replay(ChunkRecorder& recorder, const std::function<bool()>& stop_requested) {
+  const auto& chunks = recorder.chunks();
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    if (stop_requested()) return false;
+    progress_ = static_cast<double>(i) / static_cast<double>(chunks.size());
+    emit(recorder, chunks[i]);
+  }
+  return !stop_requested();
+}
+
+Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::function<bool()>& stop_requested,
+                                   ChunkRecorder* recorded) {
   // The MP3 goes to a file without a name in the target's folder and is named only when
   // complete, so that even a killed process leaves nothing behind. Where the file
   // system cannot make such a file, a hidden named file beside the target takes its place.
@@ -123,7 +148,7 @@ Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::functi
     ChunkRelay relay;
     connect(&relay, &encoder);
     connect(&normalizer, &relay);
-    complete = read_fragment(stop_requested);
+    complete = recorded ? replay(*recorded, stop_requested) : read_fragment(stop_requested);
     if (complete) {
       relay.drain();
       encoder.flush();
