@@ -1,13 +1,14 @@
 // The skin compiler end to end: build, dump, build again; its errors; check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "skin/skin_test_support.h"
 #include "support/child_process.h"
-#include "tools/skinc/json.h"
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_to_model.h"
 #include "tools/skinc/skin_writer.h"
@@ -42,42 +43,58 @@ TEST(Skinc, BuildDumpBuildGivesTheSameFile) {
 
 TEST(Skinc, TheDumpHoldsEverythingAsStored) {
   const auto dumped = skinc({"dump", testing_support::test_skin_folder() + "/test.skin"});
-  std::string error;
-  const auto json = skinc::parse_json(dumped.out, error);
-  ASSERT_TRUE(json) << error;
-  EXPECT_EQ(json->member(u"version")->text, u"Cadenzo_1.1");
-  const auto& sizes = json->member(u"design_sizes")->items;
+  const auto json = nlohmann::ordered_json::parse(dumped.out, nullptr, false);
+  ASSERT_FALSE(json.is_discarded()) << dumped.out;
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : json.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"version", "device", "design_sizes", "pictures", "fonts", "forms", "kinds"}));
+  EXPECT_EQ(json["version"], "Cadenzo_1.1");
+  const auto& sizes = json["design_sizes"];
   ASSERT_EQ(sizes.size(), 3u) << "the empty entry is left out";
-  EXPECT_EQ(sizes[2].member(u"index")->number, 3);
-  EXPECT_EQ(sizes[2].member(u"width")->number, 176);
-  EXPECT_EQ(json->member(u"pictures")->items.size(), 4u);
-  EXPECT_EQ(json->member(u"fonts")->items[1].text, u"14 1 0 1 DejaVu Sans");
-  const auto& forms = json->member(u"forms")->items;
+  EXPECT_EQ(sizes[2]["index"], 3);
+  EXPECT_EQ(sizes[2]["width"], 176);
+  EXPECT_EQ(json["pictures"].size(), 4u);
+  EXPECT_EQ(json["fonts"][1], "14 1 0 1 DejaVu Sans");
+  const auto& forms = json["forms"];
   ASSERT_EQ(forms.size(), 6u);
-  const skinc::JsonValue* main = nullptr;
-  for (const auto& f : forms) {
-    if (f.member(u"name")->text == u"frmMain_VGA") main = &f;
-  }
-  ASSERT_NE(main, nullptr);
-  const auto* points = main->member(u"properties")->member(u"points");
-  EXPECT_EQ(points->member(u"Size")->items[0].number, 480) << "values unscaled, as stored";
-  const auto& autos = main->member(u"auto_controls")->items;
+  const auto main = std::find_if(forms.begin(), forms.end(), [](const auto& f) { return f["name"] == "frmMain_VGA"; });
+  ASSERT_NE(main, forms.end());
+  EXPECT_EQ((*main)["properties"]["points"]["Size"][0], 480) << "values unscaled, as stored";
+  const auto& autos = (*main)["auto_controls"];
   ASSERT_EQ(autos.size(), 2u);
-  EXPECT_EQ(autos[0].items[0].text, u"lblCaption");
-  EXPECT_EQ(autos[0].items[1].text, u"Caption");
-  const skinc::JsonValue* save = nullptr;
-  for (const auto& c : main->member(u"controls")->items) {
-    if (c.member(u"name")->text == u"btnSave") save = &c;
+  EXPECT_EQ(autos[0][0], "lblCaption");
+  EXPECT_EQ(autos[0][1], "Caption");
+  const auto& controls = (*main)["controls"];
+  const auto save = std::find_if(controls.begin(), controls.end(), [](const auto& c) { return c["name"] == "btnSave"; });
+  ASSERT_NE(save, controls.end());
+  const auto& normal = (*save)["properties"]["pictures"]["Normal"];
+  EXPECT_EQ(normal["border_max"][1], 12);
+  EXPECT_EQ(normal["stretch"], true);
+  EXPECT_EQ((*save)["properties"]["points"]["Position"][0], 20) << "the variant's own value";
+  EXPECT_EQ((*save)["properties"]["colors"]["TextColor"][3], 255);
+  EXPECT_EQ(json["kinds"].size(), 2u);
+}
+
+TEST(Skinc, ABrokenDumpIsRefusedWithThePlaceOfTheFault) {
+  const std::string art = testing_support::test_skin_folder();
+  const struct {
+    std::string json;
+    std::string message;
+  } cases[] = {
+      {"{\"version\": \"x\",\n  \"device\": }", "line 2, column 13"},
+      {"{\"version\": 1}", "member \"version\" has the wrong type"},
+      {"{\"version\": \"v\", \"device\": \"\", \"design_sizes\": [{\"index\": 1.5, \"width\": 1, \"height\": 1}]}",
+       "member \"index\" has the wrong type"},
+      {"{\"version\": \"v\", \"device\": \"\", \"design_sizes\": [{\"index\": 99, \"width\": 1, \"height\": 1}]}",
+       "member \"index\" is out of range"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = root() + "/broken.json";
+    std::ofstream(path) << c.json;
+    const auto result = skinc({"build", path, "--art", art, "-o", root() + "/broken.skin"});
+    EXPECT_EQ(result.exit_code, 1) << c.json;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
-  ASSERT_NE(save, nullptr);
-  const auto* normal = save->member(u"properties")->member(u"pictures")->member(u"Normal");
-  ASSERT_NE(normal, nullptr);
-  EXPECT_EQ(normal->member(u"border_max")->items[1].number, 12);
-  EXPECT_TRUE(normal->member(u"stretch")->boolean);
-  EXPECT_EQ(save->member(u"properties")->member(u"points")->member(u"Position")->items[0].number, 20)
-      << "the variant's own value";
-  EXPECT_EQ(save->member(u"properties")->member(u"colors")->member(u"TextColor")->items[3].number, 255);
-  EXPECT_EQ(json->member(u"kinds")->items.size(), 2u);
 }
 
 TEST(Skinc, SourceMistakesAreReportedWithTheirPlace) {

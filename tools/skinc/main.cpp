@@ -89,8 +89,7 @@ int build(const std::vector<std::string>& args) {
   std::string error;
   bool ok;
   if (ends_with(source, ".json")) {
-    auto json = parse_json(text, error);
-    ok = json && model_from_json(*json, model, error);
+    ok = model_from_json(text, model, error);
     if (!ok) error = source + ": " + error;
   } else {
     ok = parse_skin_source(text, source, art, model, error);
