@@ -67,7 +67,8 @@ int check_skin(const CheckRequest& request, std::string& out) {
   }
   out += "scale: " + std::to_string(skin.scale()) + "\n";
   out += "work area: " + std::to_string(skin.work_area().width) + "x" + std::to_string(skin.work_area().height) + "\n";
-  for (const auto& family : form_families(skin.image())) {
+  const auto families = form_families(skin.image());
+  for (const auto& family : families) {
     const std::uint32_t node = skin.find_form(family);
     if (node) {
       out += "form " + narrow(family) + ": " + narrow(skin.image().node_name(node)) + "\n";
@@ -82,7 +83,6 @@ int check_skin(const CheckRequest& request, std::string& out) {
       }
     }
   }
-  const auto families = form_families(skin.image());
   all_good &= check_references(skin, families, request.required, out);
   const auto folder = std::filesystem::absolute(request.skin_path).parent_path();
   const auto missing = missing_bitmaps(skin.image(), folder, skin.scale());
