@@ -33,7 +33,6 @@ using namespace cadenzo;
 struct FormWorld {
   FormWorld() {
     platform::set_device_profile(platform::default_profile(platform::DeviceKind::pocket_pc_soft_keys));
-    platform_adapter();  // looks the system functions up before a shell that goes away installs its own
     shell = std::make_unique<platform::DeviceShell>(display);
     display.attach(shell.get());
     install_controls();

@@ -24,9 +24,6 @@ bool has_soft_keys_device() { return test_device() != platform::DeviceKind::pock
 void FormTest::SetUp() {
   saved_profile = platform::device_profile();
   platform::set_device_profile(platform::default_profile(test_device()));
-  // The adapter looks the system functions up once per process: it must do so before a
-  // shell installs one that goes away with the test.
-  platform_adapter();
   display = std::make_unique<platform::HeadlessDisplay>();
   shell = std::make_unique<platform::DeviceShell>(*display);
   display->attach(shell.get());

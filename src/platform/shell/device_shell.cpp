@@ -67,8 +67,11 @@ DeviceShell::DeviceShell(DisplayOutput& output)
                                  std::uint32_t style) {
     return run_message_box(owner, text, caption, style);
   });
-  system_functions().change_display_settings = [this](DisplaySettings& settings, std::uint32_t flags) {
-    return change_display_settings(settings, flags);
+  // Callers may keep a copy of the table for the life of the process, so the entry
+  // asks for the shell at each call instead of holding on to this one.
+  system_functions().change_display_settings = [](DisplaySettings& settings, std::uint32_t flags) {
+    DeviceShell* shell = DeviceShell::current();
+    return shell ? shell->change_display_settings(settings, flags) : display_result::failed;
   };
 }
 

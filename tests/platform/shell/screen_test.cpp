@@ -216,6 +216,20 @@ TEST_F(ScreenTest, RotationTurnsTheScreenAndTellsTheWindows) {
   shell->rotate(0);
 }
 
+TEST_F(ScreenTest, ACopyOfTheOrientationCallOutlivesItsShell) {
+  // The program's adapter copies the table once per process; the copy must reach
+  // whichever shell is current, and none after the last is gone.
+  const ChangeDisplaySettingsFunction copy = system_functions().change_display_settings;
+  ASSERT_TRUE(copy);
+  display->attach(nullptr);
+  shell.reset();
+  DisplaySettings settings{192, display_fields::orientation, 0};
+  EXPECT_EQ(copy(settings, display_request::test), display_result::failed);
+  shell = std::make_unique<DeviceShell>(*display);
+  display->attach(shell.get());
+  EXPECT_EQ(copy(settings, display_request::test), display_result::successful);
+}
+
 TEST(DesktopKeysTest, TheShellKeepsSomeKeysPerDevice) {
   const auto pocket = default_profile(DeviceKind::pocket_pc);
   const auto soft = default_profile(DeviceKind::pocket_pc_soft_keys);
