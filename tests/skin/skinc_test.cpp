@@ -27,18 +27,24 @@ std::string root() { return std::getenv("CADENZO_TEST_ROOT"); }
 
 testing_support::ProcessResult skinc(const std::vector<std::string>& args) { return run_process(CADENZO_SKINC, args); }
 
+// Dumps `skin` and builds `rebuilt` from the dump; the dump's text.
+std::string dump_and_build(const std::string& skin, const std::string& rebuilt) {
+  const auto dumped = skinc({"dump", skin});
+  EXPECT_EQ(dumped.exit_code, 0) << dumped.err;
+  const std::string json = rebuilt + ".json";
+  std::ofstream(json) << dumped.out;
+  const auto built = skinc({"build", json, "--art", testing_support::test_skin_folder(), "-o", rebuilt});
+  EXPECT_EQ(built.exit_code, 0) << built.err;
+  return dumped.out;
+}
+
 TEST(Skinc, BuildDumpBuildGivesTheSameFile) {
   const std::string skin = testing_support::test_skin_folder() + "/test.skin";
-  const auto dumped = skinc({"dump", skin});
-  ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
-  const std::string json = root() + "/test.json";
-  std::ofstream(json) << dumped.out;
   const std::string rebuilt = root() + "/rebuilt.skin";
-  const auto built = skinc({"build", json, "--art", testing_support::test_skin_folder(), "-o", rebuilt});
-  ASSERT_EQ(built.exit_code, 0) << built.err;
+  const std::string dumped = dump_and_build(skin, rebuilt);
   EXPECT_EQ(read(rebuilt), read(skin));
   // And once more from the rebuilt file: a fixed point.
-  EXPECT_EQ(skinc({"dump", rebuilt}).out, dumped.out);
+  EXPECT_EQ(skinc({"dump", rebuilt}).out, dumped);
 }
 
 TEST(Skinc, TheDumpHoldsEverythingAsStored) {
@@ -182,13 +188,8 @@ TEST(Skinc, ADumpOfTwoFormsOfOneNameBuildsAgain) {
   model.forms.emplace(twin.name, twin);
   const std::string skin = root() + "/twins.skin";
   write_bytes(skin, skinc::write_skin(model).bytes);
-  const auto dumped = skinc({"dump", skin});
-  ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
-  const std::string json = root() + "/twins.json";
-  std::ofstream(json) << dumped.out;
   const std::string rebuilt = root() + "/twins_again.skin";
-  const auto built = skinc({"build", json, "--art", testing_support::test_skin_folder(), "-o", rebuilt});
-  ASSERT_EQ(built.exit_code, 0) << built.err;
+  dump_and_build(skin, rebuilt);
   EXPECT_EQ(read(rebuilt), read(skin));
   const std::string bytes = read(rebuilt);
   const SkinImage image(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
