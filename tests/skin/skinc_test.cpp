@@ -165,7 +165,8 @@ TEST(Skinc, EachTypeOfAPropertyNameIsKeptAndLooksMergeTypeByType) {
   ASSERT_TRUE(written.error.empty()) << written.error;
   const SkinImage image(written.bytes);
   ASSERT_TRUE(image.valid()) << image.problem();
-  const auto& controls = skinc::model_from_image(image).forms.find(u"frm")->second.controls;
+  const auto read_back = skinc::model_from_image(image);
+  const auto& controls = read_back.forms.find(u"frm")->second.controls;
   const auto& a = controls.at(u"a").properties;
   EXPECT_EQ(a.integers.at(u"Normal"), 7);
   EXPECT_EQ(a.pictures.at(u"Normal").picture, 0u);
