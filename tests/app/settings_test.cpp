@@ -37,12 +37,23 @@ TEST(Settings, SavedFolderAndSelectionComeBack) {
   EXPECT_EQ(after.selected, before.selection);
 }
 
-TEST(Settings, AMissingFileOpensTheRootWithNothingSelected) {
+// A first start: the user's music folder when user-dirs.dirs names one that exists,
+// else the home folder; nothing selected.
+TEST(Settings, AMissingFileOpensTheMusicFolderWithNothingSelected) {
   std::filesystem::remove(to_host_path(settings_path()));
-  FakeBrowser browser;
-  load_settings(browser, settings_path());
-  EXPECT_EQ(browser.opened, u"");
-  EXPECT_EQ(browser.selected, u"");
+  const std::filesystem::path home = std::getenv("HOME");
+  const std::filesystem::path dirs = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "user-dirs.dirs";
+  for (const bool music_exists : {false, true}) {
+    std::filesystem::remove_all(home / "Songs");
+    if (music_exists) std::filesystem::create_directories(home / "Songs");
+    std::ofstream(dirs) << "XDG_MUSIC_DIR=\"$HOME/Songs\"\n";
+    FakeBrowser browser;
+    load_settings(browser, settings_path());
+    EXPECT_EQ(to_host_path(browser.opened), (music_exists ? home / "Songs" : home).string()) << music_exists;
+    EXPECT_EQ(browser.selected, u"");
+  }
+  std::filesystem::remove(dirs);
+  std::filesystem::remove_all(home / "Songs");
 }
 
 TEST(Settings, TheRootWithNothingSelectedLeavesTheFileUnchanged) {

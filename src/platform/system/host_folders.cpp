@@ -37,11 +37,14 @@ std::filesystem::path runtime_folder() {
   return std::filesystem::path("/tmp") / ("cadenzo-" + std::to_string(getuid()));
 }
 
-std::filesystem::path documents_folder() {
+namespace {
+
+// A folder named in user-dirs.dirs ("XDG_DOCUMENTS_DIR", ...); nothing when it is not.
+std::optional<std::filesystem::path> user_dir(const std::string& name) {
   const auto home = home_folder();
   std::ifstream dirs(xdg_base("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
   std::string line;
-  const std::string key = "XDG_DOCUMENTS_DIR=";
+  const std::string key = name + "=";
   while (std::getline(dirs, line)) {
     if (line.rfind(key, 0) != 0) continue;
     std::string value = line.substr(key.size());
@@ -49,7 +52,17 @@ std::filesystem::path documents_folder() {
     if (value.rfind("$HOME", 0) == 0) value = home.string() + value.substr(5);
     if (!value.empty() && value[0] == '/') return value;
   }
-  return home / "Documents";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path documents_folder() { return user_dir("XDG_DOCUMENTS_DIR").value_or(home_folder() / "Documents"); }
+
+std::filesystem::path music_folder() {
+  std::error_code error;
+  if (auto music = user_dir("XDG_MUSIC_DIR"); music && std::filesystem::is_directory(*music, error)) return *music;
+  return home_folder();
 }
 
 bool ensure_private_folder(const std::filesystem::path& folder) {

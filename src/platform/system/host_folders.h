@@ -16,6 +16,8 @@ std::filesystem::path state_folder();
 std::filesystem::path runtime_folder();
 // The XDG documents folder from user-dirs.dirs, else "$HOME/Documents".
 std::filesystem::path documents_folder();
+// The XDG music folder when it exists, else the home folder.
+std::filesystem::path music_folder();
 
 // Creates the folder and its parents if needed and makes sure the folder itself is a
 // real directory owned by this user with mode 0700. False when it cannot be made so

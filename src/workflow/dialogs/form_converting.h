@@ -1,0 +1,60 @@
+#pragma once
+// FormConverting: saves a fragment as a mono MP3 while the user watches. It opens the
+// source, chooses the output bitrate, and runs the two passes of the conversion on a
+// worker thread; its progress bar follows the current pass ten times a second, its
+// text names the pass, and Cancel stops the worker (the target is left as it was:
+// the new file appears only when complete). The form closes by itself when the
+// worker ends. UI thread; the worker only touches the conversion.
+#include <cstdint>
+#include <memory>
+
+#include "audio/readers/media_file.h"
+#include "controls/control_button.h"
+#include "controls/control_label.h"
+#include "controls/control_track.h"
+#include "workflow/conversion/conversion_worker.h"
+#include "workflow/forms/dialog_form.h"
+
+namespace cadenzo {
+
+class WindowTicker;
+
+class FormConverting : public DialogForm {
+ public:
+  // `left` and `right` in the source's own units.
+  FormConverting(Form* parent, Properties& properties, WStringView source_path, WStringView target_path,
+                 std::int64_t left, std::int64_t right);
+  // Stops the worker and waits for it before the source goes.
+  ~FormConverting() override;
+
+  // The target's file system has more room than the MP3 will take.
+  bool has_room() const;
+  // Runs the conversion modally; false when the user cancelled it before it was done.
+  bool run_conversion();
+  // What the run came to; `unusable` when there was nothing to run.
+  conversion::Outcome outcome() const { return outcome_; }
+  int output_bitrate() const { return output_bitrate_; }
+
+  int on_action(Control* sender, platform::Point where) override;
+
+ private:
+  void on_progress_tick();
+  void cancel();
+
+  ControlLabel& text_;
+  ControlProgress& progress_;
+  ControlButton& cancel_;
+  WindowTicker& ticker_;
+  std::unique_ptr<MediaFile> source_;
+  WString target_;
+  std::int64_t left_;
+  std::int64_t right_;
+  int source_bitrate_ = 32000;
+  int output_bitrate_ = 32000;
+  std::unique_ptr<conversion::ConversionWorker> worker_;
+  int shown_pass_ = 1;
+  bool cancelled_ = false;
+  conversion::Outcome outcome_ = conversion::Outcome::unusable;
+};
+
+}  // namespace cadenzo

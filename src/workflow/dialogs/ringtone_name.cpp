@@ -1,0 +1,24 @@
+#include "workflow/dialogs/ringtone_name.h"
+
+#include "workflow/files/path_text.h"
+
+namespace cadenzo {
+
+NameProblem check_ringtone_name(WStringView name, WStringView folder) {
+  if (name.empty()) return NameProblem::empty;
+  if (files::join(files::expand(folder), WString(name) + u".mp3").size() >= 255) return NameProblem::too_long;
+  if (name.find_first_of(u"*+/:<>?\\") != WStringView::npos) return NameProblem::bad_character;
+  return NameProblem::none;
+}
+
+WStringView name_problem_key(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::empty: return u"Empty_name";
+    case NameProblem::too_long: return u"Too_long_name";
+    case NameProblem::bad_character: return u"Bad_name";
+    case NameProblem::none: break;
+  }
+  return {};
+}
+
+}  // namespace cadenzo

@@ -1,0 +1,418 @@
+#include "workflow/main_form/form_main.h"
+
+#include <algorithm>
+
+#include "base/device_quirks.h"
+#include "base/log.h"
+#include "base/registry_access.h"
+#include "platform/shell/message_box.h"
+#include "skin/language.h"
+#include "skin/properties.h"
+#include "workflow/dialogs/form_about.h"
+#include "workflow/files/file_system.h"
+#include "workflow/forms/dialog_form.h"
+#include "workflow/forms/window_ticker.h"
+#include "workflow/saving/save_ringtone.h"
+
+namespace cadenzo {
+
+namespace {
+
+using namespace fragment_timing;
+
+constexpr double position_period = 0.1;
+constexpr double call_period = 0.5;
+
+platform::Size screen_size() {
+  const ScreenInfo info = screen_info();
+  return {info.width, info.height};
+}
+
+std::int64_t at_least_zero(std::int64_t position) { return position < 1 ? 0 : position; }
+
+}  // namespace
+
+FormMain::FormMain(Properties& properties)
+    : Form(nullptr, &properties, u"FormMain", nullptr),
+      skin_(properties),
+      panels_(*this),
+      position_timer_(make<WindowTicker>([this] { on_position_tick(); })),
+      call_timer_(make<WindowTicker>([this] { on_call_tick(); })),
+      start_delay_(make<WindowTicker>([this] { on_start_delay(); })) {
+  add_main_menu(*this);
+  position_timer_.start(position_period);
+  call_timer_.start(call_period);
+}
+
+FormMain::~FormMain() { stop_preview(); }
+
+// ---- panels and the preview ----------------------------------------------------------
+
+void FormMain::show_panel(MainPanel panel) {
+  if (panels_.show(panel)) panels_.browser().refresh();
+}
+
+bool FormMain::start_preview(WStringView path, std::int64_t position) {
+  start_delay_.stop();
+  if (!preview_.start(path, position)) {
+    stop_preview();
+    return false;
+  }
+  panels_.play().set_checked(true);
+  return true;
+}
+
+void FormMain::stop_preview() {
+  start_delay_.stop();
+  preview_.stop();
+  panels_.play().set_checked(false);
+}
+
+void FormMain::seek_preview(std::int64_t position) { preview_.seek(at_least_zero(position)); }
+
+std::int64_t FormMain::audible_position() { return preview_.audible_position(); }
+
+bool FormMain::fragment_is_valid() { return preview_.is_open() && fragment_.is_valid(clock()); }
+
+void FormMain::arm_start_delay() { start_delay_.start(start_delay); }
+
+void FormMain::log_fragment(const char* what) const {
+  get_log() << "FormMain::" << what << " left=" << fragment_.left << " right=" << fragment_.right << "\n";
+}
+
+// ---- commands ----------------------------------------------------------------------
+
+int FormMain::on_command(Control*, WStringView command) {
+  get_log() << "FormMain::on_command " << command << "\n";
+  if (switch_language(skin_, product_display_name, command)) return 0;
+  if (command == u"Select") {
+    select_entry();
+  } else if (command == u"Cancel") {
+    cancel();
+  } else if (command == u"Start") {
+    panels_.start().click_at_centre();
+  } else if (command == u"Finish") {
+    panels_.finish().click_at_centre();
+  } else if (command == u"Assign") {
+    assign();
+  } else if (command == u"PickUp") {
+    if (!panels_.browser().at_top()) open_folder(panels_.browser().item(0).path);
+  } else if (command == u"PickFolder") {
+    open_folder(panels_.browser().selected_path());
+  } else if (command == u"Help") {
+    show_help();
+  } else if (command == u"About") {
+    show_about();
+  } else if (command == u"Exit") {
+    close();
+  } else if (command == u"Confirm") {
+    confirm();
+  } else if (command == u"#ScreenResolution#") {
+    change_screen();
+  }
+  return 0;
+}
+
+void FormMain::select_entry() {
+  FileBrowser& browser = panels_.browser();
+  const BrowserItem item = browser.selected_item();
+  if (item.kind == BrowserKind::up) {
+    on_command(nullptr, u"PickUp");
+    return;
+  }
+  const files::FileInfo info = files::file_info(item.path);
+  if (!info.exists()) {
+    browser.refresh();
+    return;
+  }
+  if (info.is_folder()) {
+    open_folder(item.path);
+    return;
+  }
+  fragment_.left = -1;
+  auto test = open_media_file(item.path);
+  if (!test) {
+    platform::message_box(window(), skin_.translate(u"Invalid_media_type", u"Invalid_media_type"),
+                          skin_.translate(u"skin_ProgramName", u"Cadenzo"),
+                          platform::message_box_style::icon_exclamation);
+    return;
+  }
+  preview_.set_fade(0, 0, true);
+  fragment_.right = test->reader().length();
+  panels_.bar().set_fractions(0, 0);
+  show_panel(MainPanel::listen_start);
+  arm_start_delay();
+}
+
+void FormMain::cancel() {
+  stop_preview();
+  show_panel(panels_.fine_tuning() ? MainPanel::save : MainPanel::file);
+}
+
+void FormMain::confirm() {
+  if (panels_.is_shown(MainPanel::exact_start)) {
+    if (!preview_.is_open()) start_preview(selected_path(), fragment_.left);
+    if (preview_.is_open()) {
+      // The end's loop: from a loop's length before the right border.
+      const std::int64_t loop = fragment_.end_loop_start(clock());
+      if (preview_.is_finished()) {
+        start_preview(selected_path(), loop);
+      } else {
+        seek_preview(loop);
+      }
+    }
+    preview_.set_fade(0, fade, true);
+    show_panel(MainPanel::exact_finish);
+  } else if (panels_.is_shown(MainPanel::exact_finish)) {
+    stop_preview();
+    show_panel(MainPanel::save);
+  }
+}
+
+void FormMain::assign() {
+  if (save_ringtone(true).empty()) {
+    show_panel(MainPanel::save);
+    return;
+  }
+  close();
+}
+
+WString FormMain::save_ringtone(bool assign) {
+  stop_preview();
+  log_fragment("save_ringtone");
+  return cadenzo::save_ringtone(*this, skin_, {selected_path(), fragment_.left, fragment_.right, assign});
+}
+
+void FormMain::show_help() {
+  files::execute_file(u"%app_path%/" + skin_.translate(u"Help_link", u"Help_link"), u"");
+}
+
+void FormMain::show_about() {
+  cadenzo::show_about(*this, skin_, dialog_skin_);
+  save_settings(*this);
+}
+
+void FormMain::change_screen() {
+  skin_.reload_skin(default_skin_path, screen_size(), {0, 0});
+  if (dialog_skin_) dialog_skin_->reload_skin(dialog_skin_path, screen_size(), {0, 0});
+}
+
+// ---- clicks --------------------------------------------------------------------------
+
+int FormMain::on_action(Control* sender, platform::Point) {
+  if (sender == &panels_.start()) {
+    catch_start();
+  } else if (sender == &panels_.finish()) {
+    catch_finish();
+  } else if (sender == &panels_.play()) {
+    toggle_play();
+  } else if (sender == &panels_.exact()) {
+    preview_.set_fade(fade, preview_loop, false);
+    start_preview(selected_path(), fragment_.left);
+    show_panel(MainPanel::exact_start);
+  } else if (sender == &panels_.save()) {
+    save_ringtone(false);
+    show_panel(MainPanel::save);
+  } else if (sender == &panels_.assign()) {
+    on_command(sender, u"Assign");
+  } else if (sender == &panels_.exit()) {
+    on_command(sender, u"Exit");
+  } else if (sender == &panels_.exact_start().confirm() || sender == &panels_.exact_finish().confirm()) {
+    on_command(sender, u"Confirm");
+  } else {
+    fine_tune(sender);
+  }
+  return 0;
+}
+
+void FormMain::catch_start() {
+  fragment_.left = at_least_zero(audible_position());
+  if (!preview_.is_open()) start_preview(selected_path(), 0);
+  log_fragment("catch_start");
+  if (!fragment_is_valid()) {
+    on_command(nullptr, u"Cancel");
+    return;
+  }
+  show_panel(MainPanel::listen_finish);
+}
+
+void FormMain::catch_finish() {
+  fragment_.right = at_least_zero(audible_position());
+  log_fragment("catch_finish");
+  if (!fragment_is_valid()) {
+    on_command(nullptr, u"Cancel");
+    return;
+  }
+  stop_preview();
+  show_panel(MainPanel::save);
+}
+
+void FormMain::toggle_play() {
+  if (!panels_.play().is_checked()) {
+    stop_preview();
+    return;
+  }
+  preview_.set_fade(0, 0, true);
+  start_preview(selected_path(), fragment_.left);
+}
+
+void FormMain::fine_tune(Control* button) {
+  if (!preview_.is_open()) return;
+  const SourceClock clock = this->clock();
+  if (button == &panels_.exact_start().earlier()) {
+    fragment_.move_left_earlier(clock);
+  } else if (button == &panels_.exact_start().later()) {
+    fragment_.move_left_later(clock);
+  } else if (button == &panels_.exact_finish().earlier()) {
+    fragment_.move_right_earlier(clock);
+  } else if (button == &panels_.exact_finish().later()) {
+    fragment_.move_right_later(clock);
+  } else {
+    return;
+  }
+  log_fragment("fine_tune");
+}
+
+int FormMain::on_position_request(Control* sender, double fraction) {
+  if (sender != &panels_.bar() || !preview_.is_open()) return 0;
+  const SourceClock clock = this->clock();
+  seek_preview(std::max(fragment_.left, clock.units(fraction * clock.duration())));
+  return 0;
+}
+
+// ---- timers --------------------------------------------------------------------------
+
+void FormMain::on_position_tick() {
+  if (!preview_.is_open()) return;
+  // The desktop keeps the screen awake for the whole session (the device's idle timer
+  // reset has nothing more to do here).
+  follow_preview(preview_.is_finished());
+  if (preview_.is_open()) update_bar();
+}
+
+void FormMain::follow_preview(bool finished) {
+  MediaReader& reader = preview_.source()->reader();
+  switch (panels_.shown()) {
+    case MainPanel::listen_start:
+      if (finished) {
+        show_panel(MainPanel::file);
+        stop_preview();
+      }
+      break;
+    case MainPanel::listen_finish:
+      if (finished) {
+        show_panel(MainPanel::save);
+        stop_preview();
+      }
+      break;
+    case MainPanel::save:
+      if (finished) {
+        stop_preview();
+      } else if (reader.position() > fragment_.right) {
+        preview_.let_play_out();
+      }
+      break;
+    case MainPanel::exact_start:
+      if (finished) {
+        preview_.restart_fade_clock();
+        start_preview(selected_path(), fragment_.left);
+      } else if (preview_.fade_clock_seconds() > preview_loop) {
+        seek_preview(fragment_.left);
+        preview_.restart_fade_clock();
+      }
+      break;
+    case MainPanel::exact_finish: {
+      const std::int64_t loop = fragment_.end_loop_start(clock());
+      if (finished) {
+        preview_.restart_fade_clock();
+        start_preview(selected_path(), loop);
+      } else if (reader.position() > fragment_.right) {
+        seek_preview(loop);
+        preview_.restart_fade_clock();
+      }
+      break;
+    }
+    case MainPanel::file: break;
+  }
+}
+
+void FormMain::update_bar() {
+  const SourceClock clock = this->clock();
+  const double length = clock.duration();
+  auto fraction = [&](std::int64_t position) { return length > 0 ? clock.seconds(position) / length : 0.0; };
+  if (panels_.fine_tuning()) {
+    panels_.bar().set_fractions(fraction(fragment_.left), fraction(fragment_.right));
+    return;
+  }
+  const std::int64_t heard = audible_position();
+  panels_.bar().set_fractions(fraction(fragment_.has_left() ? fragment_.left : heard), fraction(heard));
+}
+
+void FormMain::on_call_tick() {
+  if (!preview_.is_open() || !is_call_active()) return;
+  get_log() << "do_cancel\n";
+  if (!panels_.is_shown(MainPanel::file) && !panels_.is_shown(MainPanel::save)) on_command(nullptr, u"Cancel");
+  if (panels_.is_shown(MainPanel::save) && panels_.play().is_checked()) stop_preview();
+}
+
+void FormMain::on_start_delay() {
+  start_delay_.stop();
+  if (!start_preview(selected_path(), 0)) show_panel(MainPanel::file);
+}
+
+// ---- keys ----------------------------------------------------------------------------
+
+bool FormMain::on_key_down(Key key) {
+  get_log() << "FormMain::on_keydown " << key << "\n";
+  if (Form::on_key_down(key)) return true;
+  if ((key == Key::left || key == Key::right) && panels_.listening() && preview_.is_open()) return seek_by_keys(key);
+  if (key == Key::right && panels_.is_shown(MainPanel::listen_start)) {
+    if (start_preview(selected_path(), 0)) {
+      const SourceClock clock = this->clock();
+      seek_preview(clock.units(clock.duration() / seek_fraction));
+    } else {
+      show_panel(MainPanel::file);
+    }
+    return true;
+  }
+  if (key == Key::esc && !panels_.is_shown(MainPanel::file)) {
+    on_command(nullptr, u"Cancel");
+    return true;
+  }
+  return false;
+}
+
+bool FormMain::seek_by_keys(Key key) {
+  const SourceClock clock = this->clock();
+  const double step = clock.duration() / seek_fraction;
+  const double now = clock.seconds(preview_.source()->reader().position());
+  if (key == Key::right) {
+    seek_preview(clock.units(std::min(now + step, clock.duration())));
+    return true;
+  }
+  if (!fragment_.has_left() && now - step < 0) {
+    // Back past the file's start: it begins again after the start delay.
+    stop_preview();
+    arm_start_delay();
+    return true;
+  }
+  seek_preview(clock.units(std::max(now - step, fragment_.has_left() ? clock.seconds(fragment_.left) : 0.0)));
+  return true;
+}
+
+// ---- the browser, for the settings ---------------------------------------------------
+
+void FormMain::open_folder(WStringView folder) {
+  FileBrowser& browser = panels_.browser();
+  const WString left_behind = BrowserListing::normalised_folder(browser.current_folder());
+  browser.set_folder(folder);
+  browser.select_path(left_behind);
+}
+
+void FormMain::select_path(WStringView path) { panels_.browser().select_path(path); }
+
+WString FormMain::current_folder() const { return panels_.browser().current_folder(); }
+
+WString FormMain::selected_path() const { return panels_.browser().selected_path(); }
+
+}  // namespace cadenzo

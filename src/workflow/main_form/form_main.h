@@ -1,0 +1,92 @@
+#pragma once
+// FormMain: the program's one top-level form and its whole workflow. The user picks a
+// file in the browser, hears it (after a second's pause), catches the start and the
+// end of a fragment while it plays, fine-tunes either border while the part around it
+// repeats, and saves the fragment or makes it the ring tone. One panel shows at a
+// time (MainPanels); the form turns taps, keys, soft keys and menu commands into
+// named commands ("Select", "Cancel", "Start", ...) and reacts to them by name.
+// Three window timers drive it: the position (0.1 s) follows the preview, the call
+// watch (0.5 s) stops it for a phone call, the start delay (1 s) starts it.
+// UI thread; the preview's player pulls on a thread of its own.
+#include <memory>
+
+#include "app/settings.h"
+#include "skin/form.h"
+#include "workflow/main_form/fragment.h"
+#include "workflow/main_form/main_panels.h"
+#include "workflow/main_form/preview.h"
+
+namespace cadenzo {
+
+class WindowTicker;
+
+inline constexpr WStringView default_skin_path = u"%app_path%/skins/default/default.skin";
+inline constexpr WStringView product_display_name = u"XAMO Cadenzo";
+
+class FormMain : public Form, public BrowserSettings {
+ public:
+  explicit FormMain(Properties& properties);
+  // Stops the preview before anything else goes.
+  ~FormMain() override;
+
+  // The named commands.
+  int on_command(Control* sender, WStringView command) override;
+  // Clicks of the buttons and the check box.
+  int on_action(Control* sender, platform::Point where) override;
+  // The position bar, tapped or dragged.
+  int on_position_request(Control* sender, double fraction) override;
+  bool on_key_down(Key key) override;
+
+  void show_panel(MainPanel panel);
+  bool start_preview(WStringView path, std::int64_t position);
+  void stop_preview();
+  void seek_preview(std::int64_t position);
+  std::int64_t audible_position();
+  bool fragment_is_valid();
+  // The MP3 written (and, with `assign`, made the ring tone), or empty.
+  WString save_ringtone(bool assign);
+
+  // BrowserSettings: the browser's folder and selection, for the settings file.
+  void open_folder(WStringView folder) override;
+  void select_path(WStringView path) override;
+  WString current_folder() const override;
+  WString selected_path() const override;
+
+  const MainPanels& panels() const { return panels_; }
+  const Fragment& fragment() const { return fragment_; }
+  Preview& preview() { return preview_; }
+
+ private:
+  void select_entry();
+  void cancel();
+  void confirm();
+  void assign();
+  void show_help();
+  void show_about();
+  void change_screen();
+  void catch_start();
+  void catch_finish();
+  void toggle_play();
+  void fine_tune(Control* button);
+  void on_position_tick();
+  void follow_preview(bool finished);
+  void update_bar();
+  void on_call_tick();
+  void on_start_delay();
+  void arm_start_delay();
+  bool seek_by_keys(Key key);
+  // The clock of the open preview; only while one is open.
+  SourceClock clock() const { return SourceClock(preview_.source()->reader()); }
+  void log_fragment(const char* what) const;
+
+  Properties& skin_;
+  MainPanels panels_;
+  WindowTicker& position_timer_;
+  WindowTicker& call_timer_;
+  WindowTicker& start_delay_;
+  Preview preview_;
+  Fragment fragment_;
+  std::unique_ptr<Properties> dialog_skin_;
+};
+
+}  // namespace cadenzo

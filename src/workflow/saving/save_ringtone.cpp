@@ -1,0 +1,65 @@
+#include "workflow/saving/save_ringtone.h"
+
+#include "base/log.h"
+#include "skin/properties.h"
+#include "workflow/conversion/output_plan.h"
+#include "workflow/dialogs/form_converting.h"
+#include "workflow/dialogs/form_report.h"
+#include "workflow/dialogs/form_save.h"
+#include "workflow/dialogs/form_yes_no.h"
+#include "workflow/files/file_system.h"
+#include "workflow/files/path_text.h"
+#include "workflow/saving/assign_ringtone.h"
+#include "workflow/saving/ringtone_folder.h"
+
+namespace cadenzo {
+
+namespace {
+
+// The target reaches the source: the same path in any letter case, or, through a
+// link or another spelling, the same file.
+bool is_source(WStringView target, WStringView source) {
+  return files::same_path(target, source) || files::same_file(target, source);
+}
+
+}  // namespace
+
+WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) {
+  const WString folder = ringtone_folder();
+  files::create_folders(folder);
+  const WString proposal = conversion::make_unique_path(folder, files::base_name(request.source), u"mp3");
+  const WString prompt = (request.assign ? skin.translate(u"Ringtone_will_be_assigned", u"Ringtone_will_be_assigned")
+                                         : skin.translate(u"Ringtone_will_be_saved", u"Ringtone_will_be_saved")) +
+                         u" " + folder;
+  const WString name = ask_ringtone_name(&main, skin, prompt, files::base_name(proposal), folder);
+  if (name.empty()) return {};
+
+  const WString target = files::join(folder, name + u".mp3");
+  if (is_source(target, request.source)) {
+    show_report(&main, skin, skin.translate(u"Same_name", u"Same_name"));
+    return {};
+  }
+  if (files::file_info(target).exists() &&
+      !ask_yes_no(&main, skin, skin.translate(u"Replace_existing_file", u"Replace_existing_file"))) {
+    return {};
+  }
+
+  conversion::Outcome outcome = conversion::Outcome::write_failed;
+  {
+    FormConverting converting(&main, skin, request.source, target, request.left, request.right);
+    if (converting.has_room()) {
+      if (!converting.run_conversion()) return {};
+      outcome = converting.outcome();
+    } else {
+      get_log() << "save_ringtone not enough free space for " << target << "\n";
+    }
+  }
+  if (outcome != conversion::Outcome::written) {
+    show_report(&main, skin, skin.translate(u"Can't_make_ringtone", u"Can't_make_ringtone"));
+    return {};
+  }
+  if (request.assign) assign_ringtone(target);
+  return target;
+}
+
+}  // namespace cadenzo

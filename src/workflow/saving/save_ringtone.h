@@ -1,0 +1,27 @@
+#pragma once
+// Saving the marked fragment as a ring tone, as the user meets it: a proposed name in
+// the ring-tone folder, the name prompt, the refusal to write over the source (also
+// through another spelling or a link), the question before replacing a file, the free
+// space, the conversion behind its progress form, and for "Assign" the ring-tone
+// setting. Runs modal forms over `main`; UI thread.
+#include <cstdint>
+
+#include "base/wide_string.h"
+
+namespace cadenzo {
+
+class Form;
+class Properties;
+
+struct SaveRequest {
+  WString source;            // the file the fragment is taken from
+  std::int64_t left = 0;     // its borders, in the source's own units
+  std::int64_t right = 0;
+  bool assign = false;       // also make it the ring tone
+};
+
+// The path of the MP3 written, or empty when nothing was (cancelled, refused, failed:
+// every refusal and failure has been shown to the user; a cancel is not).
+WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request);
+
+}  // namespace cadenzo

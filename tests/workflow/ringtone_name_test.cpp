@@ -1,0 +1,34 @@
+#include "workflow/dialogs/ringtone_name.h"
+
+#include <gtest/gtest.h>
+
+namespace cadenzo {
+namespace {
+
+TEST(RingtoneName, TheChecksOfTheNamePrompt) {
+  const WString folder240 = u"\\" + WString(239, u'f');  // 240 characters, no trailing separator
+  struct Case {
+    WString name;
+    WString folder;
+    NameProblem problem;
+  } cases[] = {
+      {u"song_001", u"\\Rings", NameProblem::none},
+      {u" ", u"\\Rings", NameProblem::none},
+      {u"a|b\"c", u"\\Rings", NameProblem::none},
+      {u"", u"\\Rings", NameProblem::empty},
+      {u"a+b", u"\\Rings", NameProblem::bad_character},
+      {u"../x", u"\\Rings", NameProblem::bad_character},
+      {u"a\\b", u"\\Rings", NameProblem::bad_character},
+      {WString(9, u'n'), folder240, NameProblem::none},       // 240 + 1 + 9 + 4 = 254
+      {WString(10, u'n'), folder240, NameProblem::too_long},  // 255
+      {WString(10, u'*'), folder240, NameProblem::too_long},  // the length is checked first
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(check_ringtone_name(c.name, c.folder), c.problem) << c.name.size();
+  }
+  EXPECT_EQ(name_problem_key(NameProblem::too_long), u"Too_long_name");
+  EXPECT_EQ(name_problem_key(NameProblem::none), u"");
+}
+
+}  // namespace
+}  // namespace cadenzo
