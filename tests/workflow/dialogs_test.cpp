@@ -1,7 +1,9 @@
 // The program's dialog forms on each device flavour, driven by scripts.
+#include <cctype>
 #include <filesystem>
 
 #include "audio/support/fixtures.h"
+#include "base/device_quirks.h"
 #include "base/host_path.h"
 #include "base/registry_access.h"
 #include "workflow/dialogs/form_about.h"
@@ -23,9 +25,16 @@ class Dialogs : public ShippedForms {
     ShippedForms::SetUp();
     reg_write_dword(program_registry_key, u"Log", 1);
   }
-  // A target of its own for each test: log lines name it.
-  std::string target(const std::string& name) {
-    return test::fixture_path(testing::UnitTest::GetInstance()->current_test_info()->name() + name);
+  // A target of its own for each test (log lines name it), and what the log says
+  // when its conversion is over.
+  static std::string name_of_test() {
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+  }
+  static std::string target(const std::string& suffix) { return test::fixture_path(name_of_test() + suffix); }
+  static std::string ended(const std::string& target, const char* outcome) {
+    return "wait log \"file=" + fs::path(target).filename().string() + " outcome=" + outcome + "\" 30\n";
   }
 };
 
@@ -58,8 +67,7 @@ TEST_F(Dialogs, ConvertingClosesByItselfWhenTheFileIsMade) {
   EXPECT_EQ(converting.output_bitrate(), 64000);
   EXPECT_TRUE(converting.has_room());
   bool finished = false;
-  EXPECT_EQ(run_while("wait form FormConverting\n"
-                      "wait log \"outcome=written target=" + out + "\" 30\n",
+  EXPECT_EQ(run_while("wait form FormConverting\n" + ended(out, "written"),
                       [&] { finished = converting.run_conversion(); }),
             "");
   EXPECT_TRUE(finished);
@@ -72,18 +80,19 @@ TEST_F(Dialogs, ConvertingClosesByItselfWhenTheFileIsMade) {
 class CancelledConversion : public Dialogs, public testing::WithParamInterface<int> {};
 
 TEST_P(CancelledConversion, LeavesAnOlderFileUntouchedAndNothingElse) {
+  if (is_smartphone_device()) GTEST_SKIP() << "Cancel is a soft key on a Smartphone";
   const int pass = GetParam();
-  const std::string source = long_silent_wav();
+  const std::string source = long_silent_wav(0.5);
   const std::string out = target(std::to_string(pass) + ".mp3");
   test::write_file(out, {'o', 'l', 'd'});
   auto probe = open_media_file(test::device(source));
   FormConverting converting(nullptr, *skin, test::device(source), test::device(out), 0, probe->reader().length());
   const std::string wait_for_pass =
       pass == 1 ? "expect text frmConverting \"Measuring the loudness…\"\n"
-                : "wait log \"FormConverting pass=2 target=" + out + "\" 60\n";
+                : "wait log \"file=" + fs::path(out).filename().string() + " pass=2\" 60\n";
   bool done = true;
   EXPECT_EQ(run_while("wait form FormConverting\n" + wait_for_pass + press("btnCancel") +
-                          "wait log \"outcome=stopped target=" + out + "\" 30\n",
+                          ended(out, "stopped"),
                       [&] { done = converting.run_conversion(); }),
             "");
   EXPECT_FALSE(done);
@@ -104,7 +113,7 @@ TEST_F(Dialogs, AFragmentBeyondTwoGigabytesIsSavedFromWhereItIs) {
   const std::int64_t left = clock.units(4 * 3600.0 - 0.5), right = clock.units(4 * 3600.0 + 1.5);
   ASSERT_GT(left, std::int64_t{1} << 31);
   FormConverting converting(nullptr, *skin, test::device(wav.path), test::device(out), left, right);
-  EXPECT_EQ(run_while("wait form FormConverting\nwait log \"outcome=written target=" + out + "\" 30\n",
+  EXPECT_EQ(run_while("wait form FormConverting\n" + ended(out, "written"),
                       [&] { converting.run_conversion(); }),
             "");
   const Decoded made = decode(out);

@@ -8,6 +8,7 @@
 
 #include "audio/support/fixtures.h"
 #include "platform/backend/headless/sound/clock_wave_out.h"
+#include "workflow/main_form/source_clock.h"
 
 namespace cadenzo {
 namespace {
@@ -43,8 +44,13 @@ TEST_F(PreviewTest, TheAudiblePositionFollowsWhatIsHeardAcrossASeek) {
   preview.seek(clock.units(0.5));
   // What was queued before the seek is still being heard: never before the new place.
   EXPECT_NEAR(heard(preview), 0.5, 0.05);
+  // The player plays on what it held (six buffers of 200 ms and what it pulled for the
+  // next), then the new place at the sound's pace.
   std::this_thread::sleep_for(1500ms);
-  EXPECT_NEAR(heard(preview), 0.5 + 1.5 - 0.35, 0.45);
+  const double later = heard(preview);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_GE(later, 0.5);
+  EXPECT_NEAR(heard(preview) - later, 0.5, 0.12);
   EXPECT_FALSE(preview.is_finished());
 }
 

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "skin/properties.h"
 #include "workflow/conversion/output_plan.h"
+#include "workflow/files/path_text.h"
 #include "workflow/forms/window_ticker.h"
 
 namespace cadenzo {
@@ -68,7 +69,8 @@ bool FormConverting::run_conversion() {
   } else if (cancelled_) {
     outcome_ = conversion::Outcome::stopped;
   }
-  get_log() << "FormConverting::run_conversion outcome=" << outcome_name(outcome_) << " target=" << target_ << "\n";
+  get_log() << "FormConverting::run_conversion file=" << files::file_part(target_)
+            << " outcome=" << outcome_name(outcome_) << "\n";
   return outcome_ != conversion::Outcome::stopped;
 }
 
@@ -80,7 +82,7 @@ void FormConverting::on_progress_tick() {
   }
   if (worker_->pass() == 2 && shown_pass_ != 2) {
     shown_pass_ = 2;
-    get_log() << "FormConverting pass=2 target=" << target_ << "\n";
+    get_log() << "FormConverting::on_progress_tick file=" << files::file_part(target_) << " pass=2\n";
     text_.set_text(properties()->translate(u"Converting2", u"Converting2"));
   }
   progress_.set_position(worker_->progress());

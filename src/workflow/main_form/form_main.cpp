@@ -54,6 +54,7 @@ void FormMain::show_panel(MainPanel panel) {
 
 bool FormMain::start_preview(WStringView path, std::int64_t position) {
   start_delay_.stop();
+  get_log() << "FormMain::start_preview position=" << position << " path=" << path << "\n";
   if (!preview_.start(path, position)) {
     stop_preview();
     return false;
@@ -398,6 +399,11 @@ bool FormMain::seek_by_keys(Key key) {
   }
   seek_preview(clock.units(std::max(now - step, fragment_.has_left() ? clock.seconds(fragment_.left) : 0.0)));
   return true;
+}
+
+void FormMain::on_instance_command(WStringView text) {
+  get_log() << "FormMain::on_instance_command " << text << "\n";
+  Form::on_instance_command(text);
 }
 
 // ---- the browser, for the settings ---------------------------------------------------

@@ -36,6 +36,8 @@ class FormMain : public Form, public BrowserSettings {
   // The position bar, tapped or dragged.
   int on_position_request(Control* sender, double fraction) override;
   bool on_key_down(Key key) override;
+  // Another copy's command line: logged; the form comes to the front.
+  void on_instance_command(WStringView text) override;
 
   void show_panel(MainPanel panel);
   bool start_preview(WStringView path, std::int64_t position);

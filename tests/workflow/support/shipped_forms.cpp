@@ -5,6 +5,8 @@
 #include "controls/install_controls.h"
 #include "platform/backend/headless/sound/clock_wave_out.h"
 #include "platform/script/script_runner.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/messages.h"
 #include "skin/form_automation.h"
 
 namespace cadenzo::testing_forms {
@@ -34,6 +36,9 @@ std::string ShippedForms::run_while(const std::string& script, const std::functi
   platform::ScriptRunner runner(*display, std::move(*steps));
   runner.start();
   body();
+  // The steps after the one that ended the body still want answers: serve them until
+  // the runner, done, asks the program to quit.
+  for (platform::Message m; platform::get_message(m);) platform::dispatch_message(m);
   runner.join();
   return runner.failure();
 }
@@ -42,6 +47,11 @@ std::string ShippedForms::run_modal(Form& form, const std::string& script) {
   return run_while(script, [&] { form.do_modal(); });
 }
 
-std::string ShippedForms::press(const std::string& control) { return "tap control " + control + "\n"; }
+std::string ShippedForms::press(const std::string& control) {
+  // A Smartphone shows these buttons as soft keys, which the forms' menus bring; until
+  // they do, the form's OK key (Enter) stands in for the OK buttons.
+  if (is_smartphone_device()) return "key Enter\n";
+  return "tap control " + control + "\n";
+}
 
 }  // namespace cadenzo::testing_forms
