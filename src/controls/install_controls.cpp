@@ -1,15 +1,28 @@
 #include "controls/install_controls.h"
 
+#include "app/capabilities.h"
+#include "app/resources.h"
 #include "controls/auto_controls.h"
+#include "controls/menus/menu_manager_pocket.h"
+#include "controls/menus/menu_manager_smartphone.h"
 #include "skin/form_hooks.h"
 
 namespace cadenzo {
 
+namespace {
+
+std::unique_ptr<MenuManager> make_menu_manager() {
+  if (static_capability_is_smartphone()) return std::make_unique<MenuManagerImplSmartphone>();
+  return std::make_unique<MenuManagerImplPocket>(static_capability_has_soft_keys());
+}
+
+}  // namespace
+
 void install_controls() {
+  register_program_resources();  // the bar templates the menu managers build from
   FormHooks& hooks = form_hooks();
   hooks.make_auto_control = make_auto_control;
-  // The soft-key and menu-bar managers come with the menu controls; until then forms
-  // keep the inert manager.
+  hooks.make_menu_manager = make_menu_manager;
 }
 
 }  // namespace cadenzo

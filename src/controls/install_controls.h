@@ -1,6 +1,7 @@
 #pragma once
 // Gives the form layer what the controls layer supplies: the factory of automatic
-// controls and the menu managers. The program calls it once at start-up, tests before
+// controls and the menu managers (with the program's menu-bar templates they build
+// from). The program calls it once at start-up, tests before
 // they build forms; calling it again changes nothing. UI thread.
 namespace cadenzo {
 

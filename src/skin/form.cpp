@@ -16,7 +16,7 @@
 #include "base/device_quirks.h"
 #include "skin/form_impl.h"
 #include "skin/properties.h"
-#include "skin/screen_fit.h"
+#include "skin/work_area.h"
 
 namespace cadenzo {
 
@@ -42,22 +42,6 @@ Form* as_form(RegisteredForm* registered) { return dynamic_cast<Form*>(registere
 bool still_registered(const Form* form) {
   const auto& forms = registered_forms();
   return std::any_of(forms.begin(), forms.end(), [&](RegisteredForm* r) { return as_form(r) == form; });
-}
-
-// The work area with the input panel taken into account, and where it starts.
-Rect work_area_rect() {
-  const ScreenInfo screen = screen_info();
-  const bool smartphone = static_capability_is_smartphone();
-  InputPanelState panel;
-  const InputPanelState* panel_state = nullptr;
-  if (auto info = input_panel_info()) {
-    panel.shown = info->shown;
-    panel.visible_desktop = info->visible_desktop;
-    panel_state = &panel;
-  }
-  const Size size = compute_work_area(smartphone, {screen.width, screen.height}, screen.dpi, panel_state);
-  const int bar = bar_height(smartphone, {screen.width, screen.height}, screen.dpi);
-  return Rect::from({0, bar}, size);
 }
 
 // One axis of the window layout for a start position.
@@ -139,7 +123,7 @@ void Form::layout_window() {
   const Rect now = window_rect(window());
   Point position{now.left, now.top};
   if (start_position_x_ == 6 || start_position_y_ == 6 || (current.width == 0 && current.height == 0)) return;
-  const Rect work = work_area_rect();
+  const Rect work = current_work_area();
   const Rect reference = parent_ ? window_rect(parent_->window()) : work;
   Point skin_position{0, 0};
   if ((start_position_x_ == 0 || start_position_y_ == 0) && properties() && !skin_form_name().empty()) {
@@ -175,6 +159,29 @@ void Form::on_picture_failed_to_load(const Picture& picture) {
 void Form::close() {
   send_message(window(), msg::close, 0, 0);
   get_log() << "Form WM_CLOSE sent\n";
+}
+
+bool Form::key_held(Key key) const {
+  const auto code = static_cast<std::size_t>(key);
+  return code < held_keys_.size() && held_keys_[code];
+}
+
+bool Form::on_key_down(Key key) {
+  const auto code = static_cast<std::size_t>(key);
+  if (code < held_keys_.size()) held_keys_[code] = true;
+  return ControlContainer::on_key_down(key);
+}
+
+bool Form::on_key_up(Key key) {
+  const auto code = static_cast<std::size_t>(key);
+  if (code < held_keys_.size()) held_keys_[code] = false;
+  return ControlContainer::on_key_up(key);
+}
+
+void Form::set_active(bool active) {
+  // A key let go while another window had the keyboard never comes up here.
+  if (!active) held_keys_.reset();
+  ControlContainer::set_active(active);
 }
 
 void Form::register_menu_main(Control& control) {

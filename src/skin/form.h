@@ -27,6 +27,7 @@
 // (the program's start-up and the tests do it), or no automatic controls are built.
 //
 // Everything here runs on the UI thread; other threads post messages to the window.
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -83,10 +84,18 @@ class Form : public ControlContainer, public RegisteredForm {
   FormImpl& impl() { return *impl_; }
   const FormImpl& impl() const { return *impl_; }
 
+  // The keys the form has seen go down and not yet up (its pressed-key state): what a
+  // modifier meant for the key being handled, whenever the keys were typed. Forgotten
+  // when the form stops being active.
+  bool key_held(Key key) const;
+
   // The form whose do_modal is innermost, or null.
   static Form* current_modal();
 
   // ControlContainer
+  bool on_key_down(Key key) override;
+  bool on_key_up(Key key) override;
+  void set_active(bool active) override;
   platform::WindowHandle window() const override;
   Form& form() override { return *this; }
   void invalidate(const platform::Rect& rect) override;
@@ -106,6 +115,7 @@ class Form : public ControlContainer, public RegisteredForm {
   int start_position_y_ = 0;
   bool first_layout_ = true;
   std::vector<MenuItemProvider*> providers_;
+  std::bitset<65> held_keys_;
 };
 
 }  // namespace cadenzo

@@ -1,7 +1,11 @@
 #include "skin/form_automation.h"
 
+#include "platform/shell/device_shell.h"
+#include "platform/shell/menu_bar.h"
+#include "platform/shell/popup_menu_view.h"
 #include "platform/window/geometry.h"
 #include "skin/form.h"
+#include "skin/form_impl.h"
 
 namespace cadenzo {
 
@@ -40,6 +44,42 @@ std::optional<platform::ControlSnapshot> FormAutomation::find_control(std::u16st
   snapshot.checked = control->is_checked();
   snapshot.text = control->shown_text();
   return snapshot;
+}
+
+std::optional<std::vector<platform::MenuEntrySnapshot>> FormAutomation::open_menu() {
+  const platform::DeviceShell* shell = platform::DeviceShell::current();
+  const platform::PopupMenuView* popup = shell ? shell->open_popup() : nullptr;
+  if (!popup || popup->levels().empty()) return std::nullopt;
+  const platform::PopupLayout& level = popup->levels().back();
+  std::vector<platform::MenuEntrySnapshot> entries;
+  for (std::size_t i = 0; i < level.items.size(); ++i) {
+    const platform::MenuItem& item = level.items[i];
+    if (item.separator()) continue;
+    entries.push_back({item.text.substr(0, item.text.find(u'\t')), level.item_rects[i], item.enabled(), item.checked(),
+                       static_cast<bool>(item.submenu)});
+  }
+  return entries;
+}
+
+std::vector<platform::BarKeySnapshot> FormAutomation::menu_bar_keys() {
+  std::vector<platform::BarKeySnapshot> keys;
+  const platform::DeviceShell* shell = platform::DeviceShell::current();
+  if (!shell) return keys;
+  const platform::MenuBarLayout layout = shell->menu_bar_layout();
+  const platform::WindowHandle bar = platform::menu_bar_of(shell->bar_owner());
+  for (const platform::MenuBarKey& key : layout.keys) {
+    const auto button = platform::menu_bar_button(bar, key.button);
+    keys.push_back({key.text, key.rect, key.enabled, button ? button->command : 0});
+  }
+  return keys;
+}
+
+std::optional<platform::MenuPlacementSnapshot> FormAutomation::menu_placement(std::u16string_view name) {
+  Form* form = Form::current_modal();
+  if (!form || !form->menu_main()) return std::nullopt;
+  const auto placement = form->impl().menu_manager().locate(*form, name);
+  if (!placement) return std::nullopt;
+  return platform::MenuPlacementSnapshot{placement->bar_command, placement->entry};
 }
 
 void install_form_automation() {

@@ -1,7 +1,9 @@
 #pragma once
-// The forms as scripts see them: the innermost modal form's skin name, and its
-// controls by name (the first visible one, panels searched too). Installed once at
-// start-up; tests install it themselves. UI thread only.
+// The forms as scripts see them: the innermost modal form's skin name, its controls by
+// name (the first visible one, panels searched too), the shell's open popup menu and
+// menu bar, and where a control that stands on the bar instead of being drawn is
+// found there. Installed once at start-up; tests install it themselves. UI thread
+// only.
 #include "platform/script/automation.h"
 
 namespace cadenzo {
@@ -10,6 +12,9 @@ class FormAutomation : public platform::Automation {
  public:
   std::u16string modal_form_name() override;
   std::optional<platform::ControlSnapshot> find_control(std::u16string_view name) override;
+  std::optional<std::vector<platform::MenuEntrySnapshot>> open_menu() override;
+  std::vector<platform::BarKeySnapshot> menu_bar_keys() override;
+  std::optional<platform::MenuPlacementSnapshot> menu_placement(std::u16string_view name) override;
 };
 
 // Makes the forms reachable by scripts.

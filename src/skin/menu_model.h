@@ -5,6 +5,7 @@
 // modal loop, changes of its providers); the managers themselves live with the
 // controls and are chosen through the form hooks. UI thread only.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -43,6 +44,13 @@ class MenuItemProvider {
   virtual int order() const = 0;
 };
 
+// Where a control's menu item is reached on the bar: the bar button (by its command)
+// and, when that button opens a menu, the caption of the item's entry there.
+struct MenuPlacement {
+  std::uint32_t bar_command = 0;
+  WString entry;  // empty: the button itself chooses the item
+};
+
 // One per form window, made with it.
 class MenuManager {
  public:
@@ -57,6 +65,13 @@ class MenuManager {
   // Brings the bar in line with the form's providers, when marked dirty.
   virtual void rebuild(Form& form) = 0;
   virtual void set_visible(Form& form, bool visible) = 0;
+  // Where the item of the control called `control_name` stands on the form's bar (for
+  // scripts); nothing when it is not there.
+  virtual std::optional<MenuPlacement> locate(Form& form, WStringView control_name) {
+    (void)form;
+    (void)control_name;
+    return std::nullopt;
+  }
 };
 
 // Shows nothing and delivers nothing: the manager of forms built before the controls

@@ -88,6 +88,9 @@ std::string check(const std::vector<std::string>& w) {
   };
   const bool on_control = n >= 2 && w[1] == "control";
   if (verb == "tap" && on_control) return n == 2 ? "" : "tap control needs NAME";
+  if (verb == "press") return on_control && n == 2 ? "" : "press needs control NAME";
+  if (verb == "choose") return n == 1 ? "" : "choose needs one quoted caption";
+  if (verb == "menu") return n == 1 ? "" : "menu needs one quoted caption";
   if (verb == "hold" && on_control) {
     return n == 2 || (n == 3 && is_seconds(w[3])) ? "" : "hold control needs NAME [SECONDS]";
   }

@@ -12,6 +12,11 @@
 //   wait form NAME [SECONDS]      wait control NAME visible|hidden [SECONDS]
 //   expect control NAME visible|hidden|enabled|disabled|focused|checked|unchecked
 //   expect text NAME "TEXT"
+// and by what the menus show:
+//   choose "CAPTION"              the entry of the open popup menu (a submenu opens)
+//   menu "CAPTION"                the menu-bar button or soft key with that caption
+//   press control NAME            taps the control, or, when it stands on the bar
+//                                 instead, presses its key and chooses its entry
 // Parsing checks every step, so a malformed script fails before the program starts.
 #include <cstdint>
 #include <optional>

@@ -123,30 +123,33 @@ std::string ScriptRunner::settle() {
   return "the program is not responding";
 }
 
-bool ScriptRunner::look_at(const std::string& control_name, FormView& view, std::string& complaint) {
+bool ScriptRunner::ask(const std::function<void(Automation&)>& question, std::string& complaint) {
   // The question may outlive a time-out: it writes only to what it shares.
-  struct Answer {
-    bool installed = false;
-    FormView view;
-  };
-  auto answer = std::make_shared<Answer>();
-  const bool answered = display_.call_on_ui_thread([answer, control_name] {
+  auto installed = std::make_shared<std::atomic<bool>>(false);
+  const bool answered = display_.call_on_ui_thread([installed, question] {
     Automation* forms = automation();
-    answer->installed = forms != nullptr;
-    if (!forms) return;
-    answer->view.form = utf16_to_utf8(forms->modal_form_name());
-    if (!control_name.empty()) answer->view.control = forms->find_control(utf8_to_utf16(control_name));
+    *installed = forms != nullptr;
+    if (forms) question(*forms);
   }, response_ms);
   if (!answered) {
     complaint = "the program is not running or not responding";
     return false;
   }
-  if (!answer->installed) {
+  if (!*installed) {
     complaint = "the program offers no forms to scripts";
     return false;
   }
-  view = answer->view;
   return true;
+}
+
+bool ScriptRunner::look_at(const std::string& control_name, FormView& view, std::string& complaint) {
+  auto answer = std::make_shared<FormView>();
+  const bool asked = ask([answer, control_name](Automation& forms) {
+    answer->form = utf16_to_utf8(forms.modal_form_name());
+    if (!control_name.empty()) answer->control = forms.find_control(utf8_to_utf16(control_name));
+  }, complaint);
+  if (asked) view = *answer;
+  return asked;
 }
 
 namespace {
@@ -154,6 +157,29 @@ namespace {
 std::string no_control(const std::string& name, const std::string& form) {
   return "no visible control " + name + " in " + (form.empty() ? "any form (none is modal)" : "form " + form);
 }
+
+// Captions match as written or as shown, without the ampersands that mark access keys.
+bool same_caption(std::u16string_view shown, const std::string& wanted) {
+  auto plain = [](std::u16string_view text) {
+    std::u16string out(text);
+    std::erase(out, u'&');
+    return out;
+  };
+  const std::u16string want = utf8_to_utf16(wanted);
+  return shown == want || plain(shown) == plain(want);
+}
+
+template <typename List>
+std::string captions_of(const List& list) {
+  std::string text;
+  for (const auto& item : list) {
+    if (!text.empty()) text += ", ";
+    text += "\"" + utf16_to_utf8(item.caption) + "\"";
+  }
+  return text.empty() ? "none" : text;
+}
+
+Point centre_of(const Rect& r) { return {r.left + r.width() / 2, r.top + r.height() / 2}; }
 
 std::string check_state(const ControlSnapshot& c, const std::string& state) {
   if (state == "visible") return "";
@@ -216,9 +242,77 @@ std::string ScriptRunner::perform_on_control(const ScriptStep& step) {
   return check_state(*view.control, w[3]);
 }
 
+std::string ScriptRunner::choose_entry(const std::string& caption) {
+  std::optional<std::vector<MenuEntrySnapshot>> entries;
+  std::string complaint;
+  // A key that opens a menu has settled with the menu open; a moment's grace anyway.
+  const bool open = poll(2.0, [&] {
+    auto answer = std::make_shared<std::optional<std::vector<MenuEntrySnapshot>>>();
+    if (!ask([answer](Automation& forms) { *answer = forms.open_menu(); }, complaint)) return true;
+    entries = *answer;
+    return entries.has_value();
+  });
+  if (!complaint.empty()) return complaint;
+  if (!open || !entries) return "no menu is open";
+  for (const auto& entry : *entries) {
+    if (!same_caption(entry.caption, caption)) continue;
+    if (!entry.enabled) return "the entry \"" + caption + "\" is disabled";
+    display_.inject_tap(centre_of(entry.screen_rect));
+    return settle();
+  }
+  return "no entry \"" + caption + "\" in the menu; it has " + captions_of(*entries);
+}
+
+std::string ScriptRunner::tap_bar_key(const std::function<bool(const BarKeySnapshot&)>& matches,
+                                      const std::string& what) {
+  auto keys = std::make_shared<std::vector<BarKeySnapshot>>();
+  std::string complaint;
+  if (!ask([keys](Automation& forms) { *keys = forms.menu_bar_keys(); }, complaint)) return complaint;
+  for (const auto& key : *keys) {
+    if (!matches(key)) continue;
+    if (!key.enabled) return "the menu-bar key " + what + " is disabled";
+    display_.inject_tap(centre_of(key.screen_rect));
+    return settle();
+  }
+  return "no menu-bar key " + what + "; the bar has " + captions_of(*keys);
+}
+
+std::string ScriptRunner::press_control(const std::string& name) {
+  FormView view;
+  std::string complaint;
+  if (!look_at(name, view, complaint)) return complaint;
+  if (view.control) {
+    display_.inject_tap(centre_of(view.control->screen_rect));
+    return settle();
+  }
+  auto placement = std::make_shared<std::optional<MenuPlacementSnapshot>>();
+  if (!ask([placement, name](Automation& forms) { *placement = forms.menu_placement(utf8_to_utf16(name)); },
+           complaint)) {
+    return complaint;
+  }
+  if (!*placement) {
+    return "control " + name + " is neither drawn nor in a menu of " +
+           (view.form.empty() ? std::string("any form (none is modal)") : "form " + view.form);
+  }
+  const MenuPlacementSnapshot where = **placement;
+  const std::string pressed = tap_bar_key([&](const BarKeySnapshot& key) { return key.command == where.bar_command; },
+                                          "of " + name);
+  if (!pressed.empty() || where.entry.empty()) return pressed;
+  return choose_entry(utf16_to_utf8(where.entry));
+}
+
+std::string ScriptRunner::perform_on_menu(const ScriptStep& step) {
+  const auto& w = step.words;
+  if (display_.ended()) return "the program has ended";
+  if (w[0] == "press") return press_control(w[2]);
+  if (w[0] == "choose") return choose_entry(w[1]);
+  return tap_bar_key([&](const BarKeySnapshot& key) { return same_caption(key.caption, w[1]); }, "\"" + w[1] + "\"");
+}
+
 std::string ScriptRunner::perform(const ScriptStep& step) {
   const auto& w = step.words;
   const std::string& verb = w[0];
+  if (verb == "press" || verb == "choose" || verb == "menu") return perform_on_menu(step);
   const bool about_forms = w.size() >= 3 && (w[1] == "control" || w[1] == "form" || (verb == "expect" && w[1] == "text"));
   if (about_forms) return perform_on_control(step);
   static const char* const needs_program[] = {"tap", "hold", "drag", "key", "text", "rotate", "screenshot"};

@@ -4,6 +4,7 @@
 // and rests; a step that cannot be done or whose expectation fails stops the run and
 // names itself. When the steps are done the program is asked to quit.
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -45,7 +46,17 @@ class ScriptRunner {
     std::optional<ControlSnapshot> control;
   };
   bool look_at(const std::string& control_name, FormView& view, std::string& complaint);
+  // Runs `question` on the UI thread with the installed automation. False with the
+  // complaint when it cannot be asked; `question` must keep what it writes alive
+  // itself (it may run after a time-out).
+  bool ask(const std::function<void(Automation&)>& question, std::string& complaint);
   std::string perform_on_control(const ScriptStep& step);
+  std::string perform_on_menu(const ScriptStep& step);
+  std::string press_control(const std::string& name);
+  // Taps the entry with `caption` in the open popup menu (waiting a moment for one).
+  std::string choose_entry(const std::string& caption);
+  // Taps the bar key that `matches`; `what` names it in a complaint.
+  std::string tap_bar_key(const std::function<bool(const BarKeySnapshot&)>& matches, const std::string& what);
 
   HeadlessDisplay& display_;
   std::vector<ScriptStep> steps_;

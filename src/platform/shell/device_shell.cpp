@@ -410,13 +410,19 @@ void DeviceShell::take_pending_foreground() {
   if (window) on_foreground_changed(window);
 }
 
+const PopupMenuView* DeviceShell::open_popup() const {
+  return overlays_.empty() ? nullptr : dynamic_cast<const PopupMenuView*>(overlays_.back());
+}
+
 void DeviceShell::leave_to_home() {
   at_home_ = true;
   set_active_window({});
   mark_dirty();
+  output_.left_screen();
 }
 
-void DeviceShell::come_back_from_home() {
+void DeviceShell::return_from_home() {
+  if (!at_home_) return;
   at_home_ = false;
   if (const WindowHandle window = topmost_app_window()) set_foreground_window(window);
   mark_dirty();

@@ -26,6 +26,8 @@
 
 namespace cadenzo::platform {
 
+class PopupMenuView;
+
 class DeviceShell : public WindowObserver {
  public:
   explicit DeviceShell(DisplayOutput& output);
@@ -55,6 +57,8 @@ class DeviceShell : public WindowObserver {
   const ShellTheme& theme() const { return theme_; }
   NavigationBarLayout navigation_bar_layout() const;
   MenuBarLayout menu_bar_layout() const;
+  // The window the bars speak for: the active one, or the topmost application window.
+  WindowHandle bar_owner() const;
 
   // Turns the screen to `orientation` (quarter turns), resizing the frame and telling
   // every top-level window through the settings-change message.
@@ -67,9 +71,13 @@ class DeviceShell : public WindowObserver {
   int track_popup(MenuHandle menu, std::uint32_t flags, Point screen_point, WindowHandle owner);
   bool hold_recognized(WindowHandle window, Point client_point);
   bool overlay_open() const { return !overlays_.empty(); }
+  // The popup menu open on top, if the topmost modal part is one.
+  const PopupMenuView* open_popup() const;
 
-  // The Back key's "leave": shows the shell's own screen until the next tap or key.
+  // The Back key's "leave": shows the shell's own screen until the next tap or key (a
+  // desktop window minimises), and coming back from it.
   void leave_to_home();
+  void return_from_home();
   bool at_home() const { return at_home_; }
 
   WindowHandle host_window() const { return host_; }
@@ -89,9 +97,6 @@ class DeviceShell : public WindowObserver {
   void paint_if_stale(WindowHandle window);
   WindowHandle topmost_app_window() const;
   void activate_next();
-  void come_back_from_home();
-  // The window the bars speak for: the active one, or the topmost application window.
-  WindowHandle bar_owner() const;
   bool bar_covered(const Rect& bar) const;
   void compose_window(DrawingContext& screen, WindowHandle window, Point origin, const Rect& clip, int depth);
   void paint_home(DrawingContext& screen);

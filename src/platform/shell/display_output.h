@@ -12,6 +12,9 @@ class DisplayOutput {
   virtual void present(const Bitmap& frame) = 0;
   // The screen turned: frames from now on have this size. UI thread.
   virtual void screen_resized(Size size) { (void)size; }
+  // The program's screen was left for the device's home screen: a desktop window
+  // gets out of the way (minimises). UI thread.
+  virtual void left_screen() {}
   // Ends the UI thread's current or next wait for input. Any thread.
   virtual void wake() = 0;
 };

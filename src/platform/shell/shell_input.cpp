@@ -36,7 +36,7 @@ bool is_edit_class(WindowHandle window) {
 
 void DeviceShell::pointer(PointerAction action, Point p) {
   if (at_home_) {
-    if (action == PointerAction::down) come_back_from_home();
+    if (action == PointerAction::down) return_from_home();
     return;
   }
   if (!overlays_.empty()) {
@@ -112,7 +112,7 @@ void DeviceShell::pointer(PointerAction action, Point p) {
 
 void DeviceShell::key(std::uint32_t virtual_key, bool down) {
   if (at_home_) {
-    if (down) come_back_from_home();
+    if (down) return_from_home();
     return;
   }
   switch (desktop_key_role(virtual_key, device_profile())) {

@@ -97,6 +97,19 @@ TEST_F(SdlDisplayTest, AnotherThreadEndsTheWait) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST_F(SdlDisplayTest, TheProgramsScreenComesBackWhenTheMinimisedWindowIsRestored) {
+  // Leaving minimises the window (the dummy driver cannot show that); restoring it is
+  // the way back.
+  shell->leave_to_home();
+  ASSERT_TRUE(shell->at_home());
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_RESTORED;
+  SDL_PushEvent(&event);
+  display->pump();
+  EXPECT_FALSE(shell->at_home());
+}
+
 TEST(SdlKeysTest, TheDesktopKeyboardMapsToVirtualKeys) {
   struct Case {
     SDL_Scancode scancode;

@@ -124,6 +124,7 @@ void SdlDisplay::pump() {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) show_last_frame();
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) shell_->return_from_home();
         break;
       default: break;
     }
@@ -143,6 +144,8 @@ void SdlDisplay::show_last_frame() {
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
+
+void SdlDisplay::left_screen() { SDL_MinimizeWindow(window_); }
 
 void SdlDisplay::screen_resized(Size size) {
   SDL_SetWindowSize(window_, size.width * zoom_, size.height * zoom_);

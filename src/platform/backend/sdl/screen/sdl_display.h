@@ -43,6 +43,9 @@ class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBac
   // DisplayOutput
   void present(const Bitmap& frame) override;
   void screen_resized(Size size) override;
+  // The desktop's counterpart of the device's home screen: the window minimises, and
+  // the program's screen comes back when it is restored.
+  void left_screen() override;
 
   // ClipboardBackend
   void put_text(const std::u16string& text) override;

@@ -1,0 +1,44 @@
+#pragma once
+// ControlHost: a control that holds a container of controls of its own (a scroll bar
+// its five buttons, a scroll view its content and bars) and passes the pointer, keys,
+// text and window timers on to it. The inner container lives in the host's form,
+// shows and is enabled while the host is, and paints into the form's window.
+// UI thread only.
+#include <memory>
+
+#include "skin/control_container.h"
+
+namespace cadenzo {
+
+class ControlHost : public Control {
+ public:
+  // `controller` hears the inner controls' notifications (none: they end there).
+  ControlHost(ControlContainer& owner, WStringView name, ControlMode mode, ControlNotifications* controller);
+  ~ControlHost() override;
+
+  void paint(Surface& surface, const platform::Rect& clip) override;
+  bool gestures(platform::Point point) const override;
+  void on_pointer_move(platform::Point point) override;
+  void on_pointer_leave(Control* next) override;
+  void on_left_down(platform::Point point, bool double_click) override;
+  void on_left_up(platform::Point point, bool double_click) override;
+  void on_right_down(platform::Point point, bool double_click) override;
+  void on_right_up(platform::Point point, bool double_click) override;
+  void on_middle_down(platform::Point point, bool double_click) override;
+  void on_middle_up(platform::Point point, bool double_click) override;
+  void on_wheel(platform::Point point, int amount) override;
+  bool on_text(WStringView text) override;
+  bool on_key_down(Key key) override;
+  bool on_key_up(Key key) override;
+  void on_window_timer(WindowTimerId id) override;
+  ControlContainer* inner_container() override;
+
+  ControlContainer& inner();
+  const ControlContainer& inner() const;
+
+ private:
+  class Inner;
+  std::unique_ptr<Inner> inner_;
+};
+
+}  // namespace cadenzo
