@@ -70,6 +70,9 @@ class DeviceShell : public WindowObserver {
   int run_message_box(WindowHandle owner, std::u16string_view text, std::u16string_view caption, std::uint32_t style);
   int track_popup(MenuHandle menu, std::uint32_t flags, Point screen_point, WindowHandle owner);
   bool hold_recognized(WindowHandle window, Point client_point);
+  // True while a press is being watched for a tap-and-hold: the program is busy then,
+  // even though it waits.
+  bool recognizing_hold() const { return hold_.has_value(); }
   bool overlay_open() const { return !overlays_.empty(); }
   // The popup menu open on top, if the topmost modal part is one.
   const PopupMenuView* open_popup() const;

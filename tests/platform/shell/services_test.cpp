@@ -29,7 +29,8 @@ TEST_F(ServicesTest, HoldingTheStylusStillIsATapAndHold) {
   display->inject_pointer(PointerAction::move, at(51, 51));
   pump();  // the press reaches the window; it then asks the shell
   std::optional<Bitmap> during;
-  later([&] {
+  // (Not later(): the program does not rest while it waits out a hold.)
+  helpers.emplace_back([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(tap_and_hold_ms * 3 / 4));
     during = display->capture(2000);
   });

@@ -16,10 +16,14 @@ void HeadlessDisplay::wait(std::optional<std::uint32_t> timeout_ms) {
   if (shell_) shell_->update();  // the frame is current whenever the program rests
   std::unique_lock lock(mutex_);
   auto ready = [&] { return woken_ || !events_.empty() || !tasks_.empty(); };
-  if (!ready()) {
+  // Waiting out a tap-and-hold is no rest: the press it watches is not handled yet.
+  const bool resting = !shell_ || !shell_->recognizing_hold();
+  if (!ready() && resting) {
     idle_mark_ = handled_;
     rested_ = true;
     changed_.notify_all();
+  }
+  if (!ready()) {
     if (timeout_ms) {
       changed_.wait_for(lock, std::chrono::milliseconds(*timeout_ms), ready);
     } else {
