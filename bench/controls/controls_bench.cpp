@@ -11,16 +11,12 @@
 
 #include <memory>
 
-#include "app/application.h"
-#include "base/device_quirks.h"
-#include "base/host_path.h"
 #include "base/text_sink.h"
+#include "bench/support/headless_world.h"
 #include "controls/grid/control_grid.h"
 #include "controls/grid/row_selection.h"
-#include "controls/install_controls.h"
 #include "controls/menus/menu_commands.h"
 #include "controls/menus/show_popup.h"
-#include "platform/backend/headless/screen/headless_display.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/shell/device_shell.h"
 #include "platform/shell/popup_menu_view.h"
@@ -29,7 +25,6 @@
 #include "platform/window/virtual_keys.h"
 #include "platform/window/window.h"
 #include "skin/form.h"
-#include "skin/properties.h"
 
 namespace {
 
@@ -53,28 +48,11 @@ class BenchGrid : public ControlGrid, public RowSelection {
   int rows_;
 };
 
-struct World {
-  World() {
-    platform::set_device_profile(platform::default_profile(platform::DeviceKind::pocket_pc_soft_keys));
-    shell = std::make_unique<platform::DeviceShell>(display);
-    display.attach(shell.get());
-    install_controls();
-    application = std::make_unique<Application>(1, u"Cadenzo");
-    const ScreenInfo screen = screen_info();
-    skin = std::make_unique<Properties>(from_host_path(CADENZO_CONTROLS_SKIN), platform::Size{screen.width, screen.height},
-                                        platform::Size{0, 0});
+struct World : bench::HeadlessWorld {
+  World() : HeadlessWorld(CADENZO_CONTROLS_SKIN) {
     form = std::make_unique<Form>(nullptr, skin.get(), u"frmGrid", nullptr);
   }
-  ~World() {
-    form.reset();
-    skin.reset();
-    application.reset();
-    display.attach(nullptr);
-  }
-  platform::HeadlessDisplay display;
-  std::unique_ptr<platform::DeviceShell> shell;
-  std::unique_ptr<Application> application;
-  std::unique_ptr<Properties> skin;
+  ~World() { form.reset(); }
   std::unique_ptr<Form> form;
 };
 

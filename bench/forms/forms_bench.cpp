@@ -11,35 +11,21 @@
 #include <mutex>
 #include <thread>
 
-#include "app/application.h"
-#include "base/device_quirks.h"
-#include "base/host_path.h"
 #include "base/text_sink.h"
+#include "bench/support/headless_world.h"
 #include "controls/control_button.h"
-#include "controls/install_controls.h"
-#include "platform/backend/headless/screen/headless_display.h"
-#include "platform/shell/device_shell.h"
 #include "platform/window/geometry.h"
 #include "platform/window/message_queue.h"
 #include "skin/form.h"
 #include "skin/form_impl.h"
-#include "skin/properties.h"
 
 namespace {
 
 using namespace cadenzo;
 
-// Everything one UI thread needs for the form, made on that thread.
-struct FormWorld {
-  FormWorld() {
-    platform::set_device_profile(platform::default_profile(platform::DeviceKind::pocket_pc_soft_keys));
-    shell = std::make_unique<platform::DeviceShell>(display);
-    display.attach(shell.get());
-    install_controls();
-    application = std::make_unique<Application>(1, u"Cadenzo");
-    const ScreenInfo screen = screen_info();
-    skin = std::make_unique<Properties>(from_host_path(CADENZO_FORMS_SKIN), platform::Size{screen.width, screen.height},
-                                        platform::Size{0, 0});
+// The form with its buttons, made on the UI thread.
+struct FormWorld : bench::HeadlessWorld {
+  FormWorld() : HeadlessWorld(CADENZO_FORMS_SKIN) {
     form = std::make_unique<Form>(nullptr, skin.get(), u"frmButtons", nullptr);
     const platform::Size size = form->size();
     const int w = size.width / 5, h = size.height / 6;
@@ -51,18 +37,9 @@ struct FormWorld {
     }
     paint();
   }
-  ~FormWorld() {
-    form.reset();
-    skin.reset();
-    application.reset();
-    display.attach(nullptr);
-  }
+  ~FormWorld() { form.reset(); }
   void paint() { platform::send_message(form->window(), platform::msg::paint, 0, 0); }
 
-  platform::HeadlessDisplay display;
-  std::unique_ptr<platform::DeviceShell> shell;
-  std::unique_ptr<Application> application;
-  std::unique_ptr<Properties> skin;
   std::unique_ptr<Form> form;
   std::vector<ControlButton*> buttons;
 };

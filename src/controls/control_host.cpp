@@ -4,8 +4,8 @@ namespace cadenzo {
 
 class ControlHost::Inner : public ControlContainer {
  public:
-  Inner(ControlHost& host, ControlNotifications* controller)
-      : ControlContainer(host.owner().properties(), u"", controller), host_(host) {}
+  Inner(ControlHost& host, Properties* properties, ControlNotifications* controller)
+      : ControlContainer(properties, u"", controller), host_(host) {}
   ~Inner() override { destroy_controls(); }
 
   platform::WindowHandle window() const override { return host_.owner().window(); }
@@ -19,8 +19,9 @@ class ControlHost::Inner : public ControlContainer {
 };
 
 ControlHost::ControlHost(ControlContainer& owner, WStringView name, ControlMode mode,
-                         ControlNotifications* controller)
-    : Control(owner, name, mode), inner_(std::make_unique<Inner>(*this, controller)) {}
+                         ControlNotifications* controller, Properties* properties)
+    : Control(owner, name, mode),
+      inner_(std::make_unique<Inner>(*this, properties ? properties : owner.properties(), controller)) {}
 
 ControlHost::~ControlHost() { inner_.reset(); }
 
@@ -34,8 +35,9 @@ void ControlHost::paint(Surface& surface, const platform::Rect& clip) {
 }
 
 bool ControlHost::gestures(platform::Point point) const {
+  if (Control::gestures(point)) return true;
   const Control* child = inner_->control_at(point);
-  return child ? child->gestures(point) : Control::gestures(point);
+  return child && child->gestures(point);
 }
 
 void ControlHost::on_pointer_move(platform::Point p) { inner_->on_pointer_move(p); }
@@ -50,6 +52,16 @@ void ControlHost::on_wheel(platform::Point p, int amount) { inner_->on_wheel(p, 
 bool ControlHost::on_text(WStringView text) { return inner_->on_text(text); }
 bool ControlHost::on_key_down(Key key) { return inner_->on_key_down(key); }
 bool ControlHost::on_key_up(Key key) { return inner_->on_key_up(key); }
+
+void ControlHost::on_focus_in() {
+  repaint();
+  inner_->set_active(true);
+}
+
+void ControlHost::on_focus_out() {
+  inner_->set_active(false);
+  repaint();
+}
 
 void ControlHost::on_window_timer(WindowTimerId id) {
   Control::on_window_timer(id);

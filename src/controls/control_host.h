@@ -1,9 +1,9 @@
 #pragma once
-// ControlHost: a control that holds a container of controls of its own (a scroll bar
-// its five buttons, a scroll view its content and bars) and passes the pointer, keys,
-// text and window timers on to it. The inner container lives in the host's form,
-// shows and is enabled while the host is, and paints into the form's window.
-// UI thread only.
+// ControlHost: a control that holds a container of controls of its own (a panel its
+// sub-form, a scroll bar its five buttons, a scroll view its content and bars) and
+// passes the pointer, keys, text, window timers and its focus on to it. The inner
+// container lives in the host's form, shows and is enabled while the host is, and
+// paints into the form's window. UI thread only.
 #include <memory>
 
 #include "skin/control_container.h"
@@ -12,11 +12,14 @@ namespace cadenzo {
 
 class ControlHost : public Control {
  public:
-  // `controller` hears the inner controls' notifications (none: they end there).
-  ControlHost(ControlContainer& owner, WStringView name, ControlMode mode, ControlNotifications* controller);
+  // `controller` hears the inner controls' notifications (none: they end there). The
+  // inner container reads the skin through `properties` (the owner's when null).
+  ControlHost(ControlContainer& owner, WStringView name, ControlMode mode, ControlNotifications* controller,
+              Properties* properties = nullptr);
   ~ControlHost() override;
 
   void paint(Surface& surface, const platform::Rect& clip) override;
+  // The host's own flag, or the flag of the inner control under the point.
   bool gestures(platform::Point point) const override;
   void on_pointer_move(platform::Point point) override;
   void on_pointer_leave(Control* next) override;
@@ -30,6 +33,9 @@ class ControlHost : public Control {
   bool on_text(WStringView text) override;
   bool on_key_down(Key key) override;
   bool on_key_up(Key key) override;
+  // The inner container is active while the host has the focus.
+  void on_focus_in() override;
+  void on_focus_out() override;
   void on_window_timer(WindowTimerId id) override;
   ControlContainer* inner_container() override;
 

@@ -14,7 +14,7 @@
 #include "controls/menus/control_menu_item.h"
 #include "controls/menus/control_menu_main.h"
 #include "controls/menus/language_menu.h"
-#include "platform/script/script_runner.h"
+#include "controls/script_run.h"
 #include "platform/system/host_folders.h"
 #include "platform/system/utf.h"
 #include "skin/form_automation.h"
@@ -80,16 +80,7 @@ class MenuScripts : public ControlsTest {
     platform::set_automation(nullptr);
     ControlsTest::TearDown();
   }
-  std::string run(const std::string& script) {
-    std::string error;
-    auto steps = platform::parse_script(script, error);
-    if (!steps) return "parse: " + error;
-    platform::ScriptRunner runner(*display, std::move(*steps));
-    runner.start();
-    form->do_modal();
-    runner.join();
-    return runner.failure();
-  }
+  std::string run(const std::string& script) { return run_script(*display, *form, script); }
   MenuLogic logic;
   std::unique_ptr<Form> form;
 };

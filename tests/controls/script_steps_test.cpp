@@ -5,7 +5,7 @@
 #include "controls/control_label.h"
 #include "controls/control_panel.h"
 #include "controls/install_controls.h"
-#include "platform/script/script_runner.h"
+#include "controls/script_run.h"
 #include "skin/form_automation.h"
 #include "skin/form_fixture.h"
 
@@ -47,17 +47,7 @@ class ScriptedForm : public FormTest {
     platform::set_automation(nullptr);
     FormTest::TearDown();
   }
-  // Runs the steps against the form while it runs modally; the failure, if any.
-  std::string run(const std::string& script) {
-    std::string error;
-    auto steps = platform::parse_script(script, error);
-    if (!steps) return "parse: " + error;
-    platform::ScriptRunner runner(*display, std::move(*steps));
-    runner.start();
-    form->do_modal();  // ends when the runner asks the program to quit
-    runner.join();
-    return runner.failure();
-  }
+  std::string run(const std::string& script) { return run_script(*display, *form, script); }
   DemoLogic logic;
   std::unique_ptr<Form> form;
 };

@@ -208,15 +208,9 @@ bool ControlGrid::on_key_up(Key key) {
   return false;
 }
 
-void ControlGrid::on_focus_in() {
-  repaint();
-  inner().set_active(true);
-}
-
 void ControlGrid::on_focus_out() {
   hold_timer_.stop();
-  inner().set_active(false);
-  repaint();
+  ControlScrollView::on_focus_out();
 }
 
 // ---- the painter --------------------------------------------------------------------

@@ -74,7 +74,7 @@ class ControlGrid : public ControlScrollView, public TimerListener, public virtu
   void paint(Surface& surface, const platform::Rect& clip) override;
   bool on_key_down(Key key) override;
   bool on_key_up(Key key) override;
-  void on_focus_in() override;
+  // Losing the focus ends a hold.
   void on_focus_out() override;
   void load_properties() override;
   void on_timer(Timer& timer) override;
