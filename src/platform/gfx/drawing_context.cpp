@@ -138,18 +138,32 @@ bool DrawingContext::stretch_blt(const Rect& to, const DrawingContext& source, c
     const long long sx = src_full.left + (static_cast<long long>(x - dst_full.left) * from.width()) / to.width();
     columns.push_back(sx >= src_bounds.left && sx < src_bounds.right ? static_cast<int>(sx) : -1);
   }
+  // Each source row is stretched into a line once and combined with every destination
+  // row it covers, run by run of columns inside the source.
+  std::vector<std::pair<int, int>> runs;  // [first, end) of the columns inside the source
+  for (int i = 0; i < dst.width();) {
+    if (columns[i] < 0) {
+      ++i;
+      continue;
+    }
+    const int first = i;
+    while (i < dst.width() && columns[i] >= 0) ++i;
+    runs.emplace_back(first, i);
+  }
   std::vector<Color> line(dst.width());
-  std::vector<char> present(dst.width());
+  long long line_row = -1;
   for (int y = dst.top; y < dst.bottom; ++y) {
     const long long sy = src_full.top + (static_cast<long long>(y - dst_full.top) * from.height()) / to.height();
     if (sy < src_bounds.top || sy >= src_bounds.bottom) continue;
-    const Color* src_row = source.target_->row(static_cast<int>(sy));
-    Color* dst_row = target_->row(y) + dst.left;
-    for (int i = 0; i < dst.width(); ++i) {
-      if (columns[i] < 0) continue;
-      const Color s = src_row[columns[i]];
-      combine_row(dst_row + i, &s, 1, op);
+    if (sy != line_row) {
+      const Color* src_row = source.target_->row(static_cast<int>(sy));
+      for (const auto& [first, end] : runs) {
+        for (int i = first; i < end; ++i) line[i] = src_row[columns[i]];
+      }
+      line_row = sy;
     }
+    Color* dst_row = target_->row(y) + dst.left;
+    for (const auto& [first, end] : runs) combine_row(dst_row + first, line.data() + first, end - first, op);
   }
   return true;
 }
