@@ -107,23 +107,6 @@ TEST(ConversionRun, AFailedWriteKeepsTheOldTarget) {
   EXPECT_EQ(files_containing(".part"), 0);
 }
 
-// Pass 2 pushes the sound kept from pass 1, or, past the limit, decodes it again:
-// the same MP3 either way.
-TEST(ConversionRun, KeptOrDecodedAgainTheSoundGivesTheSameBytes) {
-  const std::string mp3 = test::mp3_file("kept_source.mp3", Tone{2, 16, 44100, 4.0, 0.5, 440});
-  std::vector<std::uint8_t> outputs[2];
-  for (const std::uint64_t limit : {ConversionRun::recording_limit, std::uint64_t{0}}) {
-    auto source = open_media_file(test::device(mp3));
-    MediaReader& reader = source->reader();
-    const std::string target = test::fixture_path(limit ? "kept_sound.mp3" : "decoded_again.mp3");
-    ConversionRun run(*source, reader.seconds_to_units(0.7), reader.seconds_to_units(3.1), 64000, test::device(target), limit);
-    ASSERT_EQ(run.run(never), Outcome::written);
-    outputs[limit ? 0 : 1] = test::read_file(target);
-  }
-  EXPECT_GT(outputs[0].size(), 1000u);
-  EXPECT_TRUE(outputs[0] == outputs[1]);
-}
-
 TEST(ConversionRun, RefusesAnEmptyRangeAndAMissingFolder) {
   auto source = open_media_file(test::device(test::pcm_wav("t.wav", Tone{})));
   ConversionRun empty(*source, 100, 100, 64000, test::device(test::fixture_path("e.mp3")));

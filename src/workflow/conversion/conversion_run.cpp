@@ -7,7 +7,6 @@
 
 #include "audio/encoder/encoder_mp3.h"
 #include "audio/encoder/file_writer_mp3.h"
-#include "audio/stages/chunk_recorder.h"
 #include "audio/stages/chunk_relay.h"
 #include "base/log.h"
 #include "workflow/files/file_system.h"
@@ -16,13 +15,8 @@
 namespace cadenzo::conversion {
 
 ConversionRun::ConversionRun(MediaFile& source, std::int64_t left, std::int64_t right, int output_bitrate,
-                             WString target, std::uint64_t keep_limit)
-    : source_(source),
-      left_(left),
-      right_(right),
-      output_bitrate_(output_bitrate),
-      target_(std::move(target)),
-      keep_limit_(keep_limit) {}
+                             WString target)
+    : source_(source), left_(left), right_(right), output_bitrate_(output_bitrate), target_(std::move(target)) {}
 
 std::int64_t ConversionRun::step_units(MediaReader& reader) {
   const int bitrate = reader.bitrate();
@@ -62,13 +56,9 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   step_ = step_units(reader);
 
   MonoNormalizer normalizer;
-  // What pass 1 decodes is kept (up to a limit) and pushed again in pass 2, which then
-  // need not decode it a second time.
-  ChunkRecorder recorder(keep_limit_);
   reader.seek(left_);
   source_.restart();
-  connect(&source_.output(), &recorder);
-  connect(&recorder, &normalizer);
+  connect(&source_.output(), &normalizer);
 
   pass_ = 1;
   progress_ = 0;
@@ -84,15 +74,11 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
               << " gain=" << gain_.numerator << "/" << gain_.denominator << "\n";
     pass_ = 2;
     progress_ = 0;
-    const bool recorded = recorder.complete();
-    if (!recorded) {
-      reader.seek(left_);
-      source_.restart();
-    }
-    outcome = encode_pass(normalizer, stop_requested, recorded ? &recorder : nullptr);
+    reader.seek(left_);
+    source_.restart();
+    outcome = encode_pass(normalizer, stop_requested);
   }
   connect(&source_.output(), nullptr);
-  connect(&recorder, nullptr);
   if (outcome == Outcome::written) progress_ = 1;
   return outcome;
 }
@@ -108,18 +94,7 @@ WString ConversionRun::free_name_beside_target() const {
   return {};
 }
 
-bool ConversionRun::replay(ChunkRecorder& recorder, const std::function<bool()>& stop_requested) {
-  const auto& chunks = recorder.chunks();
-  for (std::size_t i = 0; i < chunks.size(); ++i) {
-    if (stop_requested()) return false;
-    progress_ = static_cast<double>(i) / static_cast<double>(chunks.size());
-    emit(recorder, chunks[i]);
-  }
-  return !stop_requested();
-}
-
-Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::function<bool()>& stop_requested,
-                                   ChunkRecorder* recorded) {
+Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::function<bool()>& stop_requested) {
   // The MP3 goes to a file without a name in the target's folder and is named only when
   // complete, so that even a killed process leaves nothing behind. Where the file
   // system cannot make such a file, a hidden named file beside the target takes its place.
@@ -148,7 +123,7 @@ Outcome ConversionRun::encode_pass(MonoNormalizer& normalizer, const std::functi
     ChunkRelay relay;
     connect(&relay, &encoder);
     connect(&normalizer, &relay);
-    complete = recorded ? replay(*recorded, stop_requested) : read_fragment(stop_requested);
+    complete = read_fragment(stop_requested);
     if (complete) {
       relay.drain();
       encoder.flush();

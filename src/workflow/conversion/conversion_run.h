@@ -1,21 +1,19 @@
 #pragma once
 // One conversion of a fragment of an opened file to a mono MP3: pass 1 measures the
-// fragment's peak through the mono normaliser, pass 2 pushes the fragment again (the
-// sound pass 1 decoded and kept, or, for a long fragment, decoded anew) through the
-// normaliser (with the gain that lifts the peak to 3/4 of full
+// fragment's peak through the mono normaliser, pass 2 seeks back and pushes the
+// fragment through the normaliser (with the gain that lifts the peak to 3/4 of full
 // scale), the MP3 encoder and the file writer. The MP3 goes to a file without a name in
 // the target's folder (or, where the file system has none, a hidden temporary file
 // beside the target), named as the target only when everything was written, so a
 // stop, a failure or a killed process leaves no partial file and any old target
 // untouched. In pass 2 the encoder and writer work on a relay thread while the calling
-// thread makes the next chunks.
+// thread decodes on.
 // run() is for one thread; progress() and pass() may be read from any other.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
 #include "audio/readers/media_file.h"
-#include "audio/stages/chunk_recorder.h"
 #include "audio/stages/mono_normalizer.h"
 
 namespace cadenzo::conversion {
@@ -30,9 +28,7 @@ enum class Outcome {
 class ConversionRun {
  public:
   // Units are the reader's own; `output_bitrate` in bits per second.
-  // `keep_limit`: the most decoded sound pass 1 keeps for pass 2, in bytes.
-  ConversionRun(MediaFile& source, std::int64_t left, std::int64_t right, int output_bitrate, WString target,
-                std::uint64_t keep_limit = recording_limit);
+  ConversionRun(MediaFile& source, std::int64_t left, std::int64_t right, int output_bitrate, WString target);
 
   // `stop_requested` is asked before every step of about 5000 bytes of source.
   Outcome run(const std::function<bool()>& stop_requested);
@@ -46,15 +42,10 @@ class ConversionRun {
 
   // The reader's units that hold about 5000 bytes of the source.
   static std::int64_t step_units(MediaReader& reader);
-  // The most decoded sound pass 1 keeps for pass 2 (about six minutes of CD stereo).
-  static constexpr std::uint64_t recording_limit = 64ull << 20;
 
  private:
   bool read_fragment(const std::function<bool()>& stop_requested);
-  // Pass 2 pushes what `recorded` kept of pass 1, or, without it, decodes the fragment again.
-  Outcome encode_pass(MonoNormalizer& normalizer, const std::function<bool()>& stop_requested,
-                      ChunkRecorder* recorded);
-  bool replay(ChunkRecorder& recorder, const std::function<bool()>& stop_requested);
+  Outcome encode_pass(MonoNormalizer& normalizer, const std::function<bool()>& stop_requested);
   WString free_name_beside_target() const;
 
   MediaFile& source_;
@@ -62,7 +53,6 @@ class ConversionRun {
   const std::int64_t right_;
   const int output_bitrate_;
   const WString target_;
-  const std::uint64_t keep_limit_;
   std::int64_t step_ = 5000;
   std::atomic<double> progress_{0};
   std::atomic<int> pass_{0};
