@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -39,10 +42,50 @@ std::string slurp(const std::string& path) {
   return text.str();
 }
 
-// Runs cadenzo-cli in `folder`; `interrupt_after` > 0 sends `signal` after that many
-// seconds; `file_size_limit` > 0 runs it under that limit (ulimit -f) in bytes.
+// The files a running process has open, as the kernel names them.
+std::vector<std::string> open_files(pid_t pid) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const auto target = fs::read_symlink(entry.path(), error);
+    if (!error) names.push_back(target.string());
+  }
+  return names;
+}
+
+// When to interrupt a run: the moment `ready` first holds for the process.
+struct Interrupt {
+  std::function<bool(pid_t)> ready;
+  int signal = SIGINT;
+};
+
+// The source is open: the cut has begun and is far from done.
+Interrupt once_reading(const std::string& source, int signal) {
+  return {[source](pid_t pid) {
+            const auto names = open_files(pid);
+            return std::find(names.begin(), names.end(), fs::weakly_canonical(source).string()) != names.end();
+          },
+          signal};
+}
+
+// The MP3 is being written: a file without a name (or a hidden temporary one) is open
+// in the target's folder.
+Interrupt once_writing(const std::string& target, int signal) {
+  const std::string folder = fs::weakly_canonical(fs::path(target).parent_path()).string() + "/";
+  return {[folder](pid_t pid) {
+            for (const auto& name : open_files(pid)) {
+              if (name.rfind(folder, 0) != 0) continue;
+              if (name.find(" (deleted)") != std::string::npos || name.find(".part") != std::string::npos) return true;
+            }
+            return false;
+          },
+          signal};
+}
+
+// Runs cadenzo-cli in `folder`; with `interrupt`, sends its signal once it is ready;
+// `file_size_limit` > 0 runs it under that limit (ulimit -f) in bytes.
 Result cli(const std::vector<std::string>& args, const std::string& folder = test::fixture_folder(),
-           double interrupt_after = 0, int signal = SIGINT, rlim_t file_size_limit = 0) {
+           const std::optional<Interrupt>& interrupt = std::nullopt, rlim_t file_size_limit = 0) {
   std::vector<std::string> argv{std::string(CADENZO_APP_DIR) + "/cadenzo-cli"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> raw;
@@ -69,12 +112,15 @@ Result cli(const std::vector<std::string>& args, const std::string& folder = tes
   if (file_size_limit > 0) setrlimit(RLIMIT_FSIZE, &unlimited);
   if (spawned != 0) return result;
   posix_spawn_file_actions_destroy(&actions);
-  if (interrupt_after > 0) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(interrupt_after));
-    kill(pid, signal);
-  }
   int status = 0;
-  waitpid(pid, &status, 0);
+  bool ended = false;
+  if (interrupt) {
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && !interrupt->ready(pid)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!ended) kill(pid, interrupt->signal);
+  }
+  if (!ended) waitpid(pid, &status, 0);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = slurp(out);
@@ -220,7 +266,7 @@ TEST(CliCut, CtrlCLeavesNoFileAndAnOldTargetUntouched) {
   const std::string wav = test::pcm_wav("long.wav", Tone{1, 16, 44100, 120.0, 0.5, 440});
   const std::string target = test::fixture_path("cancel.mp3");
   test::write_file(target, {4, 5, 6});
-  const Result r = cli({"cut", wav, "-o", target, "--force"}, test::fixture_folder(), 0.3);
+  const Result r = cli({"cut", wav, "-o", target, "--force"}, test::fixture_folder(), once_writing(target, SIGINT));
   EXPECT_EQ(r.exit_code, 130) << r.err;
   EXPECT_EQ(test::read_file(target), (std::vector<std::uint8_t>{4, 5, 6}));
   for (const auto& entry : fs::directory_iterator(test::fixture_folder())) {
@@ -285,18 +331,18 @@ TEST(CliCut, HostileInputsAreRefusedWithTheirOwnCodesAndLeaveNothing) {
 TEST(CliCut, AFileSizeLimitAHangupOrAKillLeavesNothingBehind) {
   const std::string wav = test::pcm_wav("long.wav", Tone{1, 16, 44100, 120.0, 0.5, 440});
   const std::string target = test::fixture_path("limited.mp3");
-  Result r = cli({"cut", wav, "-o", target}, test::fixture_folder(), 0, SIGINT, 20000);
+  Result r = cli({"cut", wav, "-o", target}, test::fixture_folder(), std::nullopt, 20000);
   EXPECT_EQ(r.exit_code, 3) << r.err;
   EXPECT_FALSE(fs::exists(target));
   expect_no_temporary_files();
-  r = cli({"cut", wav, "-o", target}, test::fixture_folder(), 0.3, SIGHUP);
+  r = cli({"cut", wav, "-o", target}, test::fixture_folder(), once_writing(target, SIGHUP));
   EXPECT_EQ(r.exit_code, 130) << r.err;
   EXPECT_FALSE(fs::exists(target));
   expect_no_temporary_files();
   // Killed outright in either pass: the MP3 being written has no name yet.
-  for (const double after : {0.15, 0.35}) {
-    r = cli({"cut", wav, "-o", target}, test::fixture_folder(), after, SIGKILL);
-    EXPECT_EQ(r.exit_code, -1) << after << " " << r.err;
+  for (const Interrupt& kill : {once_reading(wav, SIGKILL), once_writing(target, SIGKILL)}) {
+    r = cli({"cut", wav, "-o", target}, test::fixture_folder(), kill);
+    EXPECT_EQ(r.exit_code, -1) << r.err;
     EXPECT_FALSE(fs::exists(target));
     expect_no_temporary_files();
   }

@@ -17,14 +17,14 @@ bool PlaybackThread::post_command() { return post_thread_message(thread_id(), co
 bool PlaybackThread::request_play() {
   started_.wait();
   play_requested_ = true;
-  finished_ = false;
+  ++play_serial_;
   return post_command();
 }
 
 bool PlaybackThread::request_stop_playing() {
   started_.wait();
   play_requested_ = false;
-  finished_ = true;
+  mark_finished(play_serial_);
   restart_ = true;
   return post_command();
 }
@@ -72,8 +72,16 @@ void PlaybackThread::fetch_pending() {
   frames_queued_ += pending_.frames();
 }
 
+void PlaybackThread::mark_finished(std::uint64_t serial) {
+  std::uint64_t marked = finished_serial_;
+  while (marked < serial && !finished_serial_.compare_exchange_weak(marked, serial)) {
+  }
+}
+
 void PlaybackThread::on_command() {
   LockGuard guard(player_.sink_lock());
+  // Read before the data is looked at: a request that comes later is not served here.
+  command_serial_ = play_serial_;
   if (restart_) {
     // A stop, perhaps followed by a play: what was fetched is not played. The device is
     // reset whether it still takes data or drains its last buffers; they come back and
@@ -92,7 +100,7 @@ void PlaybackThread::on_command() {
       state_ = State::playing;
       open_device();
     } else if (all_free()) {
-      finished_ = true;
+      mark_finished(command_serial_);
     }
   }
 }
@@ -115,7 +123,7 @@ void PlaybackThread::open_device() {
     pending_ = {};
     open_format_ = {};
     open_failed_ = true;
-    finished_ = true;
+    mark_finished(command_serial_);
     return;
   }
   open_failed_ = false;

@@ -24,7 +24,8 @@ class PlaybackThread : public WorkerThread {
   // The user-interface side; each waits until the thread's queue exists.
   bool request_play();
   bool request_stop_playing();
-  bool finished() const { return finished_; }
+  // Everything asked for by the latest play request has been played (or it failed).
+  bool finished() const { return finished_serial_ >= play_serial_; }
   bool open_failed() const { return open_failed_; }
   std::uint32_t unplayed_frames();
   // Ends the thread (the device is reset and closed) and waits for it.
@@ -52,12 +53,19 @@ class PlaybackThread : public WorkerThread {
   void reset_step();
   bool fill_buffers();  // false when the data ran out
   bool all_free() const;
+  // All is played for every request up to `serial` (a later mark is kept).
+  void mark_finished(std::uint64_t serial);
   void fetch_pending();
 
   AudioSink& player_;
   Event started_{Event::Reset::manual};
   std::atomic<bool> play_requested_{false};
-  std::atomic<bool> finished_{true};
+  // Play requests are numbered; the thread marks the number up to which all is played.
+  // A run that ends while a newer request is on its way marks only its own number, so
+  // the new request is never seen as finished before it started.
+  std::atomic<std::uint64_t> play_serial_{0};
+  std::atomic<std::uint64_t> finished_serial_{0};
+  std::uint64_t command_serial_ = 0;  // the request number the current command serves
   std::atomic<bool> restart_{false};
   std::atomic<bool> open_failed_{false};
 

@@ -34,7 +34,7 @@ enum Operation : std::uint8_t { list_windows = 1, copy_data_op = 2, foreground_o
 constexpr std::uint32_t max_frame = 4 * 1024 * 1024;
 constexpr int io_timeout_seconds = 30;
 // A client has this long to send its request; one that says nothing is dropped.
-constexpr int request_timeout_seconds = 1;
+constexpr int request_timeout_seconds = 5;
 // Clients served at once; beyond that a new one is turned away at once.
 constexpr int max_clients = 16;
 
