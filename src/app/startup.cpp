@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/settings.h"
 #include "app/stopwatch.h"
 #include "app/wait_cursor.h"
 #include "base/device_quirks.h"
@@ -11,14 +12,13 @@
 #include "skin/form_automation.h"
 #include "skin/language.h"
 #include "skin/properties.h"
+#include "workflow/main_form/form_main.h"
 
 namespace cadenzo {
 
 namespace {
 
 constexpr WStringView instance_name = u"Cadenzo";
-constexpr WStringView display_name = u"XAMO Cadenzo";
-constexpr WStringView default_skin = u"%app_path%/skins/default/default.skin";
 constexpr WStringView skin_version = u"Cadenzo_1.1";
 
 platform::Size screen_size() {
@@ -38,17 +38,21 @@ int run_program(InstanceHandle instance, WStringView command_line) {
   auto wait_cursor = std::make_unique<WaitCursor>();
   auto application = std::make_unique<Application>(instance, instance_name);
 
-  auto properties = std::make_unique<Properties>(default_skin, screen_size(), platform::Size{0, 0});
+  auto properties = std::make_unique<Properties>(default_skin_path, screen_size(), platform::Size{0, 0});
   int exit_code = 0;
   if (properties->check_version(skin_version, screen_size())) {
     get_log() << "==== pelmark::Properties properties " << stopwatch.lap() << "\n";
-    choose_language(*properties, display_name);
+    choose_language(*properties, product_display_name);
     get_log() << "==== load lang " << stopwatch.lap() << "\n";
-    // The main form, its settings and its modal loop come here.
-    get_log() << "ERROR: run_program this build has no main form\n";
-    exit_code = skin_failure_exit_code;
+    auto main_form = std::make_unique<FormMain>(*properties);
+    get_log() << "==== FormMain " << stopwatch.lap() << "\n";
+    load_settings(*main_form);
+    get_log() << "==== load_settings " << stopwatch.lap() << "\n";
     wait_cursor.reset();
     Application::release_startup_lock();
+    main_form->do_modal();
+    save_settings(*main_form);
+    main_form.reset();
   } else {
     wait_cursor.reset();
     Application::release_startup_lock();

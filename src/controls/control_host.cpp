@@ -68,4 +68,8 @@ void ControlHost::on_window_timer(WindowTimerId id) {
   inner_->on_window_timer(id);
 }
 
+void ControlHost::on_visibility_changed(bool) {
+  for (Control* child : inner_->controls()) child->on_visibility_changed(child->is_visible());
+}
+
 }  // namespace cadenzo

@@ -37,6 +37,9 @@ class ControlHost : public Control {
   void on_focus_in() override;
   void on_focus_out() override;
   void on_window_timer(WindowTimerId id) override;
+  // The inner controls show and hide with the host: each hears of it (a button that
+  // stands for a soft key leaves the menu while its panel is hidden).
+  void on_visibility_changed(bool visible) override;
   ControlContainer* inner_container() override;
 
   ControlContainer& inner();

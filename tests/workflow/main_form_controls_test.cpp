@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/window/virtual_keys.h"
+#include "controls/control_panel.h"
 #include "workflow/main_form/fine_tuning_panel.h"
 #include "workflow/main_form/position_bar.h"
 #include "workflow/support/shipped_forms.h"
@@ -123,6 +123,19 @@ TEST_F(MainFormControls, KeysOperateTheFineTuningButtonsWhileThePanelHasTheFocus
     if (event.rfind("action", 0) == 0) clicks.push_back(event);
   }
   EXPECT_EQ(clicks, (std::vector<std::string>{"action btnLeftStart", "action btnRightStart", "action btnConfirm"}));
+}
+
+// A Smartphone shows the save panel's buttons as entries of the soft keys' menus:
+// only while the panel shows.
+TEST_F(MainFormControls, TheButtonsOfAHiddenPanelLeaveTheMenus) {
+  if (!is_smartphone_device()) GTEST_SKIP() << "the buttons are drawn";
+  auto& panel = form->make<ControlPanel>(u"panelSave");
+  panel.inner().make<ControlButton>(u"btnExact");
+  ASSERT_EQ(form->menu_providers().size(), 1u);
+  panel.set_visible(false);
+  EXPECT_TRUE(form->menu_providers().empty());
+  panel.set_visible(true);
+  EXPECT_EQ(form->menu_providers().size(), 1u);
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ TEST(RingtoneName, TheChecksOfTheNamePrompt) {
   for (const Case& c : cases) {
     EXPECT_EQ(check_ringtone_name(c.name, c.folder), c.problem) << c.name.size();
   }
-  EXPECT_EQ(name_problem_key(NameProblem::too_long), u"Too_long_name");
-  EXPECT_EQ(name_problem_key(NameProblem::none), u"");
 }
 
 }  // namespace

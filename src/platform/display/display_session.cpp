@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "platform/backend/headless/screen/headless_display.h"
+#include "platform/backend/headless/sound/clock_wave_out.h"
 #include "platform/backend/sdl/screen/sdl_display.h"
+#include "platform/backend/sdl/sound/sdl_wave_out.h"
 #include "platform/script/script_runner.h"
 #include "platform/shell/device_shell.h"
 
@@ -14,10 +16,16 @@ namespace cadenzo::platform {
 
 namespace {
 
+// The sound card when there is one, else silence on the clock.
+void use_sound_card() {
+  if (!install_sdl_wave_out()) install_clock_wave_out();
+}
+
 class SdlSession : public DisplaySession {
  public:
   explicit SdlSession(std::unique_ptr<SdlDisplay> display) : display_(std::move(display)), shell_(*display_) {
     display_->attach(&shell_);
+    use_sound_card();
   }
   ~SdlSession() override { display_->attach(nullptr); }
   int finish(int program_exit_code) override { return program_exit_code; }
@@ -31,6 +39,8 @@ class HeadlessSession : public DisplaySession {
  public:
   explicit HeadlessSession(std::vector<ScriptStep> steps, bool scripted) : shell_(display_) {
     display_.attach(&shell_);
+    // Silent sound at the real pace: what is played takes its time, as on a device.
+    install_clock_wave_out();
     if (scripted) {
       runner_ = std::make_unique<ScriptRunner>(display_, std::move(steps));
       runner_->start();
@@ -107,9 +117,11 @@ std::unique_ptr<DisplaySession> DisplaySession::start(std::vector<std::string>& 
     std::string why;
     if (auto display = SdlDisplay::open(title, why)) return std::make_unique<SdlSession>(std::move(display));
     std::fprintf(stderr, "cadenzo: no desktop window (%s); running without a screen\n", why.c_str());
+    install_clock_wave_out();
     return nullptr;
   }
   if (mode != "none") error = "CADENZO_DISPLAY must be sdl, headless or none";
+  install_clock_wave_out();  // no screen, no listener: the sound keeps its pace in silence
   return nullptr;
 }
 

@@ -5,7 +5,9 @@
 //   neither           a desktop window (SDL) when a display is there ($DISPLAY or
 //                     $WAYLAND_DISPLAY), otherwise no screen at all: message boxes then
 //                     print to the terminal and answer by themselves
-// CADENZO_DISPLAY=sdl|headless|none overrides the automatic choice. UI thread only.
+// CADENZO_DISPLAY=sdl|headless|none overrides the automatic choice. The sound goes to
+// the sound card with a desktop window (when SDL finds one), otherwise it plays in
+// silence at its real pace. UI thread only.
 #include <memory>
 #include <string>
 #include <vector>

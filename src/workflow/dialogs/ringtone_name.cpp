@@ -11,14 +11,4 @@ NameProblem check_ringtone_name(WStringView name, WStringView folder) {
   return NameProblem::none;
 }
 
-WStringView name_problem_key(NameProblem problem) {
-  switch (problem) {
-    case NameProblem::empty: return u"Empty_name";
-    case NameProblem::too_long: return u"Too_long_name";
-    case NameProblem::bad_character: return u"Bad_name";
-    case NameProblem::none: break;
-  }
-  return {};
-}
-
 }  // namespace cadenzo

@@ -10,7 +10,4 @@ enum class NameProblem { none, empty, too_long, bad_character };
 
 NameProblem check_ringtone_name(WStringView name, WStringView folder);
 
-// The language key of the message for a problem; empty for none.
-WStringView name_problem_key(NameProblem problem);
-
 }  // namespace cadenzo

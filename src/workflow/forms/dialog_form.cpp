@@ -1,5 +1,7 @@
 #include "workflow/forms/dialog_form.h"
 
+#include "controls/menus/control_menu_main.h"
+
 namespace cadenzo {
 
 DialogForm::DialogForm(Form* parent, Properties& properties, WStringView skin_form_name)
@@ -7,8 +9,6 @@ DialogForm::DialogForm(Form* parent, Properties& properties, WStringView skin_fo
   add_main_menu(*this);
 }
 
-void add_main_menu(Form&) {
-  // The main-menu control arrives with the menu controls.
-}
+void add_main_menu(Form& form) { form.make<ControlMenuMainImpl>(); }
 
 }  // namespace cadenzo

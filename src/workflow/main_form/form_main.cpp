@@ -5,6 +5,7 @@
 #include "base/device_quirks.h"
 #include "base/log.h"
 #include "base/registry_access.h"
+#include "controls/menus/language_menu.h"
 #include "platform/shell/message_box.h"
 #include "skin/language.h"
 #include "skin/properties.h"
@@ -36,6 +37,7 @@ FormMain::FormMain(Properties& properties)
     : Form(nullptr, &properties, u"FormMain", nullptr),
       skin_(properties),
       panels_(*this),
+      soft_keys_(*this),
       position_timer_(make<WindowTicker>([this] { on_position_tick(); })),
       call_timer_(make<WindowTicker>([this] { on_call_tick(); })),
       start_delay_(make<WindowTicker>([this] { on_start_delay(); })) {
@@ -49,6 +51,7 @@ FormMain::~FormMain() { stop_preview(); }
 // ---- panels and the preview ----------------------------------------------------------
 
 void FormMain::show_panel(MainPanel panel) {
+  soft_keys_.show_for(panel);
   if (panels_.show(panel)) panels_.browser().refresh();
 }
 
@@ -133,6 +136,7 @@ void FormMain::select_entry() {
   fragment_.left = -1;
   auto test = open_media_file(item.path);
   if (!test) {
+    get_log() << "FormMain::select_entry Invalid_media_type path=" << item.path << "\n";
     platform::message_box(window(), skin_.translate(u"Invalid_media_type", u"Invalid_media_type"),
                           skin_.translate(u"skin_ProgramName", u"Cadenzo"),
                           platform::message_box_style::icon_exclamation);
@@ -196,6 +200,22 @@ void FormMain::show_about() {
 void FormMain::change_screen() {
   skin_.reload_skin(default_skin_path, screen_size(), {0, 0});
   if (dialog_skin_) dialog_skin_->reload_skin(dialog_skin_path, screen_size(), {0, 0});
+}
+
+int FormMain::on_fill_menu(Control* sender, MenuItem& menu) {
+  if (sender != &soft_keys_.menu()) return 0;
+  fill_language_menu(skin_, menu);
+  if (!menu.children.empty()) menu.children.back().separator_after = true;
+  const auto append = [&](WStringView command, WString text) {
+    MenuItem item;
+    item.id = command;
+    item.text = std::move(text);
+    menu.children.push_back(std::move(item));
+  };
+  append(u"Help", skin_.translate(u"Help", u"Help"));
+  append(u"About", skin_.translate(u"About", u"About"));
+  append(u"Exit", skin_.translate(u"Exit", u"Exit"));
+  return 0;
 }
 
 // ---- clicks --------------------------------------------------------------------------

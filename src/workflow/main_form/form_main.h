@@ -14,6 +14,7 @@
 #include "skin/form.h"
 #include "workflow/main_form/fragment.h"
 #include "workflow/main_form/main_panels.h"
+#include "workflow/main_form/main_soft_keys.h"
 #include "workflow/main_form/preview.h"
 
 namespace cadenzo {
@@ -35,6 +36,8 @@ class FormMain : public Form, public BrowserSettings {
   int on_action(Control* sender, platform::Point where) override;
   // The position bar, tapped or dragged.
   int on_position_request(Control* sender, double fraction) override;
+  // The menu "Menu": the languages, then Help, About and Exit.
+  int on_fill_menu(Control* sender, MenuItem& menu) override;
   bool on_key_down(Key key) override;
   // Another copy's command line: logged; the form comes to the front.
   void on_instance_command(WStringView text) override;
@@ -83,6 +86,7 @@ class FormMain : public Form, public BrowserSettings {
 
   Properties& skin_;
   MainPanels panels_;
+  MainSoftKeys soft_keys_;
   WindowTicker& position_timer_;
   WindowTicker& call_timer_;
   WindowTicker& start_delay_;

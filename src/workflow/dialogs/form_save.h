@@ -1,0 +1,35 @@
+#pragma once
+// FormSave: asks for the ringtone's name. The prompt names the folder; the proposed
+// name is in the edit box, all of it selected, with the focus. OK checks the name
+// (ringtone_name.h): a rejected name is explained in a FormReport and nothing is
+// returned, so the user starts the save again for another name.
+#include "controls/control_button.h"
+#include "controls/control_label.h"
+#include "controls/edit/control_edit.h"
+#include "workflow/forms/dialog_form.h"
+
+namespace cadenzo {
+
+class FormSave : public DialogForm {
+ public:
+  FormSave(Form* parent, Properties& properties, WStringView prompt, WStringView proposed_name, WStringView folder);
+  int on_action(Control* sender, platform::Point where) override;
+  // The accepted name; empty when nothing is to be saved.
+  const WString& name() const { return name_; }
+
+ private:
+  void accept();
+
+  ControlLabel& prompt_;
+  ControlEdit& edit_;
+  ControlButton& ok_;
+  ControlButton& cancel_;
+  WString folder_;
+  WString name_;
+};
+
+// Asks modally over `parent`; the accepted name or empty.
+WString ask_ringtone_name(Form* parent, Properties& properties, WStringView prompt, WStringView proposed_name,
+                          WStringView folder);
+
+}  // namespace cadenzo

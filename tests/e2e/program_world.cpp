@@ -1,0 +1,114 @@
+#include "e2e/program_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "base/host_path.h"
+#include "base/ini_file.h"
+#include "base/registry_access.h"
+#include "platform/system/utf.h"
+
+namespace cadenzo::e2e {
+
+namespace fs = std::filesystem;
+
+std::vector<Device> devices() {
+  return {{"PocketPC", "pocketpc", "240x320"},
+          {"PocketPCSoftKeys", "pocketpc5", "480x640"},
+          {"Smartphone", "smartphone", "176x220"}};
+}
+
+ProgramWorld::ProgramWorld(const std::string& name) {
+  root_ = fs::path(std::getenv("CADENZO_TEST_ROOT")) / name;
+  fs::remove_all(root_);
+  for (const char* folder : {"config", "state", "data", "run", "home/Music", "app"}) fs::create_directories(root_ / folder);
+  setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+  setenv("HOME", (root_ / "home").c_str(), 1);
+  std::ofstream(root_ / "config" / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Music\"\n";
+
+  // The program folder: %app_path% is where the running binary is, so it is copied;
+  // what it reads beside itself is linked.
+  const fs::path built = CADENZO_APP_DIR;
+  fs::copy_file(built / "cadenzo", program_folder() / "cadenzo");
+  for (const auto& entry : fs::directory_iterator(built)) {
+    const fs::path item = entry.path().filename();
+    if (item == "skins" || item == "help" || item.extension() == ".lng") {
+      fs::create_symlink(entry.path(), program_folder() / item);
+    }
+  }
+  reg_write_dword(program_registry_key, u"Log", 1);
+}
+
+fs::path ProgramWorld::ringtone_folder(const Device& device) const {
+  return device.smartphone() ? root_ / "home" / "Documents" : root_ / "data" / "cadenzo" / "Rings";
+}
+
+void ProgramWorld::write_settings(const fs::path& folder, const fs::path& selected) const {
+  IniFile settings(from_host_path((program_folder() / "Settings.ini").string()));
+  settings.set(u"CurrentFolder", from_host_path(folder.string()));
+  settings.set(u"SelectedPath", from_host_path(selected.string()));
+}
+
+std::string ProgramWorld::settings_text() const {
+  IniFile settings(from_host_path((program_folder() / "Settings.ini").string()));
+  return "CurrentFolder=" + to_host_path(settings.get(u"CurrentFolder", u"")) +
+         ";SelectedPath=" + to_host_path(settings.get(u"SelectedPath", u""));
+}
+
+std::vector<std::string> ProgramWorld::program_args(const Device& device) const {
+  return {std::string("--device=") + device.kind, std::string("--screen=") + device.screen};
+}
+
+testing_support::ProcessResult ProgramWorld::run_raw(const Device& device, const std::string& script,
+                                                     const std::vector<std::string>& extra_args, int timeout_ms) const {
+  const fs::path file = root_ / "script.txt";
+  std::ofstream(file) << script;
+  std::vector<std::string> args = program_args(device);
+  args.push_back("--script");
+  args.push_back(file.string());
+  args.insert(args.end(), extra_args.begin(), extra_args.end());
+  return testing_support::run_process((program_folder() / "cadenzo").string(), args, timeout_ms);
+}
+
+testing_support::ProcessResult ProgramWorld::run(const Device& device, const std::string& script,
+                                                 const std::vector<std::string>& extra_args, int timeout_ms) const {
+  auto result = run_raw(device, script, extra_args, timeout_ms);
+  EXPECT_EQ(result.exit_code, 0) << "device " << device.name << "\nstderr:\n" << result.err << "\nstdout:\n" << result.out;
+  return result;
+}
+
+std::vector<std::string> ProgramWorld::log_lines(const std::string& text) const {
+  std::vector<std::string> lines;
+  for (const auto& entry : fs::directory_iterator(root_ / "state" / "cadenzo")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The log is UTF-16LE with its mark.
+    std::u16string wide;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    }
+    std::string utf8 = platform::utf16_to_utf8(wide);
+    std::size_t start = 0;
+    for (std::size_t end; (end = utf8.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = utf8.substr(start, end - start);
+      if (line.find(text) != std::string::npos) lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace cadenzo::e2e

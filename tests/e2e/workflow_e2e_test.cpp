@@ -1,0 +1,279 @@
+// The ringtone maker end to end: the real program, headless, driven by scripts that
+// name controls, on a Pocket PC (240x320, classic menu bar), a Pocket PC with soft
+// keys (480x640) and a Smartphone (176x220, keys and soft keys only).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+#include "audio/readers/media_file.h"
+#include "audio/support/fixtures.h"
+#include "base/host_path.h"
+#include "base/registry_access.h"
+#include "e2e/program_world.h"
+#include "support/child_process.h"
+#include "workflow/main_form/source_clock.h"
+#include "workflow/support/long_wav.h"
+
+namespace cadenzo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_forms::decode;
+
+constexpr int song_rate = 44100;
+constexpr int song_align = 4;  // 16-bit stereo
+
+class Workflow : public testing::TestWithParam<Device> {
+ protected:
+  void SetUp() override {
+    world = std::make_unique<ProgramWorld>(testing::UnitTest::GetInstance()->current_test_info()->name());
+    song = world->music() / "song.wav";
+    test::write_file(song.string(), test::wav_bytes({2, 16, song_rate, 12.0, 0.5, 440},
+                                                    test::synthesize({2, 16, song_rate, 12.0, 0.5, 440})));
+    world->write_settings(world->music(), song);
+  }
+  const Device& device() const { return GetParam(); }
+  fs::path ring(const std::string& name) const { return world->ringtone_folder(device()) / name; }
+
+  // The borders as the form logged them on its last line holding `what`, in seconds.
+  std::pair<double, double> borders(const std::string& what) const {
+    const auto lines = world->log_lines("FormMain::" + what + " left=");
+    if (lines.empty()) {
+      ADD_FAILURE() << "no " << what << " line";
+      return {};
+    }
+    long long left = 0, right = 0;
+    std::sscanf(lines.back().c_str() + lines.back().find("left="), "left=%lld right=%lld", &left, &right);
+    return {double(left) / (song_rate * song_align), double(right) / (song_rate * song_align)};
+  }
+
+  // Opens the song the settings select and catches a fragment while it plays.
+  static std::string catch_fragment() {
+    return "wait form FormMain\n"
+           "key Enter\n"
+           "wait control btnStart visible\n"
+           "wait log \"FormMain::start_preview position=0 \" 5\n"
+           "wait 1\n"
+           "press control btnStart\n"
+           "wait control btnFinish visible\n"
+           "wait 2\n"
+           "press control btnFinish\n"
+           "wait control chkPlay visible\n";
+  }
+
+  std::unique_ptr<ProgramWorld> world;
+  fs::path song;
+};
+
+TEST_P(Workflow, CatchFineTuneAndSaveMakesTheRingtone) {
+  const fs::path made = ring("song_001.mp3");
+  const fs::path shot = world->root() / (std::string(device().name) + ".png");
+  world->run(device(), catch_fragment() +
+                           "press control btnExact\n"
+                           "wait control btnRightStart visible\n"
+                           "press control btnRightStart\n"
+                           "press control btnRightStart\n"
+                           "press control btnConfirm\n"
+                           "wait control btnLeftFinish visible\n"
+                           "press control btnLeftFinish\n"
+                           "screenshot " + quoted(shot.string()) + "\n"
+                           "press control btnConfirm\n"
+                           "wait control chkPlay visible\n"
+                           "press control btnSave\n"
+                           "wait form FormSave\n"
+                           "press control btnOk\n"
+                           "wait file " + quoted(made.string()) + " 30\n"
+                           "wait form FormMain 30\n"
+                           "expect control chkPlay visible\n");
+  const auto caught = borders("catch_finish");
+  const auto saved = borders("save_ringtone");
+  EXPECT_NEAR(caught.second - caught.first, 2.0, 0.6);  // what was heard between the two presses
+  EXPECT_NEAR(saved.first, caught.first + 0.2, 0.001);   // two steps later
+  EXPECT_NEAR(saved.second, caught.second - 0.1, 0.001); // one step earlier
+  const auto mp3 = decode(made.string());
+  EXPECT_EQ(mp3.channels, 1);
+  EXPECT_NEAR(mp3.seconds, saved.second - saved.first, 0.2);
+  EXPECT_NEAR(mp3.peak, 0.75, 0.05);  // lifted from half scale
+  EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST_P(Workflow, AssignSavesMakesItTheRingToneAndEnds) {
+  const fs::path made = ring("song_001.mp3");
+  world->run(device(), catch_fragment() +
+                           "press control btnAssign\n"
+                           "wait form FormSave\n"
+                           "press control btnOk\n"
+                           "wait file " + quoted(made.string()) + " 30\n"
+                           "wait log \"assign \" 30\n");
+  WString sound;
+  ASSERT_TRUE(reg_read_string(u"HKEY_CURRENT_USER\\ControlPanel\\Sounds\\RingTone0", u"Sound", sound));
+  EXPECT_EQ(to_host_path(sound), made.string());
+  EXPECT_EQ(world->log_lines("FormMain::on_command Exit").size(), 0u);  // it ended by itself
+}
+
+TEST_P(Workflow, EscDuringTheStartDelayPlaysNothing) {
+  world->run(device(), "wait form FormMain\n"
+                       "key Enter\n"
+                       "wait control btnStart visible\n"
+                       "key Esc\n"
+                       "wait control lstFiles visible\n"
+                       "wait 1.5\n");
+  EXPECT_TRUE(world->log_lines("FormMain::start_preview").empty());
+}
+
+TEST_P(Workflow, AnIncomingCallStopsThePreview) {
+  world->run(device(), "wait form FormMain\n"
+                       "key Enter\n"
+                       "wait log \"FormMain::start_preview position=0 \" 5\n"
+                       "registry HKEY_LOCAL_MACHINE\\System\\State\\Phone \"Active Call Count\" dword 1\n"
+                       "wait log do_cancel 5\n"
+                       "wait control lstFiles visible\n"
+                       "registry HKEY_LOCAL_MACHINE\\System\\State\\Phone \"Active Call Count\" dword 0\n");
+  EXPECT_EQ(world->log_lines("FormMain::on_command Cancel").size(), 1u);
+}
+
+TEST_P(Workflow, AFileNoReaderTakesIsRefused) {
+  const fs::path broken = world->music() / "broken.mp3";
+  std::ofstream(broken) << "not a sound";
+  world->write_settings(world->music(), broken);
+  world->run(device(), "wait form FormMain\n"
+                       "key Enter\n"
+                       "wait log Invalid_media_type 5\n"
+                       "key Enter\n"
+                       "expect control lstFiles visible\n");
+  EXPECT_TRUE(world->log_lines("FormMain::start_preview").empty());
+}
+
+TEST_P(Workflow, TurningTheScreenKeepsThePreviewAndTheFragment) {
+  world->run(device(), "wait form FormMain\n"
+                       "key Enter\n"
+                       "wait log \"FormMain::start_preview position=0 \" 5\n"
+                       "wait 0.5\n"
+                       "press control btnStart\n"
+                       "wait control btnFinish visible\n"
+                       "rotate\n"
+                       "wait 1\n"
+                       "expect control btnFinish visible\n"
+                       "screenshot " + quoted((world->root() / "turned.png").string()) + "\n"
+                       "press control btnFinish\n"
+                       "wait control chkPlay visible\n");
+  EXPECT_EQ(world->log_lines("FormMain::start_preview").size(), 1u);  // it played on
+  const auto start = borders("catch_start");
+  const auto finish = borders("catch_finish");
+  EXPECT_EQ(start.first, finish.first);
+  EXPECT_GT(finish.second - finish.first, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Workflow, testing::ValuesIn(devices()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What needs one device only: the rules do not depend on it.
+class OneDevice : public Workflow {};
+
+// Cancelling either pass after agreeing to replace a file leaves that file as it was
+// and nothing else. An hour of silence gives both passes time.
+TEST_P(OneDevice, CancellingASaveLeavesAnOlderFileIntact) {
+  song = world->music() / "silence.wav";
+  fs::create_symlink(testing_forms::long_silent_wav(2.0), song);  // a copy would not stay sparse
+  world->write_settings(world->music(), song);
+  fs::create_directories(ring(""));
+  std::ofstream(ring("silence_001.mp3")) << "old";
+  std::string keys;
+  for (int i = 0; i < 10; ++i) keys += "key Right\n";
+  for (int pass : {1, 2}) {
+    SCOPED_TRACE(pass);
+    world->run(device(),
+               "wait form FormMain\nkey Enter\nwait log \"FormMain::start_preview position=0 \" 5\n"
+               "press control btnStart\nwait control btnFinish visible\n" + keys +
+                   "press control btnFinish\nwait control chkPlay visible\n"
+                   "press control btnSave\nwait form FormSave\ntext \"silence_001\"\npress control btnOk\n"
+                   "wait form FormYesNo\npress control btnYes\nwait form FormConverting\n" +
+                   (pass == 1 ? "expect text frmConverting \"Measuring the loudness…\"\n"
+                              : "wait log \"file=silence_001.mp3 pass=2\" 60\n") +
+                   "press control btnCancel\n"
+                   "wait form FormMain 30\n"
+                   "expect control chkPlay visible\n");
+    std::ifstream in(ring("silence_001.mp3"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(ring(""))) ++files;
+    EXPECT_EQ(files, 1);
+  }
+}
+
+TEST_P(OneDevice, ReplaceAnsweredNoKeepsTheFile) {
+  fs::create_directories(ring(""));
+  std::ofstream(ring("song_001.mp3")) << "old";
+  world->run(device(), catch_fragment() +
+                           "press control btnSave\nwait form FormSave\ntext \"song_001\"\npress control btnOk\n"
+                           "wait form FormYesNo\npress control btnNo\n"
+                           "wait form FormMain\nexpect control chkPlay visible\n");
+  std::ifstream in(ring("song_001.mp3"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+}
+
+TEST_P(OneDevice, TheSongItselfIsNeverTheTarget) {
+  // The song is an MP3 in the ring-tone folder: its name in another case names it, and
+  // so does a link to it.
+  fs::create_directories(ring(""));
+  const fs::path source = ring("Tone.mp3");
+  fs::copy_file(test::mp3_file("tone.mp3", {2, 16, song_rate, 6.0, 0.5, 440}), source);
+  fs::create_symlink(source, ring("Link.mp3"));
+  world->write_settings(ring(""), source);
+  const std::string refused =
+      "wait form FormReport\n"
+      "expect text frmReport \"The ringtone cannot replace the song it is made from. Choose another name.\"\n"
+      "press control btnOk\nwait form FormMain\nexpect control chkPlay visible\n";
+  world->run(device(), catch_fragment() +
+                           "press control btnSave\nwait form FormSave\ntext \"tone\"\npress control btnOk\n" + refused +
+                           "press control btnSave\nwait form FormSave\ntext \"Link\"\npress control btnOk\n" + refused);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(ring(""))) ++files;
+  EXPECT_EQ(files, 2);
+}
+
+TEST_P(OneDevice, TheSettingsComeBackAtTheNextStart) {
+  const fs::path first = world->music() / "a.wav";
+  fs::copy_file(song, first);
+  // Song is selected; Up moves to a.wav, which the settings keep.
+  world->run(device(), "wait form FormMain\nkey Up\n");
+  EXPECT_EQ(world->settings_text(), "CurrentFolder=" + world->music().string() + ";SelectedPath=" + first.string());
+  world->run(device(), "wait form FormMain\nkey Enter\nwait log \"FormMain::start_preview position=0 \" 5\n");
+  const auto started = world->log_lines("FormMain::start_preview");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_NE(started[0].find("a.wav"), std::string::npos) << started[0];
+}
+
+TEST_P(OneDevice, AFirstStartShowsTheMusicFolder) {
+  fs::remove(world->program_folder() / "Settings.ini");
+  world->run(device(), "wait form FormMain\nkey Down\nkey Enter\nwait log \"FormMain::start_preview position=0 \" 5\n");
+  const auto started = world->log_lines("FormMain::start_preview");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_NE(started[0].find("song.wav"), std::string::npos) << started[0];
+}
+
+TEST_P(OneDevice, ASecondCopyHandsItsCommandLineToTheFirst) {
+  testing_support::ChildProcess first((world->program_folder() / "cadenzo").string(),
+                                      [&] {
+                                        auto args = world->program_args(device());
+                                        const fs::path script = world->root() / "first.txt";
+                                        std::ofstream(script) << "wait form FormMain\n"
+                                                                 "wait log \"on_instance_command %CommandLineEmpty%\" 20\n";
+                                        args.push_back("--script");
+                                        args.push_back(script.string());
+                                        return args;
+                                      }());
+  for (int i = 0; i < 200 && world->log_lines("==== load_settings").empty(); ++i) usleep(20000);
+  const auto second = testing_support::run_process((world->program_folder() / "cadenzo").string(),
+                                                   world->program_args(device()), 20000);
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(first.wait(30000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OneDevice, testing::Values(devices()[1]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cadenzo::e2e
