@@ -7,7 +7,6 @@
 
 #include "base/host_path.h"
 #include "base/ini_file.h"
-#include "base/registry_access.h"
 #include "platform/system/utf.h"
 
 namespace cadenzo::e2e {
@@ -23,11 +22,12 @@ std::vector<Device> devices() {
 ProgramWorld::ProgramWorld(const std::string& name) {
   root_ = fs::path(std::getenv("CADENZO_TEST_ROOT")) / name;
   fs::remove_all(root_);
-  for (const char* folder : {"config", "state", "data", "run", "home/Music", "app"}) fs::create_directories(root_ / folder);
+  for (const char* folder : {"config", "state", "data", "home/Music", "app"}) fs::create_directories(root_ / folder);
   setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
   setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
   setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+  // The runtime folder (instance sockets) stays the test process's: a socket's path
+  // must be short, and only one program of this process runs at a time.
   setenv("HOME", (root_ / "home").c_str(), 1);
   std::ofstream(root_ / "config" / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Music\"\n";
 
@@ -41,7 +41,19 @@ ProgramWorld::ProgramWorld(const std::string& name) {
       fs::create_symlink(entry.path(), program_folder() / item);
     }
   }
-  reg_write_dword(program_registry_key, u"Log", 1);
+  // The registry of this process stays where it was first opened; a child opens the
+  // world's.
+  registry("set", {"HKEY_CURRENT_USER\\Software\\XAMO", "Log", "dword", "1"});
+}
+
+std::string ProgramWorld::registry(const std::string& verb, const std::vector<std::string>& args) const {
+  std::vector<std::string> all{"reg", verb};
+  all.insert(all.end(), args.begin(), args.end());
+  const auto result = testing_support::run_process((fs::path(CADENZO_APP_DIR) / "cadenzo-cli").string(), all);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  std::string out = result.out;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
 }
 
 fs::path ProgramWorld::ringtone_folder(const Device& device) const {
@@ -84,7 +96,8 @@ testing_support::ProcessResult ProgramWorld::run(const Device& device, const std
 
 std::vector<std::string> ProgramWorld::log_lines(const std::string& text) const {
   std::vector<std::string> lines;
-  for (const auto& entry : fs::directory_iterator(root_ / "state" / "cadenzo")) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(root_ / "state" / "cadenzo", error)) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The log is UTF-16LE with its mark.

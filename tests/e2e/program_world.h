@@ -47,6 +47,9 @@ class ProgramWorld {
                                          const std::vector<std::string>& extra_args = {}, int timeout_ms = 90000) const;
   std::vector<std::string> program_args(const Device& device) const;
 
+  // cadenzo-cli reg VERB ARGS... in this world; what it printed.
+  std::string registry(const std::string& verb, const std::vector<std::string>& args) const;
+
   // Every log line of the program's runs in this world that holds `text`.
   std::vector<std::string> log_lines(const std::string& text) const;
 

@@ -10,7 +10,6 @@
 #include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
 #include "base/host_path.h"
-#include "base/registry_access.h"
 #include "e2e/program_world.h"
 #include "support/child_process.h"
 #include "workflow/main_form/source_clock.h"
@@ -107,9 +106,8 @@ TEST_P(Workflow, AssignSavesMakesItTheRingToneAndEnds) {
                            "press control btnOk\n"
                            "wait file " + quoted(made.string()) + " 30\n"
                            "wait log \"assign \" 30\n");
-  WString sound;
-  ASSERT_TRUE(reg_read_string(u"HKEY_CURRENT_USER\\ControlPanel\\Sounds\\RingTone0", u"Sound", sound));
-  EXPECT_EQ(to_host_path(sound), made.string());
+  const std::string sound = world->registry("get", {"HKEY_CURRENT_USER\\ControlPanel\\Sounds\\RingTone0", "Sound"});
+  EXPECT_EQ(to_host_path(to_wide(sound)), made.string());
   EXPECT_EQ(world->log_lines("FormMain::on_command Exit").size(), 0u);  // it ended by itself
 }
 

@@ -198,8 +198,18 @@ void FormMain::show_about() {
 }
 
 void FormMain::change_screen() {
-  skin_.reload_skin(default_skin_path, screen_size(), {0, 0});
-  if (dialog_skin_) dialog_skin_->reload_skin(dialog_skin_path, screen_size(), {0, 0});
+  const platform::Size screen = screen_size();
+  // A skin without forms for the new screen would end the program on its first look-up:
+  // the forms keep the layout they have instead.
+  if (!skin_.check_version(u"", screen)) {
+    get_log() << "ERROR: FormMain::change_screen the skin has no forms for " << std::int64_t{screen.width} << "x"
+              << std::int64_t{screen.height} << "\n";
+    return;
+  }
+  skin_.reload_skin(default_skin_path, screen, {0, 0});
+  if (dialog_skin_ && dialog_skin_->check_version(u"", screen)) {
+    dialog_skin_->reload_skin(dialog_skin_path, screen, {0, 0});
+  }
 }
 
 int FormMain::on_fill_menu(Control* sender, MenuItem& menu) {
