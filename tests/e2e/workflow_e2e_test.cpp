@@ -252,6 +252,29 @@ TEST_P(OneDevice, AFirstStartShowsTheMusicFolder) {
   EXPECT_NE(started[0].find("song.wav"), std::string::npos) << started[0];
 }
 
+// The file panel's menu: About (after which the settings are saved) and the languages,
+// which switch every text at once.
+TEST_P(Workflow, TheMenuShowsAboutAndSwitchesTheLanguage) {
+  const fs::path settings = world->program_folder() / "Settings.ini";
+  fs::remove(settings);
+  world->run(device(), "wait form FormMain\n"
+                       "menu \"Menu\"\n"
+                       "choose \"About\"\n"
+                       "wait form FormAbout\n"
+                       "expect text frmProduct \"XAMO Cadenzo 1.24\"\n"
+                       "press control btnClose\n"
+                       "wait form FormMain\n"
+                       "expect file " + quoted(settings.string()) + "\n"
+                       "menu \"Menu\"\n"
+                       "choose \"Language\"\n"
+                       "choose \"German\"\n"
+                       "menu \"Menü\"\n"
+                       "choose \"Über\"\n"
+                       "wait form FormAbout\n"
+                       "press control btnClose\n");
+  EXPECT_EQ(world->registry("get", {"HKEY_CURRENT_USER\\Software\\XAMO\\XAMO Cadenzo", "Language"}), "German");
+}
+
 TEST_P(OneDevice, ASecondCopyHandsItsCommandLineToTheFirst) {
   testing_support::ChildProcess first((world->program_folder() / "cadenzo").string(),
                                       [&] {

@@ -80,7 +80,6 @@ TEST_F(Dialogs, ConvertingClosesByItselfWhenTheFileIsMade) {
 class CancelledConversion : public Dialogs, public testing::WithParamInterface<int> {};
 
 TEST_P(CancelledConversion, LeavesAnOlderFileUntouchedAndNothingElse) {
-  if (is_smartphone_device()) GTEST_SKIP() << "Cancel is a soft key on a Smartphone";
   const int pass = GetParam();
   const std::string source = long_silent_wav(0.5);
   const std::string out = target(std::to_string(pass) + ".mp3");

@@ -47,11 +47,6 @@ std::string ShippedForms::run_modal(Form& form, const std::string& script) {
   return run_while(script, [&] { form.do_modal(); });
 }
 
-std::string ShippedForms::press(const std::string& control) {
-  // A Smartphone shows these buttons as soft keys, which the forms' menus bring; until
-  // they do, the form's OK key (Enter) stands in for the OK buttons.
-  if (is_smartphone_device()) return "key Enter\n";
-  return "tap control " + control + "\n";
-}
+std::string ShippedForms::press(const std::string& control) { return "press control " + control + "\n"; }
 
 }  // namespace cadenzo::testing_forms

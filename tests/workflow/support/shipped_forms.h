@@ -20,7 +20,8 @@ class ShippedForms : public FormTest {
   // Runs the steps while `body` runs on the UI thread (it opens its own forms).
   std::string run_while(const std::string& script, const std::function<void()>& body);
 
-  // The step that operates a control as its user would on this device.
+  // The step that operates a control as its user would on this device: a tap where it
+  // is drawn, its soft key (and menu entry) where it is one.
   static std::string press(const std::string& control);
 };
 
