@@ -1,6 +1,8 @@
 #include "workflow/dialogs/form_converting.h"
 
 #include "base/log.h"
+#include "scheduler/active_scheduler.h"
+#include "scheduler/timer.h"
 #include "skin/properties.h"
 #include "workflow/conversion/output_plan.h"
 #include "workflow/files/path_text.h"
@@ -44,7 +46,44 @@ FormConverting::FormConverting(Form* parent, Properties& properties, WStringView
                                                       reader.sample_rate(), reader.bits_per_sample());
 }
 
-FormConverting::~FormConverting() { worker_.reset(); }
+// The worker on its thread; its end completes the form's active object, so that the
+// form closes at once rather than at the next progress tick.
+class FormConverting::Worker : public conversion::ConversionWorker {
+ public:
+  Worker(MediaFile& source, std::int64_t left, std::int64_t right, int bitrate, WString target, CActive& done)
+      : ConversionWorker(source, left, right, bitrate, std::move(target)), done_(done) {}
+  ~Worker() override {
+    request_stop();
+    wait();
+  }
+
+ protected:
+  void run() override {
+    ConversionWorker::run();
+    process_scheduler().notify(done_);
+  }
+
+ private:
+  CActive& done_;
+};
+
+// Completes when the worker has ended; cancelling it stops the worker, which then ends.
+class FormConverting::Done : public CActive {
+ public:
+  explicit Done(FormConverting& form) : form_(form) {}
+  void run() override { form_.finish(); }
+  void on_cancel() override {
+    if (form_.worker_) form_.worker_->request_stop();
+  }
+
+ private:
+  FormConverting& form_;
+};
+
+FormConverting::~FormConverting() {
+  if (done_ && done_->is_active()) process_scheduler().cancel(*done_);
+  worker_.reset();
+}
 
 bool FormConverting::has_room() const {
   if (!source_) return true;  // nothing will be written; the run says so
@@ -56,7 +95,9 @@ bool FormConverting::run_conversion() {
   get_log() << "FormConverting::run_conversion target=" << target_ << " left=" << left_ << " right=" << right_
             << " bitrate=" << output_bitrate_ << "\n";
   if (source_) {
-    worker_ = std::make_unique<conversion::ConversionWorker>(*source_, left_, right_, output_bitrate_, target_);
+    done_ = std::make_unique<Done>(*this);
+    worker_ = std::make_unique<Worker>(*source_, left_, right_, output_bitrate_, target_, *done_);
+    process_scheduler().set_active(*done_);
     worker_->start();
   }
   ticker_.start(progress_period);
@@ -64,6 +105,8 @@ bool FormConverting::run_conversion() {
   ticker_.stop();
   if (worker_) {
     worker_->wait();
+    // A loop ended from outside (the program asked to quit) leaves the completion due.
+    if (done_->is_active()) process_scheduler().cancel(*done_);
     // A cancel that came after the last byte was written changes nothing: the file is made.
     outcome_ = worker_->outcome();
   } else if (cancelled_) {
@@ -74,10 +117,16 @@ bool FormConverting::run_conversion() {
   return outcome_ != conversion::Outcome::stopped;
 }
 
+void FormConverting::finish() {
+  if (finished_) return;
+  finished_ = true;
+  ticker_.stop();
+  close();
+}
+
 void FormConverting::on_progress_tick() {
-  if (!worker_ || !worker_->is_running()) {
-    ticker_.stop();
-    close();
+  if (!worker_) {
+    finish();  // nothing to convert: the form closes on its first tick
     return;
   }
   if (worker_->pass() == 2 && shown_pass_ != 2) {
@@ -94,14 +143,14 @@ int FormConverting::on_action(Control* sender, platform::Point) {
 }
 
 void FormConverting::cancel() {
-  if (cancelled_) return;
+  if (cancelled_ || finished_) return;
   cancelled_ = true;
   if (worker_) {
     worker_->request_stop();
     worker_->wait();
+    if (done_->is_active()) process_scheduler().cancel(*done_);
   }
-  ticker_.stop();
-  close();
+  finish();
 }
 
 }  // namespace cadenzo

@@ -3,8 +3,9 @@
 // source, chooses the output bitrate, and runs the two passes of the conversion on a
 // worker thread; its progress bar follows the current pass ten times a second, its
 // text names the pass, and Cancel stops the worker (the target is left as it was:
-// the new file appears only when complete). The form closes by itself when the
-// worker ends. UI thread; the worker only touches the conversion.
+// the new file appears only when complete). The form closes by itself the moment the
+// worker ends (the worker completes an active object). UI thread; the worker only
+// touches the conversion and the scheduler's completion.
 #include <cstdint>
 #include <memory>
 
@@ -38,8 +39,12 @@ class FormConverting : public DialogForm {
   int on_action(Control* sender, platform::Point where) override;
 
  private:
+  class Worker;
+  class Done;
   void on_progress_tick();
   void cancel();
+  // Closes the form once.
+  void finish();
 
   ControlLabel& text_;
   ControlProgress& progress_;
@@ -51,9 +56,11 @@ class FormConverting : public DialogForm {
   std::int64_t right_;
   int source_bitrate_ = 32000;
   int output_bitrate_ = 32000;
-  std::unique_ptr<conversion::ConversionWorker> worker_;
+  std::unique_ptr<Done> done_;
+  std::unique_ptr<Worker> worker_;
   int shown_pass_ = 1;
   bool cancelled_ = false;
+  bool finished_ = false;
   conversion::Outcome outcome_ = conversion::Outcome::unusable;
 };
 
