@@ -20,14 +20,10 @@
 #include <fstream>
 #include <thread>
 
-#include "app/application.h"
 #include "app/settings.h"
 #include "base/device_quirks.h"
 #include "base/host_path.h"
-#include "controls/install_controls.h"
-#include "platform/backend/headless/screen/headless_display.h"
 #include "platform/backend/headless/sound/clock_wave_out.h"
-#include "platform/shell/device_shell.h"
 #include "platform/sound/wave_out_driver.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/messages.h"
@@ -35,6 +31,7 @@
 #include "skin/language.h"
 #include "skin/properties.h"
 #include "workflow/dialogs/form_converting.h"
+#include "bench/support/headless_world.h"
 #include "workflow/main_form/form_main.h"
 
 extern char** environ;
@@ -92,35 +89,24 @@ platform::Size screen() {
   return {info.width, info.height};
 }
 
-// The program's world on this thread: a headless 480x640 Pocket PC with soft keys.
-struct World {
-  World() {
-    platform::set_device_profile(platform::default_profile(platform::DeviceKind::pocket_pc_soft_keys));
-    platform_adapter();
-    shell = std::make_unique<platform::DeviceShell>(display);
-    display.attach(shell.get());
-    install_controls();
+// The program's world on this thread: a headless 480x640 Pocket PC with soft keys, the
+// shipped skin in English, silent sound on the clock.
+struct World : bench::HeadlessWorld {
+  World() : HeadlessWorld((app / "skins/default/default.skin").c_str()) {
+    skin->load_language(from_host_path((app / "English.lng").string()));
     platform::install_clock_wave_out();
-    application = std::make_unique<Application>(1, u"Cadenzo");
-  }
-  ~World() {
-    application.reset();
-    display.attach(nullptr);
   }
   std::unique_ptr<Properties> load_skin() {
-    auto skin = std::make_unique<Properties>(from_host_path((app / "skins/default/default.skin").string()), screen(),
-                                             platform::Size{0, 0});
-    skin->load_language(from_host_path((app / "English.lng").string()));
-    return skin;
+    auto loaded = std::make_unique<Properties>(from_host_path((app / "skins/default/default.skin").string()), screen(),
+                                               platform::Size{0, 0});
+    loaded->load_language(from_host_path((app / "English.lng").string()));
+    return loaded;
   }
   void paint(Form& form) {
     form.impl().mark_all_dirty();
     platform::send_message(form.window(), platform::msg::paint, 0, 0);
     shell->compose();
   }
-  platform::HeadlessDisplay display;
-  std::unique_ptr<platform::DeviceShell> shell;
-  std::unique_ptr<Application> application;
 };
 
 void StartUpToFirstFrame(benchmark::State& state) {
@@ -143,8 +129,7 @@ BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
 void ListAndPaint5000Files(benchmark::State& state) {
   World world;
   const WString folder = from_host_path(folder_of_songs(5000).string());
-  auto skin = world.load_skin();
-  FormMain form(*skin);
+  FormMain form(*world.skin);
   for (auto _ : state) {
     form.open_folder(u"/");
     form.open_folder(folder);
@@ -205,12 +190,11 @@ BENCHMARK(FirstBufferAfterDelay)->Arg(180)->Arg(3600)->UseManualTime()->Unit(ben
 
 void SaveThroughForm(benchmark::State& state) {
   World world;
-  auto skin = world.load_skin();
   const fs::path source = song(180), target = work / "form.mp3";
   for (auto _ : state) {
     auto probe = open_media_file(from_host_path(source.string()));
     const SourceClock clock(probe->reader());
-    FormConverting form(nullptr, *skin, from_host_path(source.string()), from_host_path(target.string()),
+    FormConverting form(nullptr, *world.skin, from_host_path(source.string()), from_host_path(target.string()),
                         clock.units(60), clock.units(90));
     if (!form.run_conversion() || form.outcome() != conversion::Outcome::written) state.SkipWithError("not saved");
   }

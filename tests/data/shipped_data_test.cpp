@@ -108,6 +108,7 @@ TEST(SourceScan, FindsTheKeysAndNamesInTheShapesTheCodeUsesThem) {
       {R"c(translate( u"menuCut" , u"Cut"))c", {"menuCut"}, {}},
       {R"c(add_item(form, u"Help", u":)", u"");)c", {"Help"}, {}},
       {R"c({u"#smartphone_ok#", u":)", u"Select"})c", {"Select"}, {}},
+      {R"c(make<ControlMenuItem>(u"Confirm", u":)", u"#smartphone_ok#"))c", {"Confirm"}, {}},
       {R"c(translate(key, u"x"); u"not_a_key")c", {}, {}},
       {"// Form about(&main, &skin, u\"frmAbout\"); translate(u\"Example\", u\"\")\nx = 1;  // u\"btnNote\"", {}, {}},
       {R"(find(u"FormMain", u"btnSave"); find(u"btnLeft" + suffix); u"MenuMain"; u"Former"; u"btn"; u"FormTemplate")",

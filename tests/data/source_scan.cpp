@@ -26,7 +26,7 @@ std::set<std::string> matches(const std::string& source, const std::regex& patte
 std::set<std::string> language_keys_in(const std::string& source) {
   static const std::regex lookup(R"re(\btranslate\s*\(\s*u"([^"\\]+)")re");
   static const std::regex menu_item(R"re(u"([^"\\#][^"\\]*)"\s*,\s*u":\)")re");
-  static const std::regex soft_key(R"re(u":\)"\s*,\s*u"([^"\\]+)")re");
+  static const std::regex soft_key(R"re(u":\)"\s*,\s*u"([^"\\#][^"\\]*)")re");
   std::set<std::string> keys;
   for (const auto* pattern : {&lookup, &menu_item, &soft_key}) keys.merge(matches(source, *pattern));
   return keys;

@@ -11,7 +11,7 @@ namespace cadenzo::testing_support {
 
 // Language keys in one source text: the literal first argument of translate(...), the
 // name of a menu item created with the ":)" placeholder text (u"Name", u":)"; a name
-// starting with "#" is a soft-key slot, not a key), and the
+// starting with "#" is a soft-key slot, not a key, either side of ":)"), and the
 // command of a soft key declared as (slot, u":)", u"Command").
 std::set<std::string> language_keys_in(const std::string& source);
 
