@@ -202,6 +202,16 @@ TEST_P(OneDevice, CancellingASaveLeavesAnOlderFileIntact) {
   }
 }
 
+TEST_P(OneDevice, LeftAtTheStartPlaysTheSongAgainAfterTheDelay) {
+  world->run(device(), "wait form FormMain\n"
+                       "key Enter\n"
+                       "wait log \"FormMain::start_preview position=0 \" 5\n"
+                       "key Left\n"
+                       "wait 1.5\n"
+                       "expect control btnStart visible\n");
+  EXPECT_EQ(world->log_lines("FormMain::start_preview position=0 ").size(), 2u);
+}
+
 TEST_P(OneDevice, ReplaceAnsweredNoKeepsTheFile) {
   fs::create_directories(ring(""));
   std::ofstream(ring("song_001.mp3")) << "old";
@@ -253,12 +263,19 @@ TEST_P(OneDevice, AFirstStartShowsTheMusicFolder) {
   EXPECT_NE(started[0].find("song.wav"), std::string::npos) << started[0];
 }
 
-// The file panel's menu: About (after which the settings are saved) and the languages,
-// which switch every text at once.
-TEST_P(Workflow, TheMenuShowsAboutAndSwitchesTheLanguage) {
+// The file panel's menu: Help (opened by the desktop's opener), About (after which the
+// settings are saved) and the languages, which switch every text at once.
+TEST_P(Workflow, TheMenuOpensHelpShowsAboutAndSwitchesTheLanguage) {
   const fs::path settings = world->program_folder() / "Settings.ini";
   fs::remove(settings);
+  const fs::path opener = world->root() / "opener", opened = world->root() / "opened";
+  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > " << opened.string() << "\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  setenv("CADENZO_OPENER", opener.c_str(), 1);
   world->run(device(), "wait form FormMain\n"
+                       "menu \"Menu\"\n"
+                       "choose \"Help\"\n"
+                       "wait file " + quoted(opened.string()) + "\n"
                        "menu \"Menu\"\n"
                        "choose \"About\"\n"
                        "wait form FormAbout\n"
@@ -273,7 +290,12 @@ TEST_P(Workflow, TheMenuShowsAboutAndSwitchesTheLanguage) {
                        "choose \"Über\"\n"
                        "wait form FormAbout\n"
                        "press control btnClose\n");
+  unsetenv("CADENZO_OPENER");
   EXPECT_EQ(world->registry("get", {"HKEY_CURRENT_USER\\Software\\XAMO\\XAMO Cadenzo", "Language"}), "German");
+  std::ifstream in(opened);
+  std::string page;
+  std::getline(in, page);
+  EXPECT_EQ(page, (world->program_folder() / "help" / "English.html").string());
 }
 
 TEST_P(OneDevice, ASecondCopyHandsItsCommandLineToTheFirst) {
