@@ -207,7 +207,7 @@ TEST_P(OneDevice, LeftAtTheStartPlaysTheSongAgainAfterTheDelay) {
                        "key Enter\n"
                        "wait log \"FormMain::start_preview position=0 \" 5\n"
                        "key Left\n"
-                       "wait 1.5\n"
+                       "wait 3\n"
                        "expect control btnStart visible\n");
   EXPECT_EQ(world->log_lines("FormMain::start_preview position=0 ").size(), 2u);
 }

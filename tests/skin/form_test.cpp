@@ -251,6 +251,79 @@ TEST_F(FormWindow, KeysReachTheFocusedControlAsProgramKeys) {
   EXPECT_EQ(control.events, (std::vector<std::string>{"key Right", "key A"}));
 }
 
+// A control that may take typed characters as well as keys.
+class TypingControl : public RecordingControl {
+ public:
+  using RecordingControl::RecordingControl;
+  bool on_text(WStringView text) override {
+    events.push_back("text " + platform::utf16_to_utf8(text));
+    return takes_text;
+  }
+  bool takes_text = false;
+};
+
+// A Pocket PC's loop pairs a key with the character it typed and offers the character
+// first; a Smartphone's window passes both on as they come. Control characters are
+// never text.
+TEST_F(FormWindow, TypedCharactersMeetTheirKeysAsTheDeviceFlavourWants) {
+  struct Case {
+    bool takes_text;
+    std::vector<std::string> pocket_pc, smartphone;
+  };
+  const std::vector<std::string> smartphone{"key A", "text a", "key Enter", "key Z"};
+  for (const Case& c : {Case{true, {"text a", "key Enter", "key Z"}, smartphone},
+                        Case{false, {"text a", "key A", "key Enter", "key Z"}, smartphone}}) {
+    SCOPED_TRACE(c.takes_text ? "the control takes text" : "the control takes no text");
+    Form form(nullptr, skin.get(), u"frmStart4", nullptr);
+    auto& control = form.make<TypingControl>(u"keys", ControlMode::code_only);
+    control.set_rect({0, 0}, {10, 10});
+    control.takes_text = c.takes_text;
+    form.set_focus(&control);
+    control.on_key = [&](Key k) {
+      if (k == Key::z) form.close();
+    };
+    Later give_up([&] { form.close(); }, 5.0);
+    const std::pair<std::uint32_t, std::u16string> typed[] = {
+        {platform::vk::letter_a, u"a"}, {platform::vk::enter, u"\r"}, {platform::vk::letter_a + 25, u""}};
+    for (const auto& [vk, text] : typed) {
+      display->inject_key(vk, true);
+      if (!text.empty()) display->inject_text(text);
+      display->inject_key(vk, false);
+    }
+    form.do_modal();
+    EXPECT_EQ(control.events, is_smartphone_device() ? c.smartphone : c.pocket_pc);
+  }
+}
+
+// On a Smartphone the form logs where the focus came from and went to: one of its own
+// windows, or another program's.
+TEST_F(FormWindow, OnASmartphoneFocusChangesAreLoggedWithTheirOtherSide) {
+  if (!is_smartphone_device()) GTEST_SKIP() << "only a Smartphone's form logs focus changes";
+  testing_support::enable_log();
+  Form form(nullptr, skin.get(), u"frmChild", nullptr);
+  platform::register_window_class({u"FocusProbe", 0, platform::default_window_procedure});
+  const auto own = platform::create_window(
+      {u"FocusProbe", u"", platform::window_style::child | platform::window_style::visible, form.window()});
+  const auto stranger = platform::create_window({u"FocusProbe", u"", platform::window_style::visible, {}});
+  platform::set_focus(form.window());
+  const std::size_t before = testing_support::newest_log_text().size();
+  for (auto window : {own, form.window(), stranger, form.window()}) platform::set_focus(window);
+  const std::string log = testing_support::newest_log_text().substr(before);
+  auto id = [](platform::WindowHandle window) { return std::to_string(window.value); };
+  const std::string ours = "hwnd=" + id(form.window());
+  const std::string lines[] = {
+      "WM_KILLFOCUS " + ours + " new_hwnd=" + id(own) + " par=" + id(form.window()) + "\nWM_KILLFOCUS to us\n",
+      "WM_SETFOCUS " + ours + " old_hwnd=" + id(own) + " par=" + id(form.window()) + "\nWM_SETFOCUS from us\n",
+      "WM_KILLFOCUS " + ours + " new_hwnd=" + id(stranger) + " par=0\nWM_KILLFOCUS to another app\n",
+      "WM_SETFOCUS " + ours + " old_hwnd=" + id(stranger) + " par=0\nWM_SETFOCUS from another app\n"};
+  std::size_t from = 0;  // in the order of the changes
+  for (const auto& line : lines) {
+    from = log.find(line, from);
+    ASSERT_NE(from, std::string::npos) << line << "\nin:\n" << log;
+  }
+  platform::destroy_window(stranger);
+}
+
 TEST_F(FormWindow, OneMainMenuPerForm) {
   Form form(nullptr, skin.get(), u"frmChild", nullptr);
   auto& menu = form.make<RecordingControl>(u"MenuMain", ControlMode::code_only);

@@ -278,7 +278,8 @@ class MessageQueue {
 namespace {
 
 std::mutex registry_mutex;  // guards queues
-std::map<ThreadId, std::weak_ptr<MessageQueue>> queues;
+// Never destroyed: a detached thread that ends during the process's exit still retires its queue.
+auto& queues = *new std::map<ThreadId, std::weak_ptr<MessageQueue>>();
 
 // Owns the thread's queue and retires it when the thread ends.
 struct ThreadQueueHolder {

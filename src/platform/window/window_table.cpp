@@ -54,11 +54,13 @@ struct ClassRecord {
   WindowProcedure procedure;
 };
 
-// Guards every table below; never held while a procedure or observer runs.
+// Guards every table below; never held while a procedure or observer runs. The tables
+// are never destroyed: a detached thread (an instance-link client, say) may still end,
+// and retire its windows, while the process runs its exit handlers.
 std::mutex table_mutex;
-std::map<std::int64_t, WindowRecord> windows;
-std::map<std::u16string, ClassRecord> classes;  // by folded name
-std::vector<WindowHandle> z_order;              // local top-level windows, topmost first
+auto& windows = *new std::map<std::int64_t, WindowRecord>();
+auto& classes = *new std::map<std::u16string, ClassRecord>();  // by folded name
+auto& z_order = *new std::vector<WindowHandle>();               // local top-level windows, topmost first
 WindowHandle foreground;
 std::int64_t next_serial = 1;
 WindowObserver* observer = nullptr;

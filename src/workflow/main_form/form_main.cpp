@@ -416,7 +416,9 @@ bool FormMain::on_key_down(Key key) {
 bool FormMain::seek_by_keys(Key key) {
   const SourceClock clock = this->clock();
   const double step = clock.duration() / seek_fraction;
-  const double now = clock.seconds(preview_.source()->reader().position());
+  // From what is heard: the reader runs a second or more ahead, filling the device's
+  // buffers, and a step counted from there would skip sound the user never heard.
+  const double now = clock.seconds(at_least_zero(audible_position()));
   if (key == Key::right) {
     seek_preview(clock.units(std::min(now + step, clock.duration())));
     return true;
