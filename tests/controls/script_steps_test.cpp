@@ -1,4 +1,7 @@
 // Scripts that drive a form of the test skin by its controls' names only.
+#include <cstdlib>
+#include <filesystem>
+
 #include "base/text_sink.h"
 #include "controls/control_button.h"
 #include "controls/control_check_box.h"
@@ -6,6 +9,8 @@
 #include "controls/control_panel.h"
 #include "controls/install_controls.h"
 #include "controls/script_run.h"
+#include "platform/gfx/png_writer.h"
+#include "platform/window/geometry.h"
 #include "skin/form_automation.h"
 #include "skin/form_fixture.h"
 
@@ -36,7 +41,7 @@ class ScriptedForm : public FormTest {
     install_form_automation();
     form = std::make_unique<Form>(nullptr, skin.get(), u"frmDemo", &logic);
     logic.status = &form->make<ControlLabel>(u"lblStatus");
-    form->make<ControlButton>(u"btnGo");
+    go = &form->make<ControlButton>(u"btnGo");
     logic.option = &form->make<ControlCheckBox>(u"chkOption");
     logic.more = &form->make<ControlPanel>(u"panelMore");
     logic.more->inner().make<ControlButton>(u"btnInner");
@@ -50,6 +55,7 @@ class ScriptedForm : public FormTest {
   std::string run(const std::string& script) { return run_script(*display, *form, script); }
   DemoLogic logic;
   std::unique_ptr<Form> form;
+  ControlButton* go = nullptr;
 };
 
 TEST_F(ScriptedForm, StepsFindControlsByNameInsidePanelsToo) {
@@ -75,6 +81,24 @@ TEST_F(ScriptedForm, StepsFindControlsByNameInsidePanelsToo) {
   EXPECT_EQ(logic.clicks, 2);
 }
 
+TEST_F(ScriptedForm, AControlsScreenshotIsItsPartOfTheScreen) {
+  const std::filesystem::path folder = std::filesystem::path(std::getenv("CADENZO_TEST_ROOT")) / "control_shot";
+  std::filesystem::create_directories(folder);
+  const auto whole = folder / "whole.png", part = folder / "go.png";
+  ASSERT_EQ(run("screenshot " + whole.string() + "\nscreenshot control btnGo " + part.string() + "\n"), "");
+  const auto screen = platform::read_png(whole), shot = platform::read_png(part);
+  ASSERT_TRUE(screen && shot);
+  const platform::Rect r = go->rect();
+  const platform::Point at = platform::client_to_screen(form->window(), {r.left, r.top});
+  ASSERT_EQ(shot->width(), r.width());
+  ASSERT_EQ(shot->height(), r.height());
+  for (int y = 0; y < shot->height(); ++y) {
+    for (int x = 0; x < shot->width(); ++x) {
+      ASSERT_EQ(shot->pixel(x, y), screen->pixel(at.x + x, at.y + y)) << x << "," << y;
+    }
+  }
+}
+
 // A step and why it fails (nothing: it holds).
 struct FailingStep {
   const char* step;
@@ -91,6 +115,8 @@ TEST_P(ScriptFailures, AFailingStepSaysWhyAndNamesTheForm) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ScriptFailures,
                          testing::Values(FailingStep{"tap control btnInner", "no visible control btnInner in form frmDemo"},
+                                         FailingStep{"screenshot control btnInner inner.png",
+                                                     "no visible control btnInner in form frmDemo"},
                                          FailingStep{"expect text lblStatus \"Done\"", "the text is \"Ready\""},
                                          FailingStep{"expect control btnGo disabled", "it is enabled"},
                                          FailingStep{"expect control lblStatus visible", ""},

@@ -100,7 +100,9 @@ std::string check(const std::vector<std::string>& w) {
   if (verb == "key") return n == 1 && !key_chord(w[1]).empty() ? "" : "key needs a known key name";
   if (verb == "text") return n == 1 ? "" : "text needs one quoted text";
   if (verb == "rotate" || verb == "quit") return n == 0 ? "" : verb + " takes nothing";
-  if (verb == "screenshot") return n == 1 ? "" : "screenshot needs FILE";
+  if (verb == "screenshot") {
+    return n == 1 || (n == 3 && w[1] == "control") ? "" : "screenshot needs FILE or control NAME FILE";
+  }
   if (verb == "wait") {
     if (n == 1 && is_seconds(w[1])) return "";
     if (w.size() >= 3 && w[1] == "form" && (n == 2 || (n == 3 && is_seconds(w[3])))) return "";

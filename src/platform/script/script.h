@@ -12,6 +12,7 @@
 //   wait form NAME [SECONDS]      wait control NAME visible|hidden [SECONDS]
 //   expect control NAME visible|hidden|enabled|disabled|focused|checked|unchecked
 //   expect text NAME "TEXT"
+//   screenshot control NAME FILE  the part of the screen the control covers, as PNG
 // and by what the menus show:
 //   choose "CAPTION"              the entry of the open popup menu (a submenu opens)
 //   menu "CAPTION"                the menu-bar button or soft key with that caption

@@ -213,6 +213,16 @@ std::string ScriptRunner::perform_on_control(const ScriptStep& step) {
     }
     return settle();
   }
+  if (verb == "screenshot") {  // control NAME FILE
+    if (display_.ended()) return "the program has ended";
+    if (!look_at(w[2], view, complaint)) return complaint;
+    if (!view.control) return no_control(w[2], view.form);
+    auto frame = display_.capture(response_ms);
+    if (!frame) return "the program is not running or not responding";
+    const Rect part = intersect(view.control->screen_rect, frame->bounds());
+    if (part.empty()) return "the control is off the screen";
+    return write_png(*frame, w[3], part) ? "" : "cannot write " + w[3];
+  }
   if (verb == "wait" && w[1] == "form") {
     const double limit = w.size() > 3 ? to_seconds(w[3]) : 10.0;
     const bool shown = poll(limit, [&] { return look_at("", view, complaint) && view.form == w[2]; });

@@ -59,6 +59,8 @@ TEST(ScriptTest, MalformedStepsAreReportedWithTheirLine) {
       {"wait control btnGo shown", "line 1: wait needs"},
       {"expect control btnGo pressed", "line 1: expect needs"},
       {"expect text lblStatus", "line 1: expect needs"},
+      {"screenshot a.png b.png", "line 1: screenshot needs"},
+      {"screenshot control btnGo", "line 1: screenshot needs"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -76,10 +78,11 @@ TEST(ScriptTest, ControlStepsNameControlsAndForms) {
       "wait form frmMain 3\n"
       "wait control panelFile hidden 2\n"
       "expect control chkPlay checked\n"
-      "expect text lblStatus \"Clicked 1\"\n",
+      "expect text lblStatus \"Clicked 1\"\n"
+      "screenshot control btnGo go.png\n",
       error);
   ASSERT_TRUE(steps) << error;
-  EXPECT_EQ(steps->size(), 7u);
+  EXPECT_EQ(steps->size(), 8u);
   EXPECT_EQ((*steps)[6].words, (std::vector<std::string>{"expect", "text", "lblStatus", "Clicked 1"}));
 }
 
