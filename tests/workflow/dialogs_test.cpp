@@ -67,8 +67,9 @@ TEST_F(Dialogs, ConvertingClosesByItselfWhenTheFileIsMade) {
   EXPECT_EQ(converting.output_bitrate(), 64000);
   EXPECT_TRUE(converting.has_room());
   bool finished = false;
-  EXPECT_EQ(run_while("wait form FormConverting\n" + ended(out, "written"),
-                      [&] { finished = converting.run_conversion(); }),
+  // A short fragment may be done before a script could see the form: run_conversion
+  // returning with nobody pressing anything is what shows that the form closed itself.
+  EXPECT_EQ(run_while(ended(out, "written"), [&] { finished = converting.run_conversion(); }),
             "");
   EXPECT_TRUE(finished);
   EXPECT_EQ(converting.outcome(), conversion::Outcome::written);
@@ -112,8 +113,7 @@ TEST_F(Dialogs, AFragmentBeyondTwoGigabytesIsSavedFromWhereItIs) {
   const std::int64_t left = clock.units(4 * 3600.0 - 0.5), right = clock.units(4 * 3600.0 + 1.5);
   ASSERT_GT(left, std::int64_t{1} << 31);
   FormConverting converting(nullptr, *skin, test::device(wav.path), test::device(out), left, right);
-  EXPECT_EQ(run_while("wait form FormConverting\n" + ended(out, "written"),
-                      [&] { converting.run_conversion(); }),
+  EXPECT_EQ(run_while(ended(out, "written"), [&] { converting.run_conversion(); }),
             "");
   const Decoded made = decode(out);
   EXPECT_NEAR(made.seconds, 2.0, 0.1);

@@ -67,6 +67,20 @@ std::vector<std::u16string> wrap_text(const Font* font, std::u16string_view text
   return lines;
 }
 
+namespace {
+
+// Keeps the lines that fit in `height`; the last one kept ends in an ellipsis.
+void cut_to_height(const Font* font, std::vector<std::u16string>& lines, int line, int height, int width) {
+  const auto fit = static_cast<std::size_t>(std::max(1, height / line));
+  if (lines.size() <= fit) return;
+  lines.resize(fit);
+  std::u16string& last = lines.back();
+  while (!last.empty() && measure_text(font, last + u"\u2026").width > width) last.pop_back();
+  last += u"\u2026";
+}
+
+}  // namespace
+
 MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view text, std::u16string_view caption,
                                     std::uint32_t style, const Rect& screen) {
   MessageBoxLayout layout;
@@ -74,9 +88,22 @@ MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view
   const int line = theme.font ? theme.font->line_height() : 12;
   const int margin = 2 * pad;
   const int width = std::max(8 * line, screen.width() - 2 * margin);
-  const int icon = has_icon(style) ? 2 * line : 0;
-  const int text_width = width - 2 - 3 * pad - (icon ? icon + 2 * pad : 0);
-  layout.lines = wrap_text(theme.font.get(), text, std::max(line, text_width));
+  const int caption_height = line + 2 * pad;
+  const int button_height = line + 2 * pad;
+  const int chrome = 1 + caption_height + 2 * pad + 2 * pad + button_height + 2 * pad + 1;
+  // The whole box stays on the screen, its buttons above all: on a narrow screen the
+  // icon gives its column to the text, and what still does not fit is cut.
+  int icon = has_icon(style) ? 2 * line : 0;
+  auto text_width = [&] { return std::max(line, width - 2 - 3 * pad - (icon ? icon + 2 * pad : 0)); };
+  auto wrap = [&] {
+    layout.lines = wrap_text(theme.font.get(), text, text_width());
+    return chrome + std::max(icon, static_cast<int>(layout.lines.size()) * line);
+  };
+  if (wrap() > screen.height() && icon) {
+    icon = 0;
+    wrap();
+  }
+  cut_to_height(theme.font.get(), layout.lines, line, screen.height() - chrome, text_width());
   if (is_question(style)) {
     layout.labels = {u"Yes", u"No"};
     layout.answers = {command_id::yes, command_id::no};
@@ -84,10 +111,8 @@ MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view
     layout.labels = {u"OK"};
     layout.answers = {command_id::ok};
   }
-  const int caption_height = line + 2 * pad;
   const int text_height = std::max(icon, static_cast<int>(layout.lines.size()) * line);
-  const int button_height = line + 2 * pad;
-  const int height = 1 + caption_height + 2 * pad + text_height + 2 * pad + button_height + 2 * pad + 1;
+  const int height = chrome + text_height;
   const int top = screen.top + std::max(0, (screen.height() - height) / 2);
   layout.frame = {screen.left + (screen.width() - width) / 2, top, screen.left + (screen.width() - width) / 2 + width,
                   top + height};

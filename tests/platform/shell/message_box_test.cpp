@@ -2,6 +2,8 @@
 // the layout and what is drawn.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/shell/message_box.h"
 #include "platform/shell/message_box_view.h"
 #include "platform/shell/shell_fixture.h"
@@ -118,6 +120,43 @@ TEST_F(MessageBoxTest, TheBoxIsDrawnOverEverything) {
   EXPECT_EQ(seen.pixel(ok.left + 3, ok.top + 3), theme.button_face);
   // Without an icon the text starts further left.
   EXPECT_LT(layout(message_box_style::ok).text.left, l.text.left);
+}
+
+// However long the text and small the screen, the box and its buttons stay on it: the
+// icon gives up its column first, then the text is cut.
+TEST_F(MessageBoxTest, ALongTextOnASmallScreenKeepsTheButtonsInSight) {
+  const std::u16string text = u"This file cannot be played. Choose an MP3, WAV, Ogg Vorbis or Musepack file.";
+  const auto style = message_box_style::ok | message_box_style::icon_exclamation;
+  const auto& theme = shell->theme();
+  const std::u16string four_times = text + u" " + text + u" " + text + u" " + text;
+  struct Case {
+    Rect screen;
+    std::u16string text;
+    std::optional<bool> icon, cut;  // unset: whatever fits
+  } cases[] = {
+      {{0, 0, 480, 640}, text, true, false},
+      {{0, 0, 176, 220}, text, {}, {}},
+      {{0, 0, 176, 220}, four_times + u" " + four_times, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen.width());
+    const auto l = layout_message_box(theme, c.text, u"Cadenzo", style, c.screen);
+    EXPECT_GE(l.frame.top, c.screen.top);
+    EXPECT_LE(l.frame.bottom, c.screen.bottom);
+    ASSERT_EQ(l.buttons.size(), 1u);
+    EXPECT_LE(l.buttons[0].bottom, l.frame.bottom);
+    ASSERT_FALSE(l.lines.empty());
+    const bool cut = l.lines.back().ends_with(u"\u2026");
+    if (cut) {
+      EXPECT_TRUE(l.icon.empty()) << "the icon goes before any text";
+    }
+    if (c.icon) {
+      EXPECT_EQ(!l.icon.empty(), *c.icon);
+    }
+    if (c.cut) {
+      EXPECT_EQ(cut, *c.cut);
+    }
+  }
 }
 
 TEST(WrapTextTest, LinesBreakAtBlanksAndLineEnds) {
