@@ -291,6 +291,8 @@ int DeviceShell::run_message_box(WindowHandle owner, std::u16string_view text, s
 int DeviceShell::track_popup(MenuHandle menu, std::uint32_t flags, Point screen_point, WindowHandle owner) {
   if (menu_item_count(menu) <= 0 || current_thread_id() != ui_thread_) return 0;
   PopupMenuView view(theme_, menu, screen_point, flags, screen_rect());
+  // A Smartphone has only keys: its menus open with an entry ready for Enter.
+  if (device_profile().kind == DeviceKind::smartphone) view.highlight_first();
   overlays_.push_back(&view);
   mark_dirty();
   modal_loop([&] { return view.finished(); });

@@ -35,6 +35,9 @@ class PopupMenuView : public ShellOverlay {
   void pointer(PointerAction action, Point screen_point) override;
   void key(std::uint32_t virtual_key, bool down) override;
 
+  // Highlights the first entry, as a menu opened from the keypad shows itself.
+  void highlight_first() { move_highlight(1); }
+
   bool finished() const { return finished_; }
   std::uint32_t chosen() const { return chosen_; }
   const std::vector<PopupLayout>& levels() const { return levels_; }

@@ -94,6 +94,26 @@ TEST_F(PopupTest, DisabledItemsAndSeparatorsAreNotChosenAndATapOutsideCloses) {
   EXPECT_EQ(track(), 0);
 }
 
+// With keys only, a Smartphone's menu opens with its first entry highlighted.
+class SmartphonePopupTest : public PopupTest {
+ protected:
+  DeviceKind kind() const override { return DeviceKind::smartphone; }
+};
+
+TEST_F(SmartphonePopupTest, TheFirstEntryIsReadyForEnter) {
+  struct Case {
+    std::vector<std::uint32_t> keys;
+    int chosen;
+  } cases[] = {{{vk::enter}, 11}, {{vk::up, vk::enter, vk::enter}, 31}};
+  for (const auto& c : cases) {
+    for (auto key : c.keys) {
+      display->inject_key(key, true);
+      display->inject_key(key, false);
+    }
+    EXPECT_EQ(track(), c.chosen);
+  }
+}
+
 TEST_F(PopupTest, KeysWalkPastSeparatorsIntoSubmenus) {
   // Down x3: First, Disabled, (separator skipped) Checked; Down: More; Right opens it.
   for (auto key : {vk::down, vk::down, vk::down, vk::down, vk::right, vk::enter}) {
