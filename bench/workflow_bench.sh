@@ -8,7 +8,7 @@
 # per-user folders; fixtures are shared with build/bench/workflow/workflow_bench.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-built=${1:-$root/build/app}
+built=$(cd "${1:-$root/build/app}" && pwd)  # absolute: the program folder links to it
 rounds=${2:-9}
 fixtures=/tmp/cadenzo-workflow-bench
 work=$(mktemp -d /tmp/cadenzo-workflow-bench-run-XXXXXX)
