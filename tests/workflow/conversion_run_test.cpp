@@ -8,6 +8,7 @@
 
 #include "audio/support/fixtures.h"
 #include "workflow/conversion/conversion_worker.h"
+#include "workflow/support/long_wav.h"
 
 namespace cadenzo::conversion {
 namespace {
@@ -15,21 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::Tone;
 
-struct Decoded {
-  double seconds = 0;
-  double peak = 0;
-  int channels = 0;
-};
-
-Decoded decode(const std::string& path) {
-  auto file = open_media_file(test::device(path));
-  if (!file) return {};
-  test::Collector sink;
-  for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) sink.on_data(c);
-  if (sink.format.frame_bytes() == 0) return {};
-  return {static_cast<double>(sink.bytes.size() / sink.format.frame_bytes()) / sink.format.sample_rate,
-          test::peak_16(sink.bytes), sink.format.channels};
-}
+using testing_forms::Decoded;
+using testing_forms::decode;
 
 // Files in the fixture folder whose names contain `part`.
 int files_containing(const std::string& part) {
