@@ -22,6 +22,17 @@ bool is_source(WStringView target, WStringView source) {
   return files::same_path(target, source) || files::same_file(target, source);
 }
 
+// The folder as the prompt shows it: a line may break after any separator (a
+// zero-width space follows each), so a long path wraps between its folders.
+WString breakable_path(WStringView folder) {
+  WString shown;
+  for (char16_t c : folder) {
+    shown += c;
+    if (c == u'\\' || c == u'/') shown += u'\u200B';
+  }
+  return shown;
+}
+
 }  // namespace
 
 WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) {
@@ -30,7 +41,7 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
   const WString proposal = conversion::make_unique_path(folder, files::base_name(request.source), u"mp3");
   const WString prompt = (request.assign ? skin.translate(u"Ringtone_will_be_assigned", u"Ringtone_will_be_assigned")
                                          : skin.translate(u"Ringtone_will_be_saved", u"Ringtone_will_be_saved")) +
-                         u" " + folder;
+                         u" " + breakable_path(folder);
   const WString name = ask_ringtone_name(&main, skin, prompt, files::base_name(proposal), folder);
   if (name.empty()) return {};
 
