@@ -90,8 +90,10 @@ TEST_P(CancelledConversion, LeavesAnOlderFileUntouchedAndNothingElse) {
   const std::string wait_for_pass =
       pass == 1 ? "expect text frmConverting \"Measuring the loudness…\"\n"
                 : "wait log \"file=" + fs::path(out).filename().string() + " pass=2\" 60\n";
+  // Where Cancel is drawn it has the focus, not the bar that only shows progress.
+  const std::string focus = is_smartphone_device() ? "" : "expect control btnCancel focused\n";
   bool done = true;
-  EXPECT_EQ(run_while("wait form FormConverting\n" + wait_for_pass + press("btnCancel") +
+  EXPECT_EQ(run_while("wait form FormConverting\n" + focus + wait_for_pass + press("btnCancel") +
                           ended(out, "stopped"),
                       [&] { done = converting.run_conversion(); }),
             "");

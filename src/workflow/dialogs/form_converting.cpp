@@ -37,6 +37,8 @@ FormConverting::FormConverting(Form* parent, Properties& properties, WStringView
       target_(target_path),
       left_(left),
       right_(right) {
+  // The bar only shows progress: the focus, and Enter, belong to Cancel.
+  progress_.set_wants_focus(false);
   add_cancel_button(cancel_);
   text_.set_text(properties.translate(u"Converting1", u"Converting1"));
   if (!source_) return;
