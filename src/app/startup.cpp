@@ -19,12 +19,6 @@ namespace cadenzo {
 namespace {
 
 constexpr WStringView instance_name = u"Cadenzo";
-constexpr WStringView skin_version = u"Cadenzo_1.1";
-
-platform::Size screen_size() {
-  const ScreenInfo info = screen_info();
-  return {info.width, info.height};
-}
 
 }  // namespace
 
@@ -38,9 +32,10 @@ int run_program(InstanceHandle instance, WStringView command_line) {
   auto wait_cursor = std::make_unique<WaitCursor>();
   auto application = std::make_unique<Application>(instance, instance_name);
 
-  auto properties = std::make_unique<Properties>(default_skin_path, screen_size(), platform::Size{0, 0});
+  const platform::Size screen = screen_info().size();
+  auto properties = std::make_unique<Properties>(default_skin_path, screen, platform::Size{0, 0});
   int exit_code = 0;
-  if (properties->check_version(skin_version, screen_size())) {
+  if (properties->check_version(skin_version, screen)) {
     get_log() << "==== pelmark::Properties properties " << stopwatch.lap() << "\n";
     choose_language(*properties, product_display_name);
     get_log() << "==== load lang " << stopwatch.lap() << "\n";
@@ -56,7 +51,7 @@ int run_program(InstanceHandle instance, WStringView command_line) {
   } else {
     wait_cursor.reset();
     Application::release_startup_lock();
-    platform::message_box({}, u"Skin failed to load, because memory is low", instance_name,
+    platform::message_box({}, skin_failure_text, instance_name,
                           platform::message_box_style::icon_exclamation);
     exit_code = skin_failure_exit_code;
   }

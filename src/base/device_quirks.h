@@ -7,6 +7,7 @@
 
 #include "base/wide_string.h"
 #include "platform/system/system_functions.h"
+#include "platform/window/types.h"
 
 namespace cadenzo {
 
@@ -46,6 +47,7 @@ struct ScreenInfo {
   int width = 0;
   int height = 0;
   int orientation = 0;
+  platform::Size size() const { return {width, height}; }
 };
 ScreenInfo screen_info();
 

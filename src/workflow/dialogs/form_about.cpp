@@ -7,17 +7,6 @@
 
 namespace cadenzo {
 
-namespace {
-
-constexpr WStringView skin_version = u"Cadenzo_1.1";
-
-platform::Size screen_size() {
-  const ScreenInfo info = screen_info();
-  return {info.width, info.height};
-}
-
-}  // namespace
-
 FormAbout::FormAbout(Form* parent, Properties& dialog_skin)
     : DialogForm(parent, dialog_skin, u"FormAbout"),
       product_(make<ControlLabel>(u"frmProduct")),
@@ -36,9 +25,10 @@ int FormAbout::on_action(Control* sender, platform::Point) {
 
 bool show_about(Form& main, Properties& main_skin, std::unique_ptr<Properties>& dialog_skin) {
   if (!dialog_skin) {
-    auto loaded = std::make_unique<Properties>(dialog_skin_path, screen_size(), platform::Size{0, 0});
-    if (!loaded->check_version(skin_version, screen_size())) {
-      platform::message_box(main.window(), u"Skin failed to load, because memory is low",
+    const platform::Size screen = screen_info().size();
+    auto loaded = std::make_unique<Properties>(dialog_skin_path, screen, platform::Size{0, 0});
+    if (!loaded->check_version(skin_version, screen)) {
+      platform::message_box(main.window(), skin_failure_text,
                             main_skin.translate(u"skin_ProgramName", u"Cadenzo"),
                             platform::message_box_style::icon_exclamation);
       return false;

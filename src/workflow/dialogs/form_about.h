@@ -7,10 +7,10 @@
 #include "controls/control_button.h"
 #include "controls/control_label.h"
 #include "workflow/forms/dialog_form.h"
+#include "workflow/forms/skin_files.h"
 
 namespace cadenzo {
 
-inline constexpr WStringView dialog_skin_path = u"%app_path%/skins/settings/dialogs.skin";
 inline constexpr WStringView product_text = u"XAMO Cadenzo 1.24";
 
 class FormAbout : public DialogForm {

@@ -24,11 +24,6 @@ using namespace fragment_timing;
 constexpr double position_period = 0.1;
 constexpr double call_period = 0.5;
 
-platform::Size screen_size() {
-  const ScreenInfo info = screen_info();
-  return {info.width, info.height};
-}
-
 std::int64_t at_least_zero(std::int64_t position) { return position < 1 ? 0 : position; }
 
 }  // namespace
@@ -198,7 +193,7 @@ void FormMain::show_about() {
 }
 
 void FormMain::change_screen() {
-  const platform::Size screen = screen_size();
+  const platform::Size screen = screen_info().size();
   // A skin without forms for the new screen would end the program on its first look-up:
   // the forms keep the layout they have instead.
   if (!skin_.check_version(u"", screen)) {

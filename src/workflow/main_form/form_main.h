@@ -12,6 +12,7 @@
 
 #include "app/settings.h"
 #include "skin/form.h"
+#include "workflow/forms/skin_files.h"
 #include "workflow/main_form/fragment.h"
 #include "workflow/main_form/main_panels.h"
 #include "workflow/main_form/main_soft_keys.h"
@@ -21,7 +22,6 @@ namespace cadenzo {
 
 class WindowTicker;
 
-inline constexpr WStringView default_skin_path = u"%app_path%/skins/default/default.skin";
 inline constexpr WStringView product_display_name = u"XAMO Cadenzo";
 
 class FormMain : public Form, public BrowserSettings {
