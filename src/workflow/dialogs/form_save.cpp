@@ -7,6 +7,21 @@
 
 namespace cadenzo {
 
+namespace {
+
+// The language key of the report that explains a refused name.
+WStringView report_key(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::empty: return u"Empty_name";
+    case NameProblem::too_long: return u"Too_long_name";
+    case NameProblem::bad_character: return u"Bad_name";
+    case NameProblem::none: break;
+  }
+  return {};
+}
+
+}  // namespace
+
 FormSave::FormSave(Form* parent, Properties& properties, WStringView prompt, WStringView proposed_name,
                    WStringView folder)
     : DialogForm(parent, properties, u"FormSave"),
@@ -38,13 +53,8 @@ void FormSave::accept() {
   const NameProblem problem = check_ringtone_name(name, folder_);
   get_log() << "FormSave name=" << name << " problem=" << static_cast<int>(problem) << "\n";
   name_ = problem == NameProblem::none ? name : WString();
-  switch (problem) {
-    case NameProblem::empty: show_report(this, *properties(), properties()->translate(u"Empty_name", u"Empty_name")); break;
-    case NameProblem::too_long:
-      show_report(this, *properties(), properties()->translate(u"Too_long_name", u"Too_long_name"));
-      break;
-    case NameProblem::bad_character: show_report(this, *properties(), properties()->translate(u"Bad_name", u"Bad_name")); break;
-    case NameProblem::none: break;
+  if (const WStringView key = report_key(problem); !key.empty()) {
+    show_report(this, *properties(), properties()->translate(key, key));
   }
   close();
 }

@@ -67,7 +67,7 @@ void FormMain::stop_preview() {
   panels_.play().set_checked(false);
 }
 
-void FormMain::seek_preview(std::int64_t position) { preview_.seek(at_least_zero(position)); }
+void FormMain::seek_preview(std::int64_t position) { preview_.seek(position); }
 
 std::int64_t FormMain::audible_position() { return preview_.audible_position(); }
 
