@@ -94,8 +94,8 @@ TEST_P(Workflow, CatchFineTuneAndSaveMakesTheRingtone) {
   const auto mp3 = decode(made.string());
   EXPECT_EQ(mp3.channels, 1);
   EXPECT_NEAR(mp3.seconds, saved.second - saved.first, 0.2);
-  // Lifted from half scale to three quarters (the encoder rings a little at the cut edges).
-  EXPECT_NEAR(mp3.peak, 0.75, 0.1);
+  // Lifted from half scale to three quarters; at the cut edges the encoder may ring above it.
+  EXPECT_NEAR(mp3.peak_inside, 0.75, 0.05);
   EXPECT_TRUE(fs::exists(shot));
 }
 

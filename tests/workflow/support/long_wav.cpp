@@ -54,8 +54,12 @@ Decoded decode(const std::string& path) {
   test::Collector sink;
   for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) sink.on_data(c);
   if (sink.format.frame_bytes() == 0) return {};
+  const std::size_t edge = sink.format.frame_bytes() * static_cast<std::size_t>(sink.format.sample_rate / 10);
+  const std::vector<std::uint8_t> inside =
+      sink.bytes.size() > 2 * edge ? std::vector<std::uint8_t>(sink.bytes.begin() + edge, sink.bytes.end() - edge)
+                                   : std::vector<std::uint8_t>{};
   return {static_cast<double>(sink.bytes.size() / sink.format.frame_bytes()) / sink.format.sample_rate,
-          test::peak_16(sink.bytes), sink.format.channels};
+          test::peak_16(sink.bytes), sink.format.channels, test::peak_16(inside)};
 }
 
 }  // namespace cadenzo::testing_forms

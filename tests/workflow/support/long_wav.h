@@ -23,6 +23,9 @@ struct Decoded {
   double seconds = 0;
   double peak = 0;  // of full scale
   int channels = 0;
+  // The peak without the first and last tenth of a second, where a cut through a
+  // loud wave makes the encoder ring above the level it was given.
+  double peak_inside = 0;
 };
 Decoded decode(const std::string& path);
 
