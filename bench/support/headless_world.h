@@ -4,7 +4,7 @@
 // layer, the Application with its scheduler, and the skin at `skin_path`.
 #include <memory>
 
-#include "app/application.h"
+#include "scheduler/application.h"
 #include "base/device_quirks.h"
 #include "base/host_path.h"
 #include "controls/install_controls.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/running_instance.h"
 #include "app/settings.h"
 #include "app/stopwatch.h"
 #include "app/wait_cursor.h"
@@ -25,7 +26,7 @@ constexpr WStringView instance_name = u"Cadenzo";
 int run_program(InstanceHandle instance, WStringView command_line) {
   Stopwatch stopwatch;
   stopwatch.start();
-  if (Application::show_running_instance_open_bracket(command_line, instance_name)) return 0;
+  if (RunningInstance::show_running_instance_open_bracket(command_line, instance_name)) return 0;
 
   install_controls();
   install_form_automation();
@@ -40,17 +41,18 @@ int run_program(InstanceHandle instance, WStringView command_line) {
     choose_language(*properties, product_display_name);
     get_log() << "==== load lang " << stopwatch.lap() << "\n";
     auto main_form = std::make_unique<FormMain>(*properties);
+    main_form->set_settings_saver([form = main_form.get()] { save_settings(*form); });
     get_log() << "==== FormMain " << stopwatch.lap() << "\n";
     load_settings(*main_form);
     get_log() << "==== load_settings " << stopwatch.lap() << "\n";
     wait_cursor.reset();
-    Application::release_startup_lock();
+    RunningInstance::release_startup_lock();
     main_form->do_modal();
     save_settings(*main_form);
     main_form.reset();
   } else {
     wait_cursor.reset();
-    Application::release_startup_lock();
+    RunningInstance::release_startup_lock();
     platform::message_box({}, skin_failure_text, instance_name,
                           platform::message_box_style::icon_exclamation);
     exit_code = skin_failure_exit_code;

@@ -1,7 +1,7 @@
 #pragma once
 // The program's start-up and teardown, in order. Returns the process exit code: 0
 // after a normal run or a hand-over to a running copy, non-zero when start-up failed.
-#include "app/application.h"
+#include "scheduler/application.h"
 
 namespace cadenzo {
 

@@ -13,10 +13,10 @@
 #include "cli/audio_commands.h"
 #include "cli/registry_command.h"
 #include "cli/time_argument.h"
-#include "workflow/conversion/conversion_worker.h"
-#include "workflow/conversion/output_plan.h"
-#include "workflow/files/file_system.h"
-#include "workflow/files/path_text.h"
+#include "conversion/conversion_worker.h"
+#include "conversion/output_plan.h"
+#include "files/file_system.h"
+#include "files/path_text.h"
 
 namespace cadenzo::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/capabilities.h"
+#include "base/capabilities.h"
 #include "base/log.h"
 #include "controls/control_button.h"
 #include "platform/window/message_queue.h"

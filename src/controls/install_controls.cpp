@@ -1,7 +1,7 @@
 #include "controls/install_controls.h"
 
-#include "app/capabilities.h"
-#include "app/resources.h"
+#include "base/capabilities.h"
+#include "controls/menus/menu_bar_templates.h"
 #include "controls/auto_controls.h"
 #include "controls/menus/menu_manager_pocket.h"
 #include "controls/menus/menu_manager_smartphone.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/capabilities.h"
+#include "base/capabilities.h"
 #include "base/log.h"
 #include "platform/shell/key_state.h"
 #include "platform/window/virtual_keys.h"

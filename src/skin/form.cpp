@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/capabilities.h"
+#include "base/capabilities.h"
 #include "base/fatal.h"
 #include "base/log.h"
 #include "base/text_sink.h"

@@ -1,7 +1,7 @@
 #include "skin/form_impl.h"
 
-#include "app/application.h"
-#include "app/capabilities.h"
+#include "scheduler/application.h"
+#include "base/capabilities.h"
 #include "base/key_code.h"
 #include "base/log.h"
 #include "base/registry_access.h"

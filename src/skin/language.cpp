@@ -7,8 +7,8 @@
 
 #include "base/registry_access.h"
 #include "skin/properties.h"
-#include "workflow/files/folder_listing.h"
-#include "workflow/files/path_text.h"
+#include "files/folder_listing.h"
+#include "files/path_text.h"
 
 namespace cadenzo {
 

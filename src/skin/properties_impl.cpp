@@ -1,6 +1,6 @@
 #include "skin/properties_impl.h"
 
-#include "app/capabilities.h"
+#include "base/capabilities.h"
 #include "base/device_quirks.h"
 #include "base/file_stream.h"
 #include "base/log.h"

@@ -1,6 +1,6 @@
 #include "skin/work_area.h"
 
-#include "app/capabilities.h"
+#include "base/capabilities.h"
 #include "base/device_quirks.h"
 #include "platform/shell/shell_services.h"
 #include "skin/screen_fit.h"

@@ -1,4 +1,5 @@
-#include "app/application.h"
+#include "app/running_instance.h"
+#include "scheduler/application.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/capabilities.h"
+#include "base/capabilities.h"
 #include "app/stopwatch.h"
 #include "platform/system/clock.h"
 #include "platform/system/device_profile.h"
@@ -58,10 +59,10 @@ TEST(Application, ARefusedRuntimeFolderIsReportedNotPassedOverQuietly) {
   std::filesystem::create_directories(folder);
   ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(Application::show_running_instance_open_bracket(u"", u"Cadenzo"));
+  EXPECT_FALSE(RunningInstance::show_running_instance_open_bracket(u"", u"Cadenzo"));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("warning: the runtime folder " + folder.string()), std::string::npos) << err;
-  Application::release_startup_lock();
+  RunningInstance::release_startup_lock();
   std::filesystem::remove_all(folder);
 }
 

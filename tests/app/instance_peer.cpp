@@ -13,7 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "app/application.h"
+#include "app/running_instance.h"
+#include "scheduler/application.h"
 #include "base/log.h"
 #include "base/registry_access.h"
 #include "platform/system/utf.h"
@@ -43,7 +44,7 @@ int run_loop(platform::WindowHandle window) {
 }
 
 int serve(int hold_ms) {
-  if (Application::show_running_instance_open_bracket(u"", u"Cadenzo")) return 4;  // must be alone
+  if (RunningInstance::show_running_instance_open_bracket(u"", u"Cadenzo")) return 4;  // must be alone
   touch("locked");
   std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
   Application application(1, u"Cadenzo");
@@ -62,7 +63,7 @@ int serve(int hold_ms) {
     }
     return platform::default_window_procedure(w, id, wp, lp);
   });
-  Application::release_startup_lock();
+  RunningInstance::release_startup_lock();
   touch("ready");
   return run_loop(window);
 }

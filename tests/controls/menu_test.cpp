@@ -1,8 +1,8 @@
 // Menus: the soft-key menus the items make, the three menu managers on this process's
 // device (the bar's buttons, the command table, drop-downs, the template id pools),
 // the Smartphone's Back key, and the language submenu.
-#include "app/capabilities.h"
-#include "app/resources.h"
+#include "base/capabilities.h"
+#include "controls/menus/menu_bar_templates.h"
 #include "base/text_sink.h"
 #include "controls/control_button.h"
 #include "controls/controls_fixture.h"

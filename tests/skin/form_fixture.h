@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
+#include "scheduler/application.h"
 #include "platform/backend/headless/screen/headless_display.h"
 #include "platform/shell/device_shell.h"
 #include "platform/system/device_profile.h"

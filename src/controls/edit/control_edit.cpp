@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/capabilities.h"
+#include "base/capabilities.h"
 #include "base/log.h"
 #include "controls/edit/control_edit_native_impl.h"
 #include "controls/menus/show_popup.h"

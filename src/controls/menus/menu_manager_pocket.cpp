@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/resources.h"
+#include "controls/menus/menu_bar_templates.h"
 #include "base/log.h"
 #include "controls/menus/soft_key_menus.h"
 #include "controls/menus/toolbar_ids.h"

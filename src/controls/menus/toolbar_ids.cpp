@@ -1,6 +1,6 @@
 #include "controls/menus/toolbar_ids.h"
 
-#include "app/resources.h"
+#include "controls/menus/menu_bar_templates.h"
 #include "base/fatal.h"
 
 namespace cadenzo {

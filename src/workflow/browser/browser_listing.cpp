@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "workflow/files/file_system.h"
-#include "workflow/files/folder_listing.h"
-#include "workflow/files/path_text.h"
+#include "files/file_system.h"
+#include "files/folder_listing.h"
+#include "files/path_text.h"
 
 namespace cadenzo {
 

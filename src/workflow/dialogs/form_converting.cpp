@@ -4,8 +4,8 @@
 #include "scheduler/active_scheduler.h"
 #include "scheduler/timer.h"
 #include "skin/properties.h"
-#include "workflow/conversion/output_plan.h"
-#include "workflow/files/path_text.h"
+#include "conversion/output_plan.h"
+#include "files/path_text.h"
 #include "workflow/forms/window_ticker.h"
 
 namespace cadenzo {

@@ -13,7 +13,7 @@
 #include "controls/control_button.h"
 #include "controls/control_label.h"
 #include "controls/control_track.h"
-#include "workflow/conversion/conversion_worker.h"
+#include "conversion/conversion_worker.h"
 #include "workflow/forms/dialog_form.h"
 
 namespace cadenzo {

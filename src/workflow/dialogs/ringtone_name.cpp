@@ -1,6 +1,6 @@
 #include "workflow/dialogs/ringtone_name.h"
 
-#include "workflow/files/path_text.h"
+#include "files/path_text.h"
 
 namespace cadenzo {
 

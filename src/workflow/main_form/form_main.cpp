@@ -10,7 +10,7 @@
 #include "skin/language.h"
 #include "skin/properties.h"
 #include "workflow/dialogs/form_about.h"
-#include "workflow/files/file_system.h"
+#include "files/file_system.h"
 #include "workflow/forms/dialog_form.h"
 #include "workflow/forms/window_ticker.h"
 #include "workflow/saving/save_ringtone.h"
@@ -189,7 +189,7 @@ void FormMain::show_help() {
 
 void FormMain::show_about() {
   cadenzo::show_about(*this, skin_, dialog_skin_);
-  save_settings(*this);
+  if (save_settings_) save_settings_();
 }
 
 void FormMain::change_screen() {

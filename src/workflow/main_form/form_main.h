@@ -8,10 +8,11 @@
 // Three window timers drive it: the position (0.1 s) follows the preview, the call
 // watch (0.5 s) stops it for a phone call, the start delay (1 s) starts it.
 // UI thread; the preview's player pulls on a thread of its own.
+#include <functional>
 #include <memory>
 
-#include "app/settings.h"
 #include "skin/form.h"
+#include "workflow/browser/browser_settings.h"
 #include "workflow/forms/skin_files.h"
 #include "workflow/main_form/fragment.h"
 #include "workflow/main_form/main_panels.h"
@@ -50,6 +51,9 @@ class FormMain : public Form, public BrowserSettings {
   bool fragment_is_valid();
   // The MP3 written (and, with `assign`, made the ring tone), or empty.
   WString save_ringtone(bool assign);
+
+  // What writes the settings file; About saves the settings through it.
+  void set_settings_saver(std::function<void()> saver) { save_settings_ = std::move(saver); }
 
   // BrowserSettings: the browser's folder and selection, for the settings file.
   void open_folder(WStringView folder) override;
@@ -93,6 +97,7 @@ class FormMain : public Form, public BrowserSettings {
   Preview preview_;
   Fragment fragment_;
   std::unique_ptr<Properties> dialog_skin_;
+  std::function<void()> save_settings_;
 };
 
 }  // namespace cadenzo

@@ -1,7 +1,7 @@
 #include "workflow/saving/ringtone_folder.h"
 
-#include "app/capabilities.h"
-#include "workflow/files/path_text.h"
+#include "base/capabilities.h"
+#include "files/path_text.h"
 
 namespace cadenzo {
 

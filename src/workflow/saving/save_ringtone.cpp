@@ -2,13 +2,13 @@
 
 #include "base/log.h"
 #include "skin/properties.h"
-#include "workflow/conversion/output_plan.h"
+#include "conversion/output_plan.h"
 #include "workflow/dialogs/form_converting.h"
 #include "workflow/dialogs/form_report.h"
 #include "workflow/dialogs/form_save.h"
 #include "workflow/dialogs/form_yes_no.h"
-#include "workflow/files/file_system.h"
-#include "workflow/files/path_text.h"
+#include "files/file_system.h"
+#include "files/path_text.h"
 #include "workflow/saving/assign_ringtone.h"
 #include "workflow/saving/ringtone_folder.h"
 

@@ -1,4 +1,4 @@
-#include "workflow/conversion/conversion_worker.h"
+#include "conversion/conversion_worker.h"
 
 namespace cadenzo::conversion {
 

@@ -1,4 +1,4 @@
-#include "workflow/files/path_text.h"
+#include "files/path_text.h"
 
 #include <gtest/gtest.h>
 

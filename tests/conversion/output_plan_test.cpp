@@ -1,4 +1,4 @@
-#include "workflow/conversion/output_plan.h"
+#include "conversion/output_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "base/host_path.h"
-#include "workflow/files/path_text.h"
+#include "files/path_text.h"
 
 namespace cadenzo::conversion {
 namespace {

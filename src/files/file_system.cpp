@@ -1,4 +1,4 @@
-#include "workflow/files/file_system.h"
+#include "files/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include "base/host_path.h"
 #include "base/log.h"
 #include "platform/desktop/desktop_open.h"
-#include "workflow/files/path_text.h"
+#include "files/path_text.h"
 
 namespace cadenzo::files {
 

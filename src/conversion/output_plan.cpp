@@ -1,10 +1,10 @@
-#include "workflow/conversion/output_plan.h"
+#include "conversion/output_plan.h"
 
 #include <cstdio>
 
 #include "audio/core/media_types.h"
-#include "workflow/files/file_system.h"
-#include "workflow/files/path_text.h"
+#include "files/file_system.h"
+#include "files/path_text.h"
 
 namespace cadenzo::conversion {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "base/worker_thread.h"
-#include "workflow/conversion/conversion_run.h"
+#include "conversion/conversion_run.h"
 
 namespace cadenzo::conversion {
 

@@ -1,10 +1,10 @@
-#include "workflow/files/folder_listing.h"
+#include "files/folder_listing.h"
 
 #include <filesystem>
 #include <vector>
 
 #include "base/host_path.h"
-#include "workflow/files/path_text.h"
+#include "files/path_text.h"
 
 namespace cadenzo::files {
 

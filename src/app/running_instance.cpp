@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "app/running_instance.h"
 
 #include <cstdio>
 #include <memory>
@@ -10,12 +10,11 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/named_mutex.h"
 #include "platform/window/window.h"
+#include "scheduler/application.h"
 
 namespace cadenzo {
 
 namespace {
-
-Application* application_instance = nullptr;
 
 // What the single-instance check hands to EnumProc.
 struct InstanceRecord {
@@ -33,24 +32,8 @@ InstanceRecord& record() {
 
 }  // namespace
 
-Application::Application(InstanceHandle instance_handle, WStringView application_name) {
-  if (application_instance) report_fatal(u"Application::Application", u"instance != 0");
-  register_singleton(this);
-  instance_handle_ = instance_handle;
-  window_class_name_ = WString(window_class_prefix) + WString(application_name);
-  application_name_ = application_name;
-  application_instance = this;
-  scheduler_ = std::make_unique<CActiveScheduler>(window_class_name_);
-}
-
-Application::~Application() {
-  scheduler_.reset();
-  release_startup_lock();
-  application_instance = nullptr;
-}
-
-bool Application::show_running_instance_open_bracket(WStringView command_line, WStringView instance_name) {
-  get_log() << "Application::show_running_instance_open_bracket cmd_line=" << command_line << "\n";
+bool RunningInstance::show_running_instance_open_bracket(WStringView command_line, WStringView instance_name) {
+  get_log() << "RunningInstance::show_running_instance_open_bracket cmd_line=" << command_line << "\n";
   auto& r = record();
   r.instance_name = instance_name;
   r.window_class_name = WString(window_class_prefix) + WString(instance_name);
@@ -61,7 +44,7 @@ bool Application::show_running_instance_open_bracket(WStringView command_line, W
     r.mutex.reset();
     // Without the lock two copies may start side by side: say so rather than go on quietly.
     const std::string folder = platform::runtime_folder().string();
-    get_log() << "ERROR: Application::show_running_instance_open_bracket mutex==0 runtime folder refused: "
+    get_log() << "ERROR: RunningInstance::show_running_instance_open_bracket mutex==0 runtime folder refused: "
               << platform::utf8_to_utf16(folder) << "\n";
     std::fprintf(stderr,
                  "cadenzo: warning: the runtime folder %s is not this user's own; running without the "
@@ -74,23 +57,23 @@ bool Application::show_running_instance_open_bracket(WStringView command_line, W
   return r.found;
 }
 
-int Application::EnumProc(platform::WindowHandle window) {
+int RunningInstance::EnumProc(platform::WindowHandle window) {
   auto& r = record();
   const WString class_name = platform::window_class_name(window).substr(0, 39);
   if (platform::window_parent(window)) return 1;
   if (class_name == r.window_class_name) {
-    get_log() << "Application::EnumProc window found hwnd=" << window << " 1\n";
+    get_log() << "RunningInstance::EnumProc window found hwnd=" << window << " 1\n";
     r.found = true;
     const WString text = r.command_line.empty() ? WString(empty_command_line_text) : r.command_line;
     platform::CopyData data{0, static_cast<std::uint32_t>(2 * text.size()), text.data()};
     platform::send_message(window, platform::msg::copy_data, 0, reinterpret_cast<platform::LParam>(&data));
-    get_log() << "Application::EnumProc window found 2\n";
+    get_log() << "RunningInstance::EnumProc window found 2\n";
     return 0;
   }
   if (class_name == u"Dialog") {
     const WString caption = platform::window_caption(window).substr(0, 260);
     if (caption == r.instance_name) {
-      get_log() << "Application::EnumProc window found 2\n";
+      get_log() << "RunningInstance::EnumProc window found 2\n";
       r.found = true;
       platform::set_foreground_window(window);
       return 0;
@@ -99,7 +82,7 @@ int Application::EnumProc(platform::WindowHandle window) {
   return 1;
 }
 
-void Application::release_startup_lock() {
+void RunningInstance::release_startup_lock() {
   auto& r = record();
   if (r.mutex) {
     r.mutex->close();

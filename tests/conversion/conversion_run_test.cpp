@@ -1,4 +1,4 @@
-#include "workflow/conversion/conversion_run.h"
+#include "conversion/conversion_run.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "audio/support/fixtures.h"
-#include "workflow/conversion/conversion_worker.h"
+#include "conversion/conversion_worker.h"
 #include "workflow/support/long_wav.h"
 
 namespace cadenzo::conversion {

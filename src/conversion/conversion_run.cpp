@@ -1,4 +1,4 @@
-#include "workflow/conversion/conversion_run.h"
+#include "conversion/conversion_run.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,8 +9,8 @@
 #include "audio/encoder/file_writer_mp3.h"
 #include "audio/stages/chunk_relay.h"
 #include "base/log.h"
-#include "workflow/files/file_system.h"
-#include "workflow/files/path_text.h"
+#include "files/file_system.h"
+#include "files/path_text.h"
 
 namespace cadenzo::conversion {
 

@@ -1,4 +1,4 @@
-#include "workflow/files/file_system.h"
+#include "files/file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "base/host_path.h"
-#include "workflow/files/folder_listing.h"
-#include "workflow/files/path_text.h"
+#include "files/folder_listing.h"
+#include "files/path_text.h"
 
 namespace cadenzo::files {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/resources.h"
+#include "controls/menus/menu_bar_templates.h"
 
 #include "platform/shell/menu_bar.h"
 

@@ -1,4 +1,4 @@
-#include "app/capabilities.h"
+#include "base/capabilities.h"
 
 #include "base/log.h"
 #include "platform/system/device_profile.h"
