@@ -1,15 +1,47 @@
 #include "app/settings.h"
 
+#include <optional>
+
 #include "base/host_path.h"
 #include "base/ini_file.h"
+#include "base/log.h"
+#include "base/path_macros.h"
+#include "files/path_text.h"
 #include "platform/system/host_folders.h"
 
 namespace cadenzo {
 
-void load_settings(BrowserSettings& browser, WStringView path) {
-  IniFile file(path);
-  const WString folder = file.get(u"CurrentFolder", u"");
-  const WString selected = file.get(u"SelectedPath", u"");
+namespace {
+
+// The user's value, else the program folder's.
+WString layered(IniFile& own, IniFile* defaults, WStringView key) {
+  const WString fallback = defaults ? defaults->get(key, u"") : WString();
+  return own.get(key, fallback);
+}
+
+}  // namespace
+
+SettingsLocation settings_location() {
+  const WString beside_program = expand_path(settings_file_path);
+  const bool installed = platform::installed_data_folder().has_value();
+  if (!installed && platform::is_writable_folder(to_host_path(files::parent(beside_program)))) {
+    return SettingsLocation(beside_program);
+  }
+  const auto folder = platform::config_folder();
+  if (!platform::ensure_private_folder(folder)) {
+    get_log() << "ERROR: settings_location the config folder is not this user's own: "
+              << from_host_path(folder.string()) << "\n";
+  }
+  return SettingsLocation(from_host_path((folder / "Settings.ini").string()), beside_program);
+}
+
+void load_settings(BrowserSettings& browser, const SettingsLocation& where) {
+  IniFile own(where.own);
+  std::optional<IniFile> defaults;
+  if (!where.defaults.empty()) defaults.emplace(where.defaults);
+  IniFile* fallback = defaults ? &*defaults : nullptr;
+  const WString folder = layered(own, fallback, u"CurrentFolder");
+  const WString selected = layered(own, fallback, u"SelectedPath");
   // On the desktop the device's root is the host's, full of system folders: a first
   // start shows the user's music instead.
   browser.open_folder(folder.empty() ? first_start_folder() : folder);
@@ -18,8 +50,8 @@ void load_settings(BrowserSettings& browser, WStringView path) {
 
 WString first_start_folder() { return from_host_path(platform::music_folder().string()); }
 
-void save_settings(const BrowserSettings& browser, WStringView path) {
-  IniFile file(path);
+void save_settings(const BrowserSettings& browser, const SettingsLocation& where) {
+  IniFile file(where.own);
   file.set(u"CurrentFolder", browser.current_folder());
   file.set(u"SelectedPath", browser.selected_path());
 }

@@ -45,6 +45,8 @@ int run_program(InstanceHandle instance, WStringView command_line) {
     get_log() << "==== FormMain " << stopwatch.lap() << "\n";
     load_settings(*main_form);
     get_log() << "==== load_settings " << stopwatch.lap() << "\n";
+    // A song named at the start opens once the form runs.
+    main_form->open_request().take_command_line(command_line);
     wait_cursor.reset();
     RunningInstance::release_startup_lock();
     main_form->do_modal();

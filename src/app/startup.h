@@ -7,6 +7,8 @@ namespace cadenzo {
 
 inline constexpr int skin_failure_exit_code = 1;
 
+// `command_line` names the songs to open, as join_command_line writes them; the first
+// opens once the main form runs, or, when a copy runs already, that copy gets the line.
 int run_program(InstanceHandle instance, WStringView command_line);
 
 }  // namespace cadenzo

@@ -1,5 +1,7 @@
 #include "base/host_path.h"
 
+#include <filesystem>
+
 #include "base/path_macros.h"
 #include "platform/system/utf.h"
 
@@ -76,6 +78,16 @@ WString from_host_path(std::string_view host_path) {
     if (c == u'/') c = u'\\';
   }
   return path;
+}
+
+WString absolute_device_path(std::string_view host_path) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(host_path), error);
+  if (error) path = host_path;
+  path = path.lexically_normal();
+  std::string text = path.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return from_host_path(text);
 }
 
 }  // namespace cadenzo

@@ -12,5 +12,9 @@ namespace cadenzo {
 std::string to_host_path(WStringView device_path);
 // The way back, for names the host gives us ("/home/a/x.mp3" -> "\home\a\x.mp3").
 WString from_host_path(std::string_view host_path);
+// A path the desktop hands over (a command-line argument, a dropped file) as an
+// absolute device path: relative to the working folder, "." and ".." resolved by
+// name, no trailing separator. Links are kept as they are named.
+WString absolute_device_path(std::string_view host_path);
 
 }  // namespace cadenzo

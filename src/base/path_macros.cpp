@@ -33,6 +33,9 @@ const AppNames& app_names() {
       n.path = n.full_name.substr(0, cut);
       n.name = n.full_name.substr(cut + 1);
     }
+    // Installed, the binary and its data live apart; the data is what the program
+    // looks for beside itself.
+    if (const auto data = platform::installed_data_folder()) n.path = from_host_path(data->string());
     return n;
   }();
   return names;

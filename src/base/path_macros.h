@@ -15,6 +15,8 @@ inline constexpr int windows = 36;
 inline constexpr int program_files = 38;
 }  // namespace csidl
 
+// "%app_path%" is the program's folder: the folder of the running binary, or, for an
+// installed program, its data folder ("../share/cadenzo" from the binary).
 // Expands one macro at the very start of the path (exact spelling, case included) and
 // turns every "/" after it into "\". The expansion itself is copied unchanged.
 WString expand_path(WStringView path);

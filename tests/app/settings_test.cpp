@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "base/host_path.h"
+#include "base/ini_file.h"
 #include "platform/system/utf.h"
 
 namespace cadenzo {
@@ -63,6 +64,37 @@ TEST(Settings, TheRootWithNothingSelectedLeavesTheFileUnchanged) {
   save_settings(browser, settings_path());
   std::ifstream in(to_host_path(settings_path()), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "CurrentFolder \\gone\n");
+}
+
+// An installed program: the program folder's file gives what the user's own lacks, and
+// only the user's own file is written.
+TEST(Settings, TheProgramFoldersFileIsReadFirstAndNeverWritten) {
+  const std::filesystem::path root = std::getenv("CADENZO_TEST_ROOT");
+  const WString shared = from_host_path((root / "shared.ini").string());
+  const WString own = from_host_path((root / "own.ini").string());
+  std::filesystem::remove(to_host_path(own));
+  {
+    IniFile defaults(shared);
+    defaults.set(u"CurrentFolder", u"\\shared");
+    defaults.set(u"SelectedPath", u"\\shared\\a.mp3");
+  }
+  const auto shared_bytes = [&] {
+    std::ifstream in(to_host_path(shared), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = shared_bytes();
+  FakeBrowser first;
+  load_settings(first, SettingsLocation(own, shared));
+  EXPECT_EQ(first.opened, u"\\shared");
+  EXPECT_EQ(first.selected, u"\\shared\\a.mp3");
+
+  first.folder = u"\\mine";
+  save_settings(first, SettingsLocation(own, shared));
+  FakeBrowser second;
+  load_settings(second, SettingsLocation(own, shared));
+  EXPECT_EQ(second.opened, u"\\mine");
+  EXPECT_EQ(second.selected, u"\\shared\\a.mp3") << "the user's file has no selection of its own";
+  EXPECT_EQ(shared_bytes(), before);
 }
 
 }  // namespace

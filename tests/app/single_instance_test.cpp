@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/command_line.h"
+#include "base/host_path.h"
 #include "platform/system/host_folders.h"
+#include "platform/system/utf.h"
 #include "support/child_process.h"
 
 namespace cadenzo {
@@ -55,8 +58,10 @@ TEST_F(SingleInstance, ASecondCopyStartedDuringStartUpWaitsThenHandsOver) {
   EXPECT_EQ(second.exit_code, 0) << second.err;
   EXPECT_GE(second.seconds, 0.4) << "it waited for the start-up lock";
   EXPECT_TRUE(std::filesystem::exists(dir + "/ready"));
-  const std::string text = "song.mp3 \"two words\"";
-  EXPECT_EQ(read_file(dir + "/received"), "0 " + std::to_string(2 * text.size()) + " " + text)
+  // The songs travel as absolute device paths: the running copy has a working folder of its own.
+  const WString here = from_host_path(std::filesystem::current_path().string());
+  const std::string text = platform::utf16_to_utf8(join_command_line({here + u"\\song.mp3", here + u"\\two words"}));
+  EXPECT_EQ(read_file(dir + "/received"), "0 " + std::to_string(2 * platform::utf8_to_utf16(text).size()) + " " + text)
       << "device options are not part of the command line";
   EXPECT_EQ(running.wait(), 0);
 }

@@ -115,13 +115,4 @@ std::vector<std::string> ProgramWorld::log_lines(const std::string& text) const 
   return lines;
 }
 
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 }  // namespace cadenzo::e2e

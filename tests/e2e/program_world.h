@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/test_files.h"
 
 namespace cadenzo::e2e {
 
@@ -57,7 +58,7 @@ class ProgramWorld {
   std::filesystem::path root_;
 };
 
-// A device path as a script step writes it (quotes and backslashes escaped).
-std::string quoted(const std::string& text);
+// A path as a script step writes it (quotes and backslashes escaped).
+using testing_support::quoted;
 
 }  // namespace cadenzo::e2e

@@ -18,4 +18,13 @@ std::string file_bytes(WStringView device_path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 }  // namespace cadenzo::testing_support

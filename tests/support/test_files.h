@@ -10,5 +10,7 @@ namespace cadenzo::testing_support {
 WString test_file(const std::string& name);
 // The bytes of a file given by device path; empty when it cannot be read.
 std::string file_bytes(WStringView device_path);
+// Text as a script step writes it: in double quotes, with quotes and backslashes escaped.
+std::string quoted(const std::string& text);
 
 }  // namespace cadenzo::testing_support

@@ -74,26 +74,42 @@ bool has_desktop() {
 
 }  // namespace
 
-std::unique_ptr<DisplaySession> DisplaySession::start(std::vector<std::string>& args, std::string& error,
-                                                     const std::string& title) {
-  std::string mode;
-  std::string script_file;
+bool DisplaySession::take_options(std::vector<std::string>& args, DisplayOptions& options, std::string& error) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--") {
+      // What follows is not an option, whatever it looks like.
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
     if (args[i] == "--headless") {
-      mode = "headless";
+      options.mode = "headless";
     } else if (args[i] == "--script" && i + 1 < args.size()) {
-      script_file = args[++i];
+      options.script_file = args[++i];
     } else if (args[i].rfind("--script=", 0) == 0) {
-      script_file = args[i].substr(9);
+      options.script_file = args[i].substr(9);
     } else if (args[i] == "--script") {
       error = "--script needs a file";
-      return nullptr;
+      return false;
     } else {
       rest.push_back(args[i]);
     }
   }
   args = std::move(rest);
+  return true;
+}
+
+std::unique_ptr<DisplaySession> DisplaySession::start(std::vector<std::string>& args, std::string& error,
+                                                     const std::string& title) {
+  DisplayOptions options;
+  if (!take_options(args, options, error)) return nullptr;
+  return start(options, error, title);
+}
+
+std::unique_ptr<DisplaySession> DisplaySession::start(const DisplayOptions& options, std::string& error,
+                                                     const std::string& title) {
+  std::string mode = options.mode;
+  const std::string& script_file = options.script_file;
   if (!script_file.empty()) {
     std::ifstream in(script_file, std::ios::binary);
     if (!in) {

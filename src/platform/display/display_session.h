@@ -14,12 +14,23 @@
 
 namespace cadenzo::platform {
 
+struct DisplayOptions {
+  std::string mode;         // "headless", or empty for the automatic choice
+  std::string script_file;  // empty without --script
+};
+
 class DisplaySession {
  public:
   virtual ~DisplaySession() = default;
-  // Takes the display options out of `args` and starts the display. Null without a
-  // screen; null with `error` set when an option is wrong or the script is malformed.
-  // `title` names the desktop window.
+  // Takes the display options out of `args` without starting anything; false with
+  // `error` set when one is malformed.
+  static bool take_options(std::vector<std::string>& args, DisplayOptions& options, std::string& error);
+  // Starts the display. Null without a screen; null with `error` set when the script
+  // cannot be read or is malformed, or CADENZO_DISPLAY is wrong. `title` names the
+  // desktop window.
+  static std::unique_ptr<DisplaySession> start(const DisplayOptions& options, std::string& error,
+                                               const std::string& title = "Cadenzo");
+  // Both in one.
   static std::unique_ptr<DisplaySession> start(std::vector<std::string>& args, std::string& error,
                                                const std::string& title = "Cadenzo");
   // After the program's loop has ended: finishes the script (if any) and returns the

@@ -99,6 +99,7 @@ std::string check(const std::vector<std::string>& w) {
   if (verb == "drag") return n == 4 && ints(1, 4) ? "" : "drag needs X1 Y1 X2 Y2";
   if (verb == "key") return n == 1 && !key_chord(w[1]).empty() ? "" : "key needs a known key name";
   if (verb == "text") return n == 1 ? "" : "text needs one quoted text";
+  if (verb == "drop") return n == 1 ? "" : "drop needs PATH";
   if (verb == "rotate" || verb == "quit") return n == 0 ? "" : verb + " takes nothing";
   if (verb == "screenshot") {
     return n == 1 || (n == 3 && w[1] == "control") ? "" : "screenshot needs FILE or control NAME FILE";

@@ -325,7 +325,7 @@ std::string ScriptRunner::perform(const ScriptStep& step) {
   if (verb == "press" || verb == "choose" || verb == "menu") return perform_on_menu(step);
   const bool about_forms = w.size() >= 3 && (w[1] == "control" || w[1] == "form" || (verb == "expect" && w[1] == "text"));
   if (about_forms) return perform_on_control(step);
-  static const char* const needs_program[] = {"tap", "hold", "drag", "key", "text", "rotate", "screenshot"};
+  static const char* const needs_program[] = {"tap", "hold", "drag", "key", "text", "drop", "rotate", "screenshot"};
   for (const char* name : needs_program) {
     if (verb == name && display_.ended()) return "the program has ended";
   }
@@ -352,6 +352,10 @@ std::string ScriptRunner::perform(const ScriptStep& step) {
   }
   if (verb == "text") {
     display_.inject_text(utf8_to_utf16(w[1]));
+    return settle();
+  }
+  if (verb == "drop") {
+    display_.inject_drop(w[1]);
     return settle();
   }
   if (verb == "rotate") {

@@ -129,7 +129,13 @@ bool configure_device_profile(std::vector<std::string>& args, std::string& error
   }
   std::vector<std::string> rest;
   std::vector<std::pair<std::string, std::string>> options;
-  for (const auto& arg : args) {
+  for (auto it = args.begin(); it != args.end(); ++it) {
+    const std::string& arg = *it;
+    if (arg == "--") {
+      // What follows is not an option, whatever it looks like.
+      rest.insert(rest.end(), it, args.end());
+      break;
+    }
     const auto eq = arg.find('=');
     const std::string name = arg.rfind("--", 0) == 0 && eq != std::string::npos ? arg.substr(2, eq - 2) : "";
     if (name == "device" || name == "screen" || name == "dpi" || name == "oem" || name == "os-major" ||

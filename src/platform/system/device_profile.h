@@ -40,7 +40,7 @@ void set_device_profile(const DeviceProfile& profile);
 // Takes the device options out of `args` (--device=, --screen=WxH, --dpi=, --oem=,
 // --os-major=, --zoom=), after applying the environment (CADENZO_DEVICE,
 // CADENZO_SCREEN, CADENZO_DPI, CADENZO_OEM, CADENZO_ZOOM); options win over the
-// environment. On a malformed value returns false with `error` set.
+// environment. Stops at "--". On a malformed value returns false with `error` set.
 bool configure_device_profile(std::vector<std::string>& args, std::string& error);
 
 // Turns the screen a quarter forward or to the given orientation (0..3), swapping

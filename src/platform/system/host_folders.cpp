@@ -83,4 +83,17 @@ std::filesystem::path module_file_name() {
   return path;
 }
 
+std::optional<std::filesystem::path> installed_data_folder() {
+  const std::filesystem::path binary = module_file_name();
+  if (binary.empty()) return std::nullopt;
+  const std::filesystem::path folder = binary.parent_path();
+  std::error_code error;
+  if (std::filesystem::exists(folder / "skins", error)) return std::nullopt;
+  const std::filesystem::path data = (folder / ".." / "share" / "cadenzo").lexically_normal();
+  if (!std::filesystem::is_directory(data, error)) return std::nullopt;
+  return data;
+}
+
+bool is_writable_folder(const std::filesystem::path& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
+
 }  // namespace cadenzo::platform

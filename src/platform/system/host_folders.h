@@ -27,4 +27,12 @@ bool ensure_private_folder(const std::filesystem::path& folder);
 // The full host path of the running executable; empty if the system cannot say.
 std::filesystem::path module_file_name();
 
+// Where an installed program keeps its data: "PREFIX/share/cadenzo" for a binary in
+// "PREFIX/bin" that has no skins beside it. Nothing for a program run from its build
+// folder, whose data is staged beside the binary.
+std::optional<std::filesystem::path> installed_data_folder();
+
+// Whether this process may create files in the folder.
+bool is_writable_folder(const std::filesystem::path& folder);
+
 }  // namespace cadenzo::platform

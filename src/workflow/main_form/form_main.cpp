@@ -35,7 +35,8 @@ FormMain::FormMain(Properties& properties)
       soft_keys_(*this),
       position_timer_(make<WindowTicker>([this] { on_position_tick(); })),
       call_timer_(make<WindowTicker>([this] { on_call_tick(); })),
-      start_delay_(make<WindowTicker>([this] { on_start_delay(); })) {
+      start_delay_(make<WindowTicker>([this] { on_start_delay(); })),
+      open_request_(*this) {
   add_main_menu(*this);
   position_timer_.start(position_period);
   call_timer_.start(call_period);
@@ -178,6 +179,7 @@ void FormMain::assign() {
 }
 
 WString FormMain::save_ringtone(bool assign) {
+  const OpenRequest::Hold songs_from_outside_wait(open_request_);
   stop_preview();
   log_fragment("save_ringtone");
   return cadenzo::save_ringtone(*this, skin_, {selected_path(), fragment_.left, fragment_.right, assign});
@@ -431,6 +433,7 @@ bool FormMain::seek_by_keys(Key key) {
 void FormMain::on_instance_command(WStringView text) {
   get_log() << "FormMain::on_instance_command " << text << "\n";
   Form::on_instance_command(text);
+  open_request_.take_command_line(text);
 }
 
 // ---- the browser, for the settings ---------------------------------------------------

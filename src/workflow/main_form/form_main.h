@@ -17,6 +17,7 @@
 #include "workflow/main_form/fragment.h"
 #include "workflow/main_form/main_panels.h"
 #include "workflow/main_form/main_soft_keys.h"
+#include "workflow/main_form/open_request.h"
 #include "workflow/main_form/preview.h"
 
 namespace cadenzo {
@@ -40,7 +41,8 @@ class FormMain : public Form, public BrowserSettings {
   // The menu "Menu": the languages, then Help, About and Exit.
   int on_fill_menu(Control* sender, MenuItem& menu) override;
   bool on_key_down(Key key) override;
-  // Another copy's command line: logged; the form comes to the front.
+  // Another copy's command line: logged; the form comes to the front and opens the
+  // song the line names, if any.
   void on_instance_command(WStringView text) override;
 
   void show_panel(MainPanel panel);
@@ -60,6 +62,9 @@ class FormMain : public Form, public BrowserSettings {
   void select_path(WStringView path) override;
   WString current_folder() const override;
   WString selected_path() const override;
+
+  // Songs opened from outside: the command line, a second copy, a drop.
+  OpenRequest& open_request() { return open_request_; }
 
   const MainPanels& panels() const { return panels_; }
   const Fragment& fragment() const { return fragment_; }
@@ -98,6 +103,7 @@ class FormMain : public Form, public BrowserSettings {
   Fragment fragment_;
   std::unique_ptr<Properties> dialog_skin_;
   std::function<void()> save_settings_;
+  OpenRequest open_request_;
 };
 
 }  // namespace cadenzo

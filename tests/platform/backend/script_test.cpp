@@ -17,16 +17,18 @@ TEST(ScriptTest, StepsAreReadWithTheirLinesAndQuotedText) {
       "  wait log \"FormImpl::window_proc WM_COMMAND IDOK\" 2.5\n"
       "key Shift+Left\n"
       "registry HKEY_CURRENT_USER\\Software\\XAMO Log dword 1\n"
-      "expect pixel 1 2 00FF80\n",
+      "expect pixel 1 2 00FF80\n"
+      "drop \"/home/a/My Song.mp3\"\n",
       error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 6u);
+  ASSERT_EQ(steps->size(), 7u);
   EXPECT_EQ((*steps)[0].line, 2);
   EXPECT_EQ((*steps)[0].words, (std::vector<std::string>{"tap", "10", "20"}));
   EXPECT_EQ((*steps)[1].words[1], "say \"hi\" \\ there");
   EXPECT_EQ((*steps)[2].words, (std::vector<std::string>{"wait", "log", "FormImpl::window_proc WM_COMMAND IDOK", "2.5"}));
   EXPECT_EQ((*steps)[2].line, 5);
   EXPECT_EQ((*steps)[4].words[1], "HKEY_CURRENT_USER\\Software\\XAMO");
+  EXPECT_EQ((*steps)[6].words, (std::vector<std::string>{"drop", "/home/a/My Song.mp3"}));
 }
 
 TEST(ScriptTest, MalformedStepsAreReportedWithTheirLine) {
@@ -61,6 +63,8 @@ TEST(ScriptTest, MalformedStepsAreReportedWithTheirLine) {
       {"expect text lblStatus", "line 1: expect needs"},
       {"screenshot a.png b.png", "line 1: screenshot needs"},
       {"screenshot control btnGo", "line 1: screenshot needs"},
+      {"drop", "line 1: drop needs PATH"},
+      {"drop a.mp3 b.mp3", "line 1: drop needs PATH"},
   };
   for (const auto& c : cases) {
     std::string error;

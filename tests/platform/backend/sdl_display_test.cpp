@@ -1,5 +1,6 @@
-// The SDL window backend on SDL's offscreen "dummy" video driver: frames, keys and the
-// stylus reach the shell, the zoom is undone, and other threads can wake the wait.
+// The SDL window backend on SDL's offscreen "dummy" video driver: frames, keys, the
+// stylus and dropped files reach the shell, the zoom is undone, and other threads can
+// wake the wait.
 #include "platform/backend/sdl/screen/sdl_display.h"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 
 #include "platform/backend/sdl/screen/sdl_keys.h"
 #include "platform/shell/device_shell.h"
+#include "platform/shell/file_drop.h"
 #include "platform/system/device_profile.h"
 #include "platform/window/virtual_keys.h"
 #include "platform/window/window.h"
@@ -108,6 +110,31 @@ TEST_F(SdlDisplayTest, TheProgramsScreenComesBackWhenTheMinimisedWindowIsRestore
   SDL_PushEvent(&event);
   display->pump();
   EXPECT_FALSE(shell->at_home());
+}
+
+// The desktop hands SDL the dropped file's name, which the display passes on to
+// whoever takes drops and then frees; dropped text is no file.
+TEST_F(SdlDisplayTest, AFileDroppedOnTheWindowReachesTheDropHandler) {
+  std::vector<std::string> dropped;
+  set_file_drop_handler([&](const std::string& path) { dropped.push_back(path); });
+  const auto push = [](std::uint32_t type, const char* text) {
+    SDL_Event event{};
+    event.type = type;
+    event.drop.file = text ? SDL_strdup(text) : nullptr;
+    if (SDL_PushEvent(&event) <= 0) SDL_free(event.drop.file);
+  };
+  push(SDL_DROPBEGIN, nullptr);
+  push(SDL_DROPFILE, "/home/a/My Songs/caf\xc3\xa9.mp3");
+  push(SDL_DROPTEXT, "just some text");
+  push(SDL_DROPCOMPLETE, nullptr);
+  display->pump();
+  EXPECT_EQ(dropped, (std::vector<std::string>{"/home/a/My Songs/caf\xc3\xa9.mp3"}));
+
+  // Without a handler a drop goes nowhere, and its name is still freed.
+  set_file_drop_handler({});
+  push(SDL_DROPFILE, "/home/a/other.mp3");
+  display->pump();
+  EXPECT_EQ(dropped.size(), 1u);
 }
 
 TEST(SdlKeysTest, TheDesktopKeyboardMapsToVirtualKeys) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/shell/device_shell.h"
+#include "platform/shell/file_drop.h"
 
 namespace cadenzo::platform {
 
@@ -114,6 +115,10 @@ void HeadlessDisplay::inject_key(std::uint32_t virtual_key, bool down) {
 
 void HeadlessDisplay::inject_text(std::u16string_view text) {
   for (char16_t c : text) push([c](DeviceShell& shell) { shell.character(c); });
+}
+
+void HeadlessDisplay::inject_drop(const std::string& host_path) {
+  push([host_path](DeviceShell&) { drop_file(host_path); });
 }
 
 void HeadlessDisplay::run_on_ui_thread(std::function<void()> task) {

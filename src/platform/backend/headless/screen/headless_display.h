@@ -1,8 +1,8 @@
 #pragma once
 // The screen in memory: the device shell presents into a frame here, and input is
-// injected (taps, drags, keys, text) from any thread, as a test or the script driver
-// would. It is the UI thread's event source, so waiting never polls: injected events
-// and wake() end the wait.
+// injected (taps, drags, keys, text, dropped files) from any thread, as a test or the
+// script driver would. It is the UI thread's event source, so waiting never polls:
+// injected events and wake() end the wait.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -45,6 +45,8 @@ class HeadlessDisplay : public EventSource, public DisplayOutput {
   void inject_drag(Point from, Point to, int steps = 8);
   void inject_key(std::uint32_t virtual_key, bool down);
   void inject_text(std::u16string_view text);
+  // A file dropped on the screen from the desktop (file_drop.h).
+  void inject_drop(const std::string& host_path);
   // Runs `task` on the UI thread at its next pump. Any thread.
   void run_on_ui_thread(std::function<void()> task);
 

@@ -6,6 +6,7 @@
 
 #include "platform/backend/sdl/screen/sdl_keys.h"
 #include "platform/shell/device_shell.h"
+#include "platform/shell/file_drop.h"
 #include "platform/system/device_profile.h"
 #include "platform/system/utf.h"
 
@@ -99,6 +100,12 @@ void SdlDisplay::pump() {
   if (closing_) post_quit_message(0);  // until every loop of the program has ended
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+      // The dropped name is ours to free; dropped text is not a file and goes nowhere.
+      if (event.type == SDL_DROPFILE && event.drop.file && shell_) drop_file(event.drop.file);
+      SDL_free(event.drop.file);
+      continue;
+    }
     if (!shell_) continue;
     switch (event.type) {
       case SDL_QUIT:

@@ -1,8 +1,9 @@
 #pragma once
 // The device screen in a desktop window (SDL2): frames shown with nearest-neighbour
 // zoom by the profile's zoom, the mouse as the stylus, the keyboard as the device's
-// keys, typed text as characters, the desktop's clipboard and cursors, and the
-// screen saver held off while the program runs. It is the UI thread's event source:
+// keys, typed text as characters, files dropped on the window as drops (file_drop.h),
+// the desktop's clipboard and cursors, and the screen saver held off while the
+// program runs. It is the UI thread's event source:
 // waiting sleeps in SDL's event wait, and other threads wake it with an SDL user
 // event. Everything but wake() on the UI thread (SDL's video rules).
 #include <atomic>

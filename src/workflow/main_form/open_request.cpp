@@ -1,0 +1,95 @@
+#include "workflow/main_form/open_request.h"
+
+#include "base/command_line.h"
+#include "base/host_path.h"
+#include "base/log.h"
+#include "files/file_system.h"
+#include "files/path_text.h"
+#include "platform/shell/device_shell.h"
+#include "platform/shell/file_drop.h"
+#include "platform/shell/message_box.h"
+#include "scheduler/application.h"
+#include "skin/properties.h"
+#include "workflow/forms/window_ticker.h"
+#include "workflow/main_form/form_main.h"
+
+namespace cadenzo {
+
+OpenRequest::OpenRequest(FormMain& form)
+    : form_(form), ticker_(form.make<WindowTicker>([this] { on_tick(); })) {
+  platform::set_file_drop_handler([this](const std::string& host_path) {
+    get_log() << "OpenRequest drop path=" << from_host_path(host_path) << "\n";
+    request(absolute_device_path(host_path));
+  });
+}
+
+OpenRequest::~OpenRequest() { platform::set_file_drop_handler({}); }
+
+bool OpenRequest::take_command_line(WStringView text) {
+  if (text == empty_command_line_text) return false;
+  const std::vector<WString> words = split_command_line(text);
+  if (words.empty() || words.front().empty()) return false;
+  request(words.front());
+  return true;
+}
+
+void OpenRequest::request(WStringView path) {
+  get_log() << "OpenRequest::request path=" << path << "\n";
+  pending_ = WString(path);
+  // Never at once: a request made at start-up waits for the main form's loop, and one
+  // made from inside a handler lets that handler finish first.
+  if (!ticker_.running()) ticker_.start(retry_period);
+}
+
+bool OpenRequest::user_is_on_main_form() const {
+  if (holds_ > 0) return false;
+  const Form* modal = Form::current_modal();
+  if (modal != &form_) return false;
+  const platform::DeviceShell* shell = platform::DeviceShell::current();
+  return !shell || !shell->overlay_open();
+}
+
+void OpenRequest::on_tick() {
+  if (!pending_) {
+    ticker_.stop();
+    return;
+  }
+  if (!user_is_on_main_form()) return;
+  ticker_.stop();
+  const WString path = std::move(*pending_);
+  pending_.reset();
+  open(path);
+}
+
+void OpenRequest::open(const WString& path) {
+  get_log() << "OpenRequest::open path=" << path << "\n";
+  const files::FileInfo info = files::file_info(path);
+  if (!info.exists()) {
+    get_log() << "ERROR: OpenRequest::open not found path=" << path << "\n";
+    report(form_.properties()->translate(u"File_not_found", u"File_not_found") + u"\n" + path);
+    return;
+  }
+  // Whatever was under way gives way to the new song.
+  form_.stop_preview();
+  form_.show_panel(MainPanel::file);
+  if (info.is_folder()) {
+    form_.open_folder(path);
+    return;
+  }
+  form_.open_folder(files::parent(path));
+  form_.select_path(path);
+  if (form_.selected_path() != path) {
+    // The browser lists every file the program can open; this is none of them.
+    get_log() << "OpenRequest::open Invalid_media_type path=" << path << "\n";
+    report(form_.properties()->translate(u"Invalid_media_type", u"Invalid_media_type"));
+    return;
+  }
+  form_.on_command(nullptr, u"Select");
+}
+
+void OpenRequest::report(WStringView text) {
+  platform::message_box(form_.window(), text, form_.properties()->translate(u"skin_ProgramName", u"Cadenzo"),
+                        platform::message_box_style::icon_exclamation);
+}
+
+}  // namespace cadenzo

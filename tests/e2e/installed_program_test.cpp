@@ -1,0 +1,142 @@
+// The program as a package installs it: `cmake --install` into a temporary DESTDIR,
+// then the installed binary run headless with a script. It finds its skins, languages
+// and help under PREFIX/share/cadenzo, keeps its settings in the XDG config folder
+// (reading a Settings.ini under the prefix first), and changes nothing under the
+// prefix.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "audio/support/fixtures.h"
+#include "base/host_path.h"
+#include "base/ini_file.h"
+#include "e2e/program_world.h"
+#include "support/child_process.h"
+
+namespace cadenzo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What can change about a file: its kind, size, time of change and permissions.
+struct FileState {
+  fs::file_type type;
+  std::uintmax_t size;
+  fs::file_time_type changed;
+  fs::perms permissions;
+  bool operator==(const FileState&) const = default;
+};
+
+std::map<std::string, FileState> snapshot(const fs::path& root) {
+  std::map<std::string, FileState> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const auto status = entry.symlink_status();
+    files[fs::relative(entry.path(), root).string()] = {
+        status.type(), entry.is_regular_file() ? entry.file_size() : 0, fs::last_write_time(entry.path()),
+        status.permissions()};
+  }
+  return files;
+}
+
+// Width and height from a PNG file's header.
+std::optional<std::pair<int, int>> png_size(const fs::path& file) {
+  const auto bytes = test::read_file(file.string());
+  if (bytes.size() < 24 || bytes[1] != 'P' || bytes[2] != 'N' || bytes[3] != 'G') return std::nullopt;
+  auto number = [&](std::size_t at) { return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]; };
+  return std::make_pair(number(16), number(20));
+}
+
+// The paths that differ between two snapshots, one a line.
+std::string changes(const std::map<std::string, FileState>& before, const std::map<std::string, FileState>& after) {
+  std::string text;
+  for (const auto& [path, state] : after) {
+    const auto it = before.find(path);
+    if (it == before.end()) text += "added " + path + "\n";
+    else if (!(it->second == state)) text += "changed " + path + "\n";
+  }
+  for (const auto& [path, state] : before) {
+    if (!after.count(path)) text += "removed " + path + "\n";
+  }
+  return text;
+}
+
+TEST(InstalledProgram, LandsInTheUsualPlacesAndRunsFromThereWritingNothingUnderThePrefix) {
+  const fs::path destdir = fs::path(std::getenv("CADENZO_TEST_ROOT")) / "destdir";
+  const fs::path prefix = destdir / "usr";
+  fs::remove_all(destdir);
+  setenv("DESTDIR", destdir.c_str(), 1);
+  const auto install =
+      testing_support::run_process(CMAKE_COMMAND, {"--install", CADENZO_BUILD_DIR, "--prefix", "/usr"}, 120000);
+  unsetenv("DESTDIR");
+  ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
+
+  for (const char* file : {"bin/cadenzo", "bin/cadenzo-cli", "bin/cadenzo-skinc",
+                           "share/cadenzo/skins/default/default.skin", "share/cadenzo/skins/settings/dialogs.skin",
+                           "share/cadenzo/skins/default/art/buttons.bmp", "share/cadenzo/English.lng",
+                           "share/cadenzo/Russian.lng", "share/cadenzo/help/English.html",
+                           "share/applications/cadenzo.desktop", "share/metainfo/cadenzo.metainfo.xml",
+                           "share/icons/hicolor/scalable/apps/cadenzo.svg", "share/man/man1/cadenzo.1.gz",
+                           "share/man/man1/cadenzo-cli.1.gz", "share/man/man1/cadenzo-skinc.1.gz"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+  }
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    EXPECT_EQ(png_size(prefix / "share/icons/hicolor" / name / "apps/cadenzo.png"), std::make_pair(size, size))
+        << name;
+  }
+  EXPECT_FALSE(fs::exists(prefix / "share/cadenzo/Settings.ini")) << "a build-folder run's settings came along";
+  EXPECT_FALSE(fs::exists(prefix / "share/cadenzo/cadenzo")) << "the binary stays in bin";
+
+  ProgramWorld world("installed");
+  const fs::path shared = world.music() / "Shared";
+  fs::create_directories(shared);
+  const test::Tone tone{2, 16, 44100, 4.0, 0.5, 440};
+  const fs::path song = world.music() / "Other" / "song.wav";
+  fs::create_directories(song.parent_path());
+  test::write_file(song.string(), test::wav_bytes(tone, test::synthesize(tone)));
+  // A Settings.ini under the prefix, as an administrator might leave it.
+  {
+    IniFile defaults(from_host_path((prefix / "share/cadenzo/Settings.ini").string()));
+    defaults.set(u"CurrentFolder", from_host_path(shared.string()));
+  }
+  const auto before = snapshot(destdir);
+  const fs::path user_settings = world.root() / "config" / "cadenzo" / "Settings.ini";
+  const auto user_folder = [&] {
+    IniFile settings(from_host_path(user_settings.string()));
+    return to_host_path(settings.get(u"CurrentFolder", u""));
+  };
+  const auto run = [&](const std::string& script, const std::vector<std::string>& songs) {
+    std::ofstream(world.root() / "script.txt") << script;
+    std::vector<std::string> args{"--device=pocketpc5", "--script", (world.root() / "script.txt").string()};
+    args.insert(args.end(), songs.begin(), songs.end());
+    return testing_support::run_process((prefix / "bin/cadenzo").string(), args, 60000);
+  };
+  const char* const saved_all = std::getenv("LC_ALL");
+  const std::string saved_lc_all = saved_all ? saved_all : "";
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+
+  // German from the prefix's language files, on the folder the prefix's settings name.
+  const auto first = run("wait form FormMain\nexpect text frmFileTitle \"Wählen Sie ein Lied\"\n", {});
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(user_folder(), shared.string()) << "the user's settings start from the prefix's";
+
+  // A song on the command line; the user's own settings follow it.
+  const auto second = run("wait form FormMain\nwait control frmStart visible\n", {song.string()});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(user_folder(), song.parent_path().string());
+
+  if (saved_all) {
+    setenv("LC_ALL", saved_lc_all.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  EXPECT_EQ(changes(before, snapshot(destdir)), "");
+}
+
+}  // namespace
+}  // namespace cadenzo::e2e

@@ -1,0 +1,109 @@
+// Songs opened from outside the program: dropped on the screen (the drop handler the
+// main form installs, reached through the headless screen as SDL's drop would reach
+// it) or named on the command line. Each opens in its folder, selected, and the song
+// plays after the start delay; what cannot be opened is reported; a request made
+// while a dialog is open waits for the main form.
+#include <filesystem>
+
+#include "audio/support/fixtures.h"
+#include "base/command_line.h"
+#include "workflow/dialogs/form_report.h"
+#include "workflow/main_form/form_main.h"
+#include "support/test_files.h"
+#include "workflow/support/shipped_forms.h"
+
+namespace cadenzo::testing_forms {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::quoted;
+
+std::string drop(const fs::path& path) { return "drop " + quoted(path.string()) + "\nwait 0.4\n"; }
+
+class OpenFromOutside : public ShippedForms {
+ protected:
+  void SetUp() override {
+    ShippedForms::SetUp();
+    folder = fs::path(test::fixture_folder()) / "open from outside";
+    fs::create_directories(folder);
+    const test::Tone tone{2, 16, 22050, 4.0, 0.5, 440};
+    for (const char* name : {"first song.wav", "second.wav"}) {
+      test::write_file((folder / name).string(), test::wav_bytes(tone, test::synthesize(tone)));
+    }
+    main = std::make_unique<FormMain>(*skin);
+    main->open_folder(test::device(test::fixture_folder()));
+  }
+  void TearDown() override {
+    main.reset();
+    ShippedForms::TearDown();
+  }
+  WString device(const fs::path& path) const { return test::device(path.string()); }
+
+  fs::path folder;
+  std::unique_ptr<FormMain> main;
+};
+
+TEST_F(OpenFromOutside, ADroppedSongOpensSelectedInItsFolderAndPlaysAfterTheDelay) {
+  const fs::path song = folder / "first song.wav";
+  EXPECT_EQ(run_modal(*main, "wait form FormMain\n"
+                             "drop " + quoted(song.string()) + "\n"
+                             "wait control frmStart visible 3\n"
+                             "wait 1.5\n"),
+            "");
+  EXPECT_EQ(main->current_folder(), device(folder));
+  EXPECT_EQ(main->selected_path(), device(song));
+  EXPECT_TRUE(main->panels().is_shown(MainPanel::listen_start));
+  EXPECT_TRUE(main->preview().is_open()) << "the song plays after the start delay";
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(OpenFromOutside, ASongNamedOnTheCommandLineOpensOnceTheFormRuns) {
+  EXPECT_FALSE(main->open_request().take_command_line(u"%CommandLineEmpty%"));
+  EXPECT_FALSE(main->open_request().take_command_line(u""));
+  const fs::path song = folder / "second.wav";
+  EXPECT_TRUE(main->open_request().take_command_line(join_command_line({device(song), u"\\ignored.wav"})));
+  EXPECT_TRUE(main->panels().is_shown(MainPanel::file)) << "nothing opens before the form runs";
+  EXPECT_EQ(run_modal(*main, "wait form FormMain\nwait control frmStart visible 3\n"), "");
+  EXPECT_EQ(main->selected_path(), device(song));
+}
+
+// Answered at once by the test's message boxes; the form stays on its file panel.
+TEST_F(OpenFromOutside, WhatCannotBeOpenedIsReportedAndAFolderIsShown) {
+  const fs::path missing = folder / "gone.mp3";
+  const fs::path unlisted = folder / "notes.txt";
+  const fs::path broken = folder / "broken.mp3";
+  test::write_file(unlisted.string(), {'h', 'i'});
+  test::write_file(broken.string(), {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'});
+  const fs::path inner = folder / "inner";
+  fs::create_directories(inner);
+  EXPECT_EQ(run_modal(*main, "wait form FormMain\n" + drop(missing) + drop(unlisted) + drop(broken) + drop(inner)), "");
+  const WString cannot_play = skin->translate(u"Invalid_media_type", u"");
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, u"This file cannot be found:\n" + device(missing));
+  EXPECT_EQ(boxes[1].text, cannot_play);
+  EXPECT_EQ(boxes[2].text, cannot_play);
+  EXPECT_TRUE(main->panels().is_shown(MainPanel::file));
+  EXPECT_EQ(main->current_folder(), device(inner));
+  EXPECT_FALSE(main->preview().is_open());
+}
+
+// The newest of the songs dropped while a dialog was open opens once the main form
+// runs again, not before.
+TEST_F(OpenFromOutside, SongsDroppedDuringADialogWaitForTheMainForm) {
+  const fs::path song = folder / "second.wav";
+  const std::string failure = run_while(
+      "wait form FormReport\n" + drop(folder / "first song.wav") + drop(song) +
+          "wait form FormReport\n" + press("btnOk") + "wait form FormMain\nwait control frmStart visible 3\n",
+      [&] {
+        show_report(main.get(), *skin, u"Busy");
+        EXPECT_TRUE(main->open_request().waiting());
+        EXPECT_NE(main->current_folder(), device(folder)) << "nothing opened under the dialog";
+        main->do_modal();
+      });
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(main->selected_path(), device(song));
+  EXPECT_FALSE(main->open_request().waiting());
+}
+
+}  // namespace
+}  // namespace cadenzo::testing_forms
