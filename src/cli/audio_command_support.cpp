@@ -39,7 +39,7 @@ std::unique_ptr<MediaFile> open_input(const std::string& host_path) {
   return file;
 }
 
-std::optional<Range> resolve_range(MediaReader& reader, std::optional<double> from, std::optional<double> to) {
+std::optional<SampleSpan> resolve_range(MediaReader& reader, std::optional<double> from, std::optional<double> to) {
   const double duration = reader.duration();
   const double start = from.value_or(0.0);
   const double end = std::min(to.value_or(duration), duration);
@@ -48,15 +48,13 @@ std::optional<Range> resolve_range(MediaReader& reader, std::optional<double> fr
                  to.value_or(duration), duration);
     return std::nullopt;
   }
-  Range range;
-  range.left = reader.seconds_to_units(start);
-  // The very end is the reader's length, not a rounded time.
-  range.right = end >= duration ? reader.length() : reader.seconds_to_units(end);
-  if (range.left >= range.right) {
-    std::fprintf(stderr, "cadenzo-cli: the range is shorter than the file's smallest step\n");
+  // The very end is the song's last sample, not a rounded time.
+  const SampleSpan span{reader.sample_at(start), end >= duration ? reader.sample_count() : reader.sample_at(end)};
+  if (span.empty()) {
+    std::fprintf(stderr, "cadenzo-cli: the range is shorter than one sample\n");
     return std::nullopt;
   }
-  return range;
+  return span;
 }
 
 void catch_interrupt() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/core/sample_span.h"
 #include "audio/readers/media_file.h"
 
 namespace cadenzo::cli {
@@ -15,14 +16,10 @@ WString device_path(const std::string& host_path);
 // Opens the file or says on stderr why not.
 std::unique_ptr<MediaFile> open_input(const std::string& host_path);
 
-// A fragment of a source in its reader's units.
-struct Range {
-  std::int64_t left = 0;
-  std::int64_t right = 0;
-};
-// --from defaults to the start, --to to the end (and is cut to it). Nothing, with a
-// message on stderr, for a range that is empty or starts beyond the end.
-std::optional<Range> resolve_range(MediaReader& reader, std::optional<double> from, std::optional<double> to);
+// The fragment to the sample: --from defaults to the start, --to to the end (and is
+// cut to it). Nothing, with a message on stderr, for a range that is empty or starts
+// beyond the end.
+std::optional<SampleSpan> resolve_range(MediaReader& reader, std::optional<double> from, std::optional<double> to);
 
 // Ctrl-C, SIGTERM and SIGHUP (a closed terminal) set a flag instead of ending the
 // process at once.

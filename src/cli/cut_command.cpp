@@ -122,7 +122,7 @@ int run_cut_command(const std::vector<std::string>& args) {
                  options->input.c_str(), reader.sample_rate());
     return exit_bad_range;
   }
-  const double needed = conversion::expected_output_bytes(reader, range->left, range->right, bitrate);
+  const double needed = conversion::expected_output_bytes(reader, *range, bitrate);
   if (!conversion::has_room_for(target, needed)) {
     std::fprintf(stderr, "cadenzo-cli cut: not enough free space for '%s' (%.0f bytes needed)\n",
                  to_host_path(target).c_str(), needed);
@@ -132,7 +132,7 @@ int run_cut_command(const std::vector<std::string>& args) {
   catch_interrupt();
   conversion::Outcome outcome;
   {
-    conversion::ConversionWorker worker(*source, range->left, range->right, bitrate, target);
+    conversion::ConversionWorker worker(*source, *range, bitrate, target);
     ProgressBar bar;
     worker.start();
     // Short naps so the command ends as soon as the worker does; the bar itself only

@@ -9,6 +9,7 @@
 
 #include "audio/player/player_pcm.h"
 #include "audio/stages/preview_fader.h"
+#include "audio/stages/sample_window.h"
 #include "cli/audio_command_support.h"
 #include "cli/audio_commands.h"
 #include "cli/registry_command.h"
@@ -72,17 +73,18 @@ int run_play_command(const std::vector<std::string>& args) {
   bool stopped = false;
   bool failed = false;
   {
+    // The window ends the stream at the fragment's last sample; the player plays out
+    // what it holds and finishes.
+    const std::int64_t first = source->seek_sample(range->first);
+    SampleWindow window(range->first - first, range->count());
     PreviewFader fader;
     PlayerPCM player;
-    connect(&source->output(), &fader);
+    connect(&source->output(), &window);
+    connect(&window, &fader);
     connect(&fader, &player);
-    reader.seek(range->left);
-    source->restart();
     player.play();
-    bool attached = true;
     ProgressBar bar;
-    const double fragment = reader.units_to_seconds(range->right - range->left);
-    const int rate = reader.sample_rate();
+    const double fragment = static_cast<double>(range->count());
     while (!player.is_finished()) {
       if (interrupted()) {
         player.stop();
@@ -90,23 +92,15 @@ int run_play_command(const std::vector<std::string>& args) {
         break;
       }
       // What has been heard: the frames that went through the fader less those still
-      // queued in the player (decoders fetch ahead, so the reader's position is not it).
-      const double heard =
-          rate > 0 ? static_cast<double>(fader.frames() - static_cast<std::int64_t>(player.unplayed_frames())) / rate
-                   : 0.0;
-      if (heard >= fragment) {
-        player.stop();
-        break;
-      }
-      // Past the fragment's end: let the player play out what it holds.
-      if (attached && (reader.position() >= range->right || reader.at_end())) {
-        connect(&source->output(), nullptr);
-        attached = false;
-      }
-      bar.show("playing", fragment > 0 ? heard / fragment : 1.0);
+      // queued in the player.
+      const double heard = static_cast<double>(fader.frames() - static_cast<std::int64_t>(player.unplayed_frames()));
+      bar.show("playing", heard / fragment);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     failed = player.device_failed();
+    // Under the stages' locks: no pull runs into the source once these return.
+    connect(&fader, nullptr);
+    connect(&window, nullptr);
     connect(&source->output(), nullptr);
   }
   if (stopped) return exit_interrupted;

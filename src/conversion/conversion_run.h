@@ -1,20 +1,29 @@
 #pragma once
-// One conversion of a fragment of an opened file to a mono MP3: pass 1 measures the
-// fragment's peak through the mono normaliser, pass 2 seeks back and pushes the
-// fragment through the normaliser (with the gain that lifts the peak to 3/4 of full
-// scale), the MP3 encoder and the file writer. The MP3 goes to a file without a name in
-// the target's folder (or, where the file system has none, a hidden temporary file
-// beside the target), named as the target only when everything was written, so a
-// stop, a failure or a killed process leaves no partial file and any old target
-// untouched. In pass 2 the encoder and writer work on a relay thread while the calling
-// thread decodes on.
+// One conversion of a fragment of an opened file to a mono MP3, exact to the sample:
+// pass 1 decodes the fragment (from an earlier frame where the format needs it, with
+// what lies before the border dropped) and measures its peak through the mono
+// normaliser; pass 2 encodes it with the gain that lifts the peak to 3/4 of full scale.
+// A fragment of up to a minute keeps pass 1's mono sound for pass 2; a longer one is
+// decoded again, so memory stays small whatever the length.
+// The MP3 goes to a file without a name in the target's folder (or, where the file
+// system has none, a hidden temporary file beside the target), named as the target
+// only when everything was written, so a stop, a failure or a killed process leaves no
+// partial file and any old target untouched. When pass 2 decodes, the encoder and
+// writer work on a relay thread while the calling thread decodes on.
 // run() is for one thread; progress() and pass() may be read from any other.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "audio/core/sample_span.h"
 #include "audio/readers/media_file.h"
 #include "audio/stages/mono_normalizer.h"
+
+namespace cadenzo {
+class FragmentStore;
+class SampleWindow;
+}  // namespace cadenzo
 
 namespace cadenzo::conversion {
 
@@ -27,8 +36,9 @@ enum class Outcome {
 
 class ConversionRun {
  public:
-  // Units are the reader's own; `output_bitrate` in bits per second.
-  ConversionRun(MediaFile& source, std::int64_t left, std::int64_t right, int output_bitrate, WString target);
+  // `span` on the source's time line; `output_bitrate` in bits per second.
+  ConversionRun(MediaFile& source, SampleSpan span, int output_bitrate, WString target);
+  ~ConversionRun();
 
   // `stop_requested` is asked before every step of about 5000 bytes of source.
   Outcome run(const std::function<bool()>& stop_requested);
@@ -39,27 +49,30 @@ class ConversionRun {
   int pass() const { return pass_; }
   // The gain pass 2 applies; denominator 0 for none.
   Fraction gain() const { return gain_; }
+  // Pass 2 encoded what pass 1 kept, without decoding again.
+  bool encoded_from_memory() const { return from_memory_; }
 
   // The reader's units that hold about 5000 bytes of the source.
   static std::int64_t step_units(MediaReader& reader);
+  // The longest fragment whose sound pass 1 keeps: a minute, at most 48000 Hz's worth.
+  static std::int64_t kept_frames(int sample_rate);
 
  private:
-  bool read_fragment(const std::function<bool()>& stop_requested);
-  Outcome encode_pass(MonoNormalizer& normalizer, const std::function<bool()>& stop_requested);
-  WString free_name_beside_target() const;
+  bool read_fragment(SampleWindow& window, const std::function<bool()>& stop_requested);
+  // From `kept` when given, else decoding the fragment again.
+  Outcome encode_pass(FragmentStore* kept, const std::function<bool()>& stop_requested);
+  bool encode_decoding(AudioSink& encoder_input, const std::function<bool()>& stop_requested);
+  bool encode_kept(FragmentStore& kept, AudioSink& encoder_input, const std::function<bool()>& stop_requested);
 
   MediaFile& source_;
-  const std::int64_t left_;
-  const std::int64_t right_;
+  const SampleSpan span_;
   const int output_bitrate_;
   const WString target_;
   std::int64_t step_ = 5000;
   std::atomic<double> progress_{0};
   std::atomic<int> pass_{0};
+  std::atomic<bool> from_memory_{false};
   Fraction gain_;
 };
-
-// The name of the temporary file beside `target` that a run writes first.
-WString temporary_name_for(WStringView target, unsigned attempt);
 
 }  // namespace cadenzo::conversion

@@ -2,9 +2,8 @@
 
 namespace cadenzo::conversion {
 
-ConversionWorker::ConversionWorker(MediaFile& source, std::int64_t left, std::int64_t right, int output_bitrate,
-                                   WString target)
-    : run_(source, left, right, output_bitrate, std::move(target)) {}
+ConversionWorker::ConversionWorker(MediaFile& source, SampleSpan span, int output_bitrate, WString target)
+    : run_(source, span, output_bitrate, std::move(target)) {}
 
 ConversionWorker::~ConversionWorker() {
   request_stop();

@@ -1,7 +1,7 @@
 #pragma once
 // A conversion run on a worker thread of its own, for a form (or the command line)
 // that polls its progress and may ask it to stop. The stop is honoured within one
-// step of about 5000 bytes of source.
+// step of about 5000 bytes of source (or four encoder frames from memory).
 #include <atomic>
 
 #include "base/worker_thread.h"
@@ -12,7 +12,7 @@ namespace cadenzo::conversion {
 class ConversionWorker : public WorkerThread {
  public:
   // The source must outlive the worker's run.
-  ConversionWorker(MediaFile& source, std::int64_t left, std::int64_t right, int output_bitrate, WString target);
+  ConversionWorker(MediaFile& source, SampleSpan span, int output_bitrate, WString target);
   // Asks the run to stop and waits for it.
   ~ConversionWorker() override;
 

@@ -34,8 +34,9 @@ WString make_unique_path(WStringView folder, WStringView base, WStringView exten
   return candidate;
 }
 
-double expected_output_bytes(MediaReader& reader, std::int64_t left, std::int64_t right, int output_bitrate) {
-  return reader.units_to_seconds(right - left) * output_bitrate / 8.0;
+double expected_output_bytes(MediaReader& reader, SampleSpan span, int output_bitrate) {
+  const int rate = reader.sample_rate();
+  return rate > 0 ? static_cast<double>(span.count()) / rate * output_bitrate / 8.0 : 0;
 }
 
 bool has_room_for(WStringView target, double bytes) { return files::free_space(target) > bytes; }

@@ -3,7 +3,7 @@
 // source, the proposed unique target name, and whether the target's volume has room.
 #include <cstdint>
 
-#include "audio/core/media_reader.h"
+#include "audio/core/sample_span.h"
 #include "base/wide_string.h"
 
 namespace cadenzo::conversion {
@@ -17,9 +17,9 @@ int choose_output_bitrate(WStringView media_type, int channels, int source_bitra
 // code units. When all 999 exist, the one numbered 999 is returned.
 WString make_unique_path(WStringView folder, WStringView base, WStringView extension);
 
-// The bytes the output of units [left, right) of `reader` will take at
-// `output_bitrate`, and whether the target's volume has more than that free.
-double expected_output_bytes(MediaReader& reader, std::int64_t left, std::int64_t right, int output_bitrate);
+// The bytes the output of `span` of `reader` will take at `output_bitrate`, and
+// whether the target's volume has more than that free.
+double expected_output_bytes(MediaReader& reader, SampleSpan span, int output_bitrate);
 bool has_room_for(WStringView target, double bytes);
 
 }  // namespace cadenzo::conversion

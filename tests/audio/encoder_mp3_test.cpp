@@ -77,32 +77,50 @@ std::vector<std::uint8_t> encode(const Tone& tone, int bitrate, std::uint32_t ch
   return sink.bytes;
 }
 
-TEST(EncoderMP3, RoundTripKeepsDurationAndLevel) {
-  const Tone tone{1, 16, 44100, 1.0, 0.5, 440};
-  const auto mp3 = encode(tone, 64000, 5000);
-  // Only the encoder's frames: a header first and no VBR/Info frame.
-  ASSERT_GE(mp3.size(), 4u);
-  const auto first = parse_frame_header(mp3.data());
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->bitrate, 64);
-  EXPECT_EQ(first->channels, 1);
-  for (const char* tag : {"Xing", "Info", "LAME", "TAG", "ID3"}) {
-    EXPECT_EQ(std::search(mp3.begin(), mp3.begin() + std::min<std::size_t>(mp3.size(), 400), tag, tag + std::strlen(tag)),
-              mp3.begin() + std::min<std::size_t>(mp3.size(), 400))
-        << tag;
+bool holds(const std::vector<std::uint8_t>& bytes, std::size_t within, const char* text) {
+  const auto end = bytes.begin() + std::min(bytes.size(), within);
+  return std::search(bytes.begin(), end, text, text + std::strlen(text)) != end;
+}
+
+TEST(EncoderMP3, RoundTripKeepsEverySampleAndTheLevel) {
+  // At 32 kbit/s LAME's frames are too small for its Info frame: the stage makes one.
+  // Silence gives LAME's first frames no bytes of their own: the frame comes all the same.
+  struct Case {
+    int bitrate;
+    int samples;
+    double amplitude;
+  } cases[] = {{64000, 44100, 0.5}, {64000, 1000, 0.5}, {64000, 44100 + 577, 0.5},
+               {32000, 44100, 0.5}, {32000, 700, 0.5},  {32000, 44100, 0.0}};
+  for (const Case& c : cases) {
+    const int samples = c.samples;
+    SCOPED_TRACE(testing::Message() << c.bitrate << " bit/s, " << samples << " samples");
+    const Tone tone{1, 16, 44100, samples / 44100.0, c.amplitude, 440};
+    const auto mp3 = encode(tone, c.bitrate, 5000);
+    // The first frame is the Info frame, with the encoder's delay and padding in its
+    // LAME tag; no other tag.
+    ASSERT_GE(mp3.size(), 4u);
+    const auto first = parse_frame_header(mp3.data());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->channels, 1);
+    EXPECT_TRUE(holds(mp3, first->frame_length, "Info"));
+    EXPECT_TRUE(holds(mp3, first->frame_length, "LAME"));
+    EXPECT_FALSE(holds(mp3, mp3.size(), "TAG"));
+    EXPECT_FALSE(holds(mp3, mp3.size(), "ID3"));
+    const std::string path = test::fixture_path("round.mp3");
+    test::write_file(path, mp3);
+    auto file = open_media_file(test::device(path));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->reader().bitrate(), c.bitrate);
+    EXPECT_EQ(file->reader().sample_count(), file->reader().sample_rate() * std::int64_t{samples} / 44100)
+        << "exactly the samples given, at the rate the encoder chose";
+    test::Collector decoded;
+    for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) decoded.on_data(c);
+    // Decoded as it stands, the delay and padding are there: under three frames more.
+    const std::size_t kept = static_cast<std::size_t>(file->reader().sample_count());
+    EXPECT_GE(decoded.bytes.size() / 2, kept);
+    EXPECT_LT(decoded.bytes.size() / 2, kept + 3 * 1152);
+    EXPECT_NEAR(test::peak_16(decoded.bytes), c.amplitude, 0.05);
   }
-  const std::string path = test::fixture_path("round.mp3");
-  test::write_file(path, mp3);
-  auto file = open_media_file(test::device(path));
-  ASSERT_TRUE(file);
-  EXPECT_EQ(file->reader().bitrate(), 64000);
-  test::Collector decoded;
-  for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) decoded.on_data(c);
-  const double seconds = decoded.bytes.size() / 2.0 / 44100;
-  // The encoder's delay and padding add under three frames; the last partial frame is kept.
-  EXPECT_GE(seconds, 1.0);
-  EXPECT_LT(seconds, 1.0 + 3 * 1152.0 / 44100);
-  EXPECT_NEAR(test::peak_16(decoded.bytes), 0.5, 0.05);
 }
 
 TEST(EncoderMP3, AFragmentShorterThanAFrameComesOutOfFlushAlone) {

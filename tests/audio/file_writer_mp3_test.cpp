@@ -35,6 +35,32 @@ TEST(FileWriterMP3, WritesChunksInOrderAroundItsBuffer) {
   EXPECT_EQ(test::read_file(path), expected);
 }
 
+TEST(FileWriterMP3, AChunkWithAnOffsetIsWrittenOverTheStreamWhereItBegan) {
+  // An existing file is extended: the stream, and its offsets, begin behind its bytes.
+  const std::string path = test::fixture_path("over.mp3");
+  test::write_file(path, {9, 9});
+  std::vector<std::uint8_t> expected{9, 9};
+  {
+    FileWriterMP3 writer(test::device(path), true);
+    for (const AudioChunk& chunk : {bytes_chunk(20000, 1), bytes_chunk(10, 2)}) {
+      writer.on_data(chunk);
+      expected.insert(expected.end(), chunk.data.data(), chunk.data.data() + chunk.data.length());
+    }
+    AudioChunk header = bytes_chunk(3, 7);
+    header.file_offset = 0;
+    writer.on_data(header);
+    std::copy(header.data.data(), header.data.data() + 3, expected.begin() + 2);
+    // Bytes the stream does not hold yet are not written over.
+    AudioChunk beyond = bytes_chunk(10, 5);
+    beyond.file_offset = 20005;
+    writer.on_data(beyond);
+    writer.on_data(bytes_chunk(4, 3));
+    expected.insert(expected.end(), {3, 4, 5, 6});
+    EXPECT_TRUE(writer.close());
+  }
+  EXPECT_EQ(test::read_file(path), expected);
+}
+
 TEST(FileWriterMP3, AnEmptyNewFileIsRemovedButAnUpdatedOneNever) {
   const std::string fresh = test::fixture_path("fresh.mp3");
   { FileWriterMP3 writer(test::device(fresh), false); }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "audio/support/fixtures.h"
 
@@ -89,8 +91,29 @@ TEST(OpenMediaFile, TruncatedFilesOfEveryFormatNeverReadOutOfBounds) {
       file->reader().seek(file->reader().length() / 2);
       file->restart();
       while (!file->output().pull(16384).empty()) ASSERT_LT(++pulls, 200000);
+      EXPECT_LE(file->seek_sample(file->reader().sample_count() / 3), file->reader().sample_count() / 3);
+      while (!file->output().pull(16384).empty()) ASSERT_LT(++pulls, 300000);
     }
   }
+}
+
+TEST(OpenMediaFile, FilesOpenOnSeveralThreadsAtOnce) {
+  // An open that may take long runs on a worker while other threads open and play.
+  std::vector<std::string> paths;
+  for (const Format& f : formats()) paths.push_back(f.make());
+  std::vector<std::thread> threads;
+  std::atomic<int> opened{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) {
+        const std::size_t i = static_cast<std::size_t>(t + round) % paths.size();
+        auto file = open_media_file(test::device(paths[i]));
+        if (file && file->type_name() == test::device(formats()[i].type) && !file->output().pull(4096).empty()) ++opened;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(opened, 20);
 }
 
 TEST(OpenMediaFile, GarbageAfterAValidHeaderIsSurvived) {

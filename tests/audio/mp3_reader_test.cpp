@@ -63,11 +63,14 @@ TEST(FileReaderMP3, OpensAConstantBitrateFileAndDecodesOneFramePerPull) {
   EXPECT_EQ(reader.sample_rate(), 44100);
   EXPECT_EQ(reader.bitrate(), 128000);
   EXPECT_EQ(reader.length(), static_cast<std::int64_t>(test::read_file(path).size()));
-  // The encoder's Info frame is not audio: the stream starts behind it.
+  // The encoder's Info frame is not audio: the stream starts behind it, and the song's
+  // first sample comes after the encoder's delay, which its LAME tag gives.
   const std::int64_t start = info_frame_length(path);
   EXPECT_EQ(reader.position(), start);
-  EXPECT_NEAR(reader.seconds_to_units(1.0), start + 16000, 16);
-  EXPECT_NEAR(reader.units_to_seconds(start + 16000), 1.0, 0.001);
+  EXPECT_EQ(reader.units_to_seconds(start), 0.0);
+  EXPECT_EQ(reader.sample_count(), 88200);
+  EXPECT_NEAR(reader.seconds_to_units(1.5) - reader.seconds_to_units(0.5), 16000, 16);
+  EXPECT_NEAR(reader.units_to_seconds(reader.seconds_to_units(1.0)), 1.0, 0.001);
   EXPECT_FALSE(reader.indexed());
 
   DecoderMP3 decoder;
@@ -225,7 +228,7 @@ TEST(FileReaderMP3, ASeekDeliversTheFrameAskedForFullyDecoded) {
     const auto all = decode_frames(whole, decoder, 100000);
     ASSERT_GT(all.size(), 10u);
     const double frame_seconds = static_cast<double>(whole.reference_header().samples_per_frame) / whole.sample_rate();
-    EXPECT_NEAR(whole.duration(), all.size() * frame_seconds, 0.5 * frame_seconds) << "the duration counts the frames";
+    EXPECT_NEAR(whole.duration(), all.size() * frame_seconds, 2.5 * frame_seconds) << "the frames less delay and padding";
     EXPECT_EQ(all.front().offset, whole.seconds_to_units(0)) << "the first frame decodes";
     EXPECT_NEAR(whole.duration(), kind.tone.seconds, std::max(0.01 * kind.tone.seconds, 3 * frame_seconds));
     for (double t : {0.5, 1.234, 4.0}) {
@@ -236,10 +239,25 @@ TEST(FileReaderMP3, ASeekDeliversTheFrameAskedForFullyDecoded) {
       ASSERT_EQ(first.size(), 1u) << t;
       const auto same = std::find_if(all.begin(), all.end(), [&](const FrameSound& f) { return f.offset == first[0].offset; });
       ASSERT_NE(same, all.end()) << t;
-      const double at = static_cast<double>(same - all.begin()) * frame_seconds;
-      EXPECT_LE(std::abs(at - t), frame_seconds) << t;
+      EXPECT_LE(std::abs(whole.units_to_seconds(same->offset) - t), frame_seconds) << t;
       EXPECT_TRUE(first[0].pcm == same->pcm) << t << ": the frame decodes as from the start";
     }
+  }
+}
+
+TEST(FileReaderMP3, TheSearchForAStreamEndsAMegabytePastTheTags) {
+  // Anything may stand before the first frame, but not without end: past the ID3v2 tag,
+  // a file that shows no stream in its first megabyte is not an MPEG file.
+  struct Case {
+    std::uint32_t zeros;
+    bool opens;
+  } cases[] = {{500000, true}, {1100000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zeros);
+    auto prefix = id3v2_with_stray_sync(3000);
+    prefix.resize(prefix.size() + c.zeros, 0);
+    FileReaderMP3 reader(test::device(wrapped_mp3("late_stream.mp3", prefix)));
+    EXPECT_EQ(reader.is_ok(), c.opens);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +18,6 @@
 #include <sstream>
 #include <thread>
 
-#include "audio/readers/frame_header.h"
 #include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
 
@@ -135,11 +135,10 @@ struct Decoded {
 
 Decoded decode(const std::string& path) {
   Decoded d;
-  const auto bytes = test::read_file(path);
-  if (bytes.size() < 4) return d;
-  if (auto header = parse_frame_header(bytes.data())) d.bitrate_kbps = header->bitrate;
   auto file = open_media_file(test::device(path));
   if (!file) return d;
+  // The audio frames' rate (an Info frame in front may have another).
+  d.bitrate_kbps = file->reader().bitrate() / 1000;
   test::Collector sink;
   for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) sink.on_data(c);
   d.channels = sink.format.channels;
@@ -184,6 +183,28 @@ TEST(CliCut, WritesAMonoFragmentOfTheAskedLengthAtThreeQuartersPeak) {
   EXPECT_GE(out.seconds, 1.5 - frame);
   EXPECT_LE(out.seconds, 1.5 + 3 * frame);
   EXPECT_NEAR(out.peak, 0.75, 0.04);
+}
+
+// On the song's true time line (the WAV it was encoded from), an FFmpeg decode of the
+// ring tone starts at the border asked for, within 1 ms, and lasts as long as asked,
+// within 2 ms.
+TEST(CliCut, StartsAtTheSampleAskedForAndLastsAsLongAsAsked) {
+  const double from = 0.7371, to = 2.2519;
+  for (const auto& kind : test::encoded_kinds()) {
+    SCOPED_TRACE(kind.what);
+    const test::EncodedSong song = test::encoded_song(kind, "cut");
+    const std::string target = test::fixture_path("exact.mp3");
+    const Result r = cli({"cut", song.path, "--from", std::to_string(from), "--to", std::to_string(to), "-o", target, "--force"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const int rate = kind.tone.sample_rate;
+    const auto ring = test::ffmpeg_decode_mono(target, rate);
+    EXPECT_NEAR(static_cast<double>(ring.size()) / rate, to - from, 0.002);
+    ASSERT_GT(ring.size(), 4096u);
+    const auto wav = test::first_channel(test::synthesize(kind.tone), kind.tone.channels);
+    const std::vector<std::int16_t> start(ring.begin(), ring.begin() + 4096);
+    const int lag = test::best_lag(wav, std::llround(from * rate), start, rate / 100);
+    EXPECT_LE(std::abs(lag), rate / 1000) << "off by " << lag << " samples";
+  }
 }
 
 TEST(CliCut, ChoosesTheBitrateByTheRuleUnlessToldOtherwise) {
@@ -302,6 +323,10 @@ TEST(CliCut, HostileInputsAreRefusedWithTheirOwnCodesAndLeaveNothing) {
   test::write_file(test::fixture_path("noise.mp3"), noise);
   const std::string fifo = test::fixture_path("pipe.wav");
   ::mkfifo(fifo.c_str(), 0600);
+  // Holes in a sparse file read as zeros: no disk space is taken.
+  const std::string zeros = test::fixture_path("zeros.mp3");
+  { std::ofstream(zeros, std::ios::binary); }
+  fs::resize_file(zeros, 3'900'000'000);
   struct Case {
     const char* what;
     std::string input;
@@ -313,6 +338,7 @@ TEST(CliCut, HostileInputsAreRefusedWithTheirOwnCodesAndLeaveNothing) {
       {"PCM above 384 kHz", patched(test::pcm_wav("pcm8k.wav", tone), "pcm500k.wav", rate_field, 500000), 2},
       {"MP3 frames of noise", test::fixture_path("noise.mp3"), 4},
       {"a FIFO", fifo, 2},
+      {"3.9 GB of zeros named .mp3", zeros, 2},
       {"PCM with a byte rate of 0xFFFFFFFF", patched(test::pcm_wav("pcm8k.wav", tone), "byterate.wav", byte_rate_field, 0xFFFFFFFF), 0},
   };
   for (const Case& c : cases) {

@@ -30,6 +30,8 @@ int files_containing(const std::string& part) {
 
 const auto never = [] { return false; };
 
+SampleSpan whole(MediaFile& source) { return {0, source.reader().sample_count()}; }
+
 TEST(ConversionRun, MakesAMonoMp3OfTheFragmentLiftedToThreeQuarters) {
   struct Case {
     const char* what;
@@ -46,7 +48,7 @@ TEST(ConversionRun, MakesAMonoMp3OfTheFragmentLiftedToThreeQuarters) {
     ASSERT_TRUE(source);
     MediaReader& reader = source->reader();
     const std::string target = test::fixture_path("out.mp3");
-    ConversionRun run(*source, reader.seconds_to_units(0.5), reader.seconds_to_units(1.5), 64000, test::device(target));
+    ConversionRun run(*source, span_of_seconds(reader, {0.5, 1.5}), 64000, test::device(target));
     ASSERT_EQ(run.run(never), Outcome::written);
     const Decoded out = decode(target);
     EXPECT_EQ(out.channels, 1);
@@ -58,14 +60,37 @@ TEST(ConversionRun, MakesAMonoMp3OfTheFragmentLiftedToThreeQuarters) {
   }
 }
 
+TEST(ConversionRun, AMinuteIsDecodedOnceALongerFragmentTwiceAndBothComeOutAlike) {
+  // A tone at half scale amid silence, so the gain that lifts it is large.
+  const auto song = testing_forms::long_wav_with_tone_at(30.0, 100.0);
+  auto source = open_media_file(test::device(song.path));
+  ASSERT_TRUE(source);
+  const int rate = source->reader().sample_rate();
+  std::vector<double> peaks;
+  for (const double seconds : {60.0, 61.0}) {
+    SCOPED_TRACE(seconds);
+    const std::string target = test::fixture_path("minute.mp3");
+    const std::int64_t first = 25 * std::int64_t{rate};
+    ConversionRun run(*source, {first, first + static_cast<std::int64_t>(seconds * rate)}, 32000, test::device(target));
+    ASSERT_EQ(run.run(never), Outcome::written);
+    EXPECT_EQ(run.encoded_from_memory(), seconds <= 60.0);
+    auto made = open_media_file(test::device(target));
+    ASSERT_TRUE(made);
+    EXPECT_NEAR(static_cast<double>(made->reader().sample_count()) / made->reader().sample_rate(), seconds, 0.001);
+    peaks.push_back(decode(target).peak_inside);
+    EXPECT_NEAR(peaks.back(), 0.75, 0.05);
+  }
+  EXPECT_NEAR(peaks[0], peaks[1], 0.002) << "the same gain either way";
+}
+
 TEST(ConversionRun, StoppingInEitherPassLeavesAnOldTargetUntouchedAndNoPartialFile) {
   const std::string wav = test::pcm_wav("long.wav", Tone{2, 16, 44100, 3.0, 0.5, 440});
-  for (int stop_after : {2, 120}) {  // each pass takes about 106 steps
+  for (int stop_after : {2, 120}) {  // pass 1 takes about 106 steps, pass 2 (from memory) about 29
     SCOPED_TRACE(stop_after);
     const std::string target = test::fixture_path("old.mp3");
     test::write_file(target, {1, 2, 3});
     auto source = open_media_file(test::device(wav));
-    ConversionRun run(*source, 0, source->reader().length(), 64000, test::device(target));
+    ConversionRun run(*source, whole(*source), 64000, test::device(target));
     int steps = 0;
     EXPECT_EQ(run.run([&] { return ++steps > stop_after; }), Outcome::stopped);
     EXPECT_EQ(run.pass(), stop_after < 100 ? 1 : 2);
@@ -86,7 +111,7 @@ TEST(ConversionRun, AFailedWriteKeepsTheOldTarget) {
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
   const rlimit limit{4000, before.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  ConversionRun run(*source, 0, source->reader().length(), 64000, test::device(target));
+  ConversionRun run(*source, whole(*source), 64000, test::device(target));
   const Outcome outcome = run.run(never);
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, SIG_DFL);
@@ -97,9 +122,9 @@ TEST(ConversionRun, AFailedWriteKeepsTheOldTarget) {
 
 TEST(ConversionRun, RefusesAnEmptyRangeAndAMissingFolder) {
   auto source = open_media_file(test::device(test::pcm_wav("t.wav", Tone{})));
-  ConversionRun empty(*source, 100, 100, 64000, test::device(test::fixture_path("e.mp3")));
+  ConversionRun empty(*source, {100, 100}, 64000, test::device(test::fixture_path("e.mp3")));
   EXPECT_EQ(empty.run(never), Outcome::unusable);
-  ConversionRun nowhere(*source, 0, 1000, 64000, u"\\no\\such\\folder\\x.mp3");
+  ConversionRun nowhere(*source, {0, 1000}, 64000, u"\\no\\such\\folder\\x.mp3");
   EXPECT_EQ(nowhere.run(never), Outcome::write_failed);
 }
 
@@ -115,7 +140,7 @@ TEST(ConversionWorker, RunsOnItsOwnThreadAndStopsWhenDestroyed) {
   auto source = open_media_file(test::device(wav));
   const std::string target = test::fixture_path("w.mp3");
   {
-    ConversionWorker worker(*source, 0, source->reader().length(), 32000, test::device(target));
+    ConversionWorker worker(*source, whole(*source), 32000, test::device(target));
     worker.start();
     worker.wait();
     EXPECT_EQ(worker.outcome(), Outcome::written);
@@ -124,7 +149,7 @@ TEST(ConversionWorker, RunsOnItsOwnThreadAndStopsWhenDestroyed) {
   }
   EXPECT_NEAR(decode(target).seconds, 2.0, 0.1);
   {
-    ConversionWorker worker(*source, 0, source->reader().length(), 32000, test::device(test::fixture_path("x.mp3")));
+    ConversionWorker worker(*source, whole(*source), 32000, test::device(test::fixture_path("x.mp3")));
     worker.start();
   }
   EXPECT_EQ(files_containing(".part"), 0);

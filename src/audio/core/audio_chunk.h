@@ -3,7 +3,9 @@
 // how to read it. For PCM: little-endian signed 16-bit or unsigned 8-bit samples,
 // channels interleaved. An empty chunk means "no data": the end of the stream.
 // Compressed chunks between a reader and its own decoder give the integers their own
-// meanings (frame length for MP3, block align in `extra` for MS ADPCM).
+// meanings (frame length for MP3, block align in `extra` for MS ADPCM). Encoded bytes
+// on their way to a file are appended, or, where `file_offset` is set, written over
+// the stream's own bytes from that offset (a header completed at the end).
 #include <cstdint>
 
 #include "audio/core/shared_buffer.h"
@@ -16,6 +18,7 @@ struct AudioChunk {
   std::int32_t bits_per_sample = 0;
   std::int32_t sample_rate = 0;
   std::int32_t extra = 0;
+  std::int64_t file_offset = -1;  // encoded bytes: from the start of the stream; -1 appends
 
   bool empty() const { return data.empty(); }
   // Bytes per sample frame: channels x whole bytes per sample; 0 for a format

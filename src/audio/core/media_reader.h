@@ -42,6 +42,19 @@ class MediaReader : public AudioSource {
   // Forgets decoded data the reader still holds from before a seek.
   virtual void drop_pending() {}
 
+  // Sample-exact access, in sample frames on the song's own time line: sample 0 is its
+  // first real sample, so an encoder's delay and padding lie outside it.
+  // The song's length in sample frames.
+  virtual std::int64_t sample_count() = 0;
+  // Moves the reader so that the sound delivered next (through its decoder, where it
+  // has one, after MediaFile::restart) begins at or before `sample`, decoding from
+  // early enough that it sounds as it does from the start. Returns the time-line index
+  // of the first sample frame that will be delivered: `sample` or earlier, negative
+  // where the encoder's delay comes first.
+  virtual std::int64_t seek_sample(std::int64_t sample) = 0;
+  // The sample frame at a time, rounded to the nearest, within 0 and sample_count.
+  virtual std::int64_t sample_at(double seconds);
+
  protected:
   Lock reader_lock_;  // guards the file and the reader's position, for one operation
 };

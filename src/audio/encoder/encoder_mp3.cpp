@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/encoder/mp3_info_frame.h"
 #include "base/log.h"
 
 namespace cadenzo {
@@ -38,7 +39,9 @@ bool EncoderMP3::create_encoder(int channels, int sample_rate) {
   lame_set_in_samplerate(gf, sample_rate);
   lame_set_num_channels(gf, channels);
   lame_set_brate(gf, bitrate_ / 1000);
-  lame_set_bWriteVbrTag(gf, 0);
+  // Only the stream's first frame may be the Info frame.
+  tagged_ = frames_encoded_ == 0;
+  lame_set_bWriteVbrTag(gf, tagged_ ? 1 : 0);
   if (const int result = lame_init_params(gf); result < 0) {
     report("create", result);
     lame_close(gf);
@@ -67,9 +70,74 @@ void EncoderMP3::flush_unlocked(bool pass_on) {
     report("flush", size);
     return;
   }
-  if (pass_on) {
-    emit(*this, AudioChunk{SharedBuffer::copy_of(output_.data(), static_cast<std::uint32_t>(size)), size, 0, 0, 0});
+  if (!pass_on) return;
+  emit_encoded(output_.data(), size);
+  if (tagged_ && !started_) start_stream();
+  if (tagged_) emit_info_frame();
+  tagged_ = false;
+}
+
+void EncoderMP3::emit_encoded(const unsigned char* bytes, int size) {
+  if (tagged_ && !started_) {
+    // The stream's first bytes wait until LAME has encoded a frame (only then does it
+    // tell whether it left room for its Info frame among them) and the first frame's
+    // header is known (silence may come out of the reservoir frames later).
+    held_.insert(held_.end(), bytes, bytes + std::max(size, 0));
+    if (lame_get_frameNum(encoder_) > 0 && held_.size() >= 4) start_stream();
+    return;
   }
+  send_bytes(bytes, size);
+}
+
+void EncoderMP3::start_stream() {
+  started_ = true;
+  own_info_frame_ = lame_get_lametag_frame(encoder_, nullptr, 0) == 0 && held_.size() >= 4;
+  if (own_info_frame_) {
+    std::memcpy(first_header_, held_.data(), 4);
+    const std::uint32_t room = mp3_info_frame_length(first_header_);
+    own_info_frame_ = room > 0;
+    if (room > 0) {
+      SharedBuffer zeros = SharedBuffer::allocate(room);
+      zeros.fill(0);
+      emit(*this, AudioChunk{std::move(zeros), static_cast<std::int32_t>(room), 0, 0, 0});
+    }
+  }
+  std::vector<unsigned char> held;
+  held.swap(held_);
+  send_bytes(held.data(), static_cast<int>(held.size()));
+}
+
+void EncoderMP3::send_bytes(const unsigned char* bytes, int size) {
+  if (own_info_frame_ && size > 0) {
+    audio_bytes_ += static_cast<std::uint32_t>(size);
+    audio_crc_ = crc16_update(audio_crc_, bytes, static_cast<std::size_t>(size));
+  }
+  emit(*this, AudioChunk{SharedBuffer::copy_of(bytes, static_cast<std::uint32_t>(std::max(size, 0))), size, 0, 0, 0});
+}
+
+// Now that the stream's length is known: the Info frame, over the room left for it.
+void EncoderMP3::emit_info_frame() {
+  std::vector<std::uint8_t> frame;
+  if (own_info_frame_) {
+    Mp3StreamSummary stream;
+    std::memcpy(stream.first_header, first_header_, 4);
+    stream.frames = static_cast<std::uint32_t>(std::max(lame_get_frameNum(encoder_), 0));
+    stream.audio_bytes = audio_bytes_;
+    stream.audio_crc = audio_crc_;
+    stream.delay = static_cast<std::uint32_t>(std::max(lame_get_encoder_delay(encoder_), 0));
+    stream.padding = static_cast<std::uint32_t>(std::max(lame_get_encoder_padding(encoder_), 0));
+    stream.bitrate_kbps = static_cast<std::uint32_t>(bitrate_ / 1000);
+    stream.lowpass_hz = static_cast<std::uint32_t>(std::max(lame_get_lowpassfreq(encoder_), 0));
+    stream.encoder = std::string("LAME") + get_lame_short_version();
+    frame = make_mp3_info_frame(stream);
+  } else {
+    frame.resize(output_.size());
+    const std::size_t size = lame_get_lametag_frame(encoder_, frame.data(), frame.size());
+    frame.resize(size <= output_.size() ? size : 0);
+  }
+  if (frame.empty()) return;
+  const auto size = static_cast<std::uint32_t>(frame.size());
+  emit(*this, AudioChunk{SharedBuffer::copy_of(frame.data(), size), static_cast<std::int32_t>(size), 0, 0, 0, 0});
 }
 
 void EncoderMP3::release_encoder(bool pass_on) {
@@ -77,6 +145,8 @@ void EncoderMP3::release_encoder(bool pass_on) {
   flush_unlocked(pass_on);
   lame_close(encoder_);
   encoder_ = nullptr;
+  held_.clear();
+  tagged_ = false;
 }
 
 void EncoderMP3::flush() {
@@ -108,7 +178,7 @@ void EncoderMP3::encode_accumulated(std::uint32_t n) {
     report("encode", size);
     return;
   }
-  emit(*this, AudioChunk{SharedBuffer::copy_of(output_.data(), static_cast<std::uint32_t>(size)), size, 0, 0, 0});
+  emit_encoded(output_.data(), size);
 }
 
 void EncoderMP3::on_data(const AudioChunk& chunk) {

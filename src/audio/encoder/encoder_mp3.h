@@ -1,8 +1,13 @@
 #pragma once
 // The MPEG Layer III encoder stage (LAME): a push-only filter that cuts 8- or 16-bit
 // PCM into encoder frames and emits each frame's encoded bytes downstream; flush also
-// encodes the last partial frame. The stream holds the encoder's
-// frames only: no tag, no VBR/Info frame, a constant bitrate from the first frame.
+// encodes the last partial frame. The stream starts with an Info frame whose LAME tag
+// gives the encoder's delay and padding, so that a gapless decoder plays exactly the
+// samples given: flush emits it last, to be written over the stream's first bytes
+// (file_offset 0), where room was left for it. LAME makes the frame where it fits at
+// the stream's bitrate; where its frames are too small (32 kbit/s), the stage makes
+// one at a bitrate that holds it (Mp3InfoFrame). After a change of format the new
+// encoder's frames follow without a frame of their own.
 #include <array>
 #include <vector>
 
@@ -49,6 +54,11 @@ class EncoderMP3 : public AudioFilter {
   void release_encoder(bool pass_on);
   void flush_unlocked(bool pass_on);
   void encode_accumulated(std::uint32_t samples);
+  // Passes encoded bytes on, leaving room for the Info frame before the first of them.
+  void emit_encoded(const unsigned char* bytes, int size);
+  void start_stream();
+  void send_bytes(const unsigned char* bytes, int size);
+  void emit_info_frame();
   void report(const char* operation, int code);
 
   // All guarded by the stage lock.
@@ -64,6 +74,13 @@ class EncoderMP3 : public AudioFilter {
   std::array<short, max_frame_samples> right_{};
   std::vector<unsigned char> output_ = std::vector<unsigned char>(output_size);
   int frames_encoded_ = 0;
+  bool tagged_ = false;  // the stream's first encoder, which writes the Info frame
+  bool started_ = false;        // bytes have been passed on
+  std::vector<unsigned char> held_;  // the first bytes, until LAME has encoded a frame
+  bool own_info_frame_ = false;  // room was left for a frame of ours, not LAME's
+  std::uint8_t first_header_[4] = {};
+  std::uint64_t audio_bytes_ = 0;  // passed on, for a frame of ours
+  std::uint16_t audio_crc_ = 0;
 };
 
 }  // namespace cadenzo

@@ -13,7 +13,7 @@ FileWriterMP3::FileWriterMP3(WStringView path, bool update_mode) : path_(path), 
   LockGuard guard(sink_lock());
   if (update_mode_) {
     if (file_.open(path, FileStream::update_mode)) {
-      total_ = file_.size();
+      total_ = start_ = file_.size();
       file_.seek(total_);
     }
   } else {
@@ -61,10 +61,28 @@ bool FileWriterMP3::write(const std::uint8_t* bytes, std::uint32_t size, const c
   return ok_;
 }
 
+void FileWriterMP3::write_over(const AudioChunk& chunk) {
+  const std::uint32_t k = chunk.data.length();
+  const std::uint64_t at = start_ + static_cast<std::uint64_t>(chunk.file_offset);
+  // Only bytes already in the stream are written over; the file does not grow.
+  if (at + k > total_) {
+    get_log() << "ERROR: FileWriterMP3::write_over offset=" << chunk.file_offset << " beyond the stream\n";
+    return;
+  }
+  if (fill_ > 0 && !write(buffer_.data(), fill_, "write_over")) return;
+  fill_ = 0;
+  const std::uint64_t end = file_.tell();
+  if (!file_.seek(at) || !write(chunk.data.data(), k, "write_over") || !file_.seek(end)) ok_ = false;
+}
+
 void FileWriterMP3::on_data(const AudioChunk& chunk) {
   LockGuard guard(sink_lock());
   const std::uint32_t k = chunk.data.length();
   if (!ok_ || closed_ || k == 0) return;
+  if (chunk.file_offset >= 0) {
+    write_over(chunk);
+    return;
+  }
   total_ += k;
   if (fill_ + k > buffer_size) {
     if (!write(buffer_.data(), fill_, "on_data1")) return;

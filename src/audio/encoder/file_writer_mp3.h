@@ -1,6 +1,7 @@
 #pragma once
 // The tail of the saving chain: collects encoded bytes in a 16 KB buffer and writes
-// them to the file. After a failed write it stops writing (and says so through
+// them to the file; a chunk with a file offset is written over the stream's bytes
+// there (counted from where the writer began). After a failed write it stops writing (and says so through
 // is_ok); a new file that ends up empty is removed when the writer closes.
 #include <array>
 
@@ -39,6 +40,7 @@ class FileWriterMP3 : public AudioSink {
 
  private:
   bool write(const std::uint8_t* bytes, std::uint32_t size, const char* operation);
+  void write_over(const AudioChunk& chunk);
 
   // All guarded by the sink lock.
   FileStream file_;
@@ -48,6 +50,7 @@ class FileWriterMP3 : public AudioSink {
   bool ok_ = true;
   bool closed_ = false;
   std::uint64_t total_ = 0;
+  std::uint64_t start_ = 0;  // where the stream begins in the file
   std::array<std::uint8_t, buffer_size> buffer_{};
   std::uint32_t fill_ = 0;
 };

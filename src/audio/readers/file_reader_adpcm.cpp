@@ -29,6 +29,11 @@ bool FileReaderADPCM::accepts() const {
          coefficient_count_ == 7 && h.block_align >= 7 * h.channels && h.sample_rate > 0;
 }
 
+std::int64_t FileReaderADPCM::decoded_per_block() const {
+  const int c = header_.channels;
+  return c > 0 ? (header_.block_align - 7 * c) * 8 / (c * 4) + 2 : 0;
+}
+
 AudioChunk FileReaderADPCM::describe(SharedBuffer blocks) const {
   return AudioChunk{std::move(blocks), header_.channels, 4, static_cast<std::int32_t>(header_.sample_rate),
                     header_.block_align};

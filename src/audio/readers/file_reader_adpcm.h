@@ -14,6 +14,8 @@ class FileReaderADPCM : public FileReaderWAVBlocks {
   bool accepts() const override;
   bool needs_fact() const override { return true; }
   AudioChunk describe(SharedBuffer blocks) const override;
+  // Every block starts afresh: no preroll.
+  std::int64_t decoded_per_block() const override;
 
  private:
   std::uint16_t coefficient_count_ = 0;

@@ -14,6 +14,9 @@ class FileReaderGSM : public FileReaderWAVBlocks {
   bool accepts() const override;
   bool needs_fact() const override { return true; }
   AudioChunk describe(SharedBuffer blocks) const override { return AudioChunk{std::move(blocks)}; }
+  std::int64_t decoded_per_block() const override { return 320; }
+  // The decoder's filters carry their state from frame to frame.
+  std::int64_t preroll_blocks() const override { return 1; }
 };
 
 }  // namespace cadenzo

@@ -45,8 +45,11 @@ void FileReaderMP3::find_audio_range() {
 }
 
 bool FileReaderMP3::confirm_stream() {
+  // Bytes that are no stream are not searched to their end: a large file of anything
+  // else is refused at once.
+  const std::int64_t limit = std::int64_t{audio_start_} + search_limit;
   for (;;) {
-    if (!ok_) return false;
+    if (!ok_ || stream_position() > limit) return false;
     if (!sync_search(reference_)) {
       read_more();
       if (end_reached()) return false;
@@ -87,10 +90,7 @@ void FileReaderMP3::read_vbr_header() {
     const double expected = static_cast<double>(frames) * frame_seconds() * reference_.bitrate * 125.0;
     if (std::abs(expected - audio_bytes) > 0.05 * audio_bytes) frames = 0;
     // The frames are all of the stated rate: that is the stream's average.
-    if (frames > 0) {
-      bitrate_ = reference_.bitrate * 1000;
-      return;
-    }
+    if (frames > 0) bitrate_ = reference_.bitrate * 1000;
   }
   if (!variable && frames == 0) {
     estimate_bitrate();
@@ -99,11 +99,19 @@ void FileReaderMP3::read_vbr_header() {
   if (variable) {
     frame_offsets_ = scan_frame_offsets(file_, audio_start_, audio_end_, reference_);
     frames = frame_offsets_.size();
+    if (frames > 0) bitrate_ = static_cast<int>(std::lround(std::min(audio_bytes * 8 / (frames * frame_seconds()), 1e9)));
   }
-  if (frames > 0) {
-    bitrate_ = static_cast<int>(std::lround(std::min(audio_bytes * 8 / (frames * frame_seconds()), 1e9)));
-  } else if (bitrate_ == 0) {
-    bitrate_ = reference_.bitrate * 1000;
+  if (bitrate_ == 0) bitrate_ = reference_.bitrate * 1000;
+  frame_bytes_ = reference_.sample_rate ? static_cast<double>(reference_.samples_per_frame) * bitrate_ / (8.0 * reference_.sample_rate) : 0;
+  if (frames == 0 && frame_bytes_ > 0) frames = static_cast<std::uint64_t>(std::llround(audio_bytes / frame_bytes_));
+  frame_count_ = static_cast<std::int64_t>(frames);
+  // The encoder's padding lies at the end of its own frames; a file that holds other
+  // frames than those its header counts keeps its end as it is.
+  const std::int64_t decoded = frame_count_ * reference_.samples_per_frame;
+  if (vbr && vbr->gapless && reference_.layer == 3 && vbr->encoder_delay + decoder_delay < decoded) {
+    gapless_ = true;
+    encoder_delay_ = vbr->encoder_delay;
+    if (vbr->frames == frames && encoder_delay_ + vbr->encoder_padding <= decoded) encoder_padding_ = vbr->encoder_padding;
   }
 }
 
@@ -200,19 +208,16 @@ bool FileReaderMP3::at_end() {
   return end_reached();
 }
 
-std::int64_t FileReaderMP3::seconds_to_units(double seconds) {
-  if (!(seconds > 0)) return audio_start_;
+double FileReaderMP3::frame_offset(std::int64_t frame) const {
   if (indexed()) {
-    const double frame = std::floor(seconds / frame_seconds());
-    if (frame >= static_cast<double>(frame_offsets_.size())) return audio_end_;
-    return frame_offsets_[static_cast<std::size_t>(frame)];
+    if (frame < 0) return audio_start_;
+    return frame < static_cast<std::int64_t>(frame_offsets_.size()) ? frame_offsets_[static_cast<std::size_t>(frame)] : audio_end_;
   }
-  const double bytes = bitrate_ * seconds / 8.0;
-  return std::min<std::int64_t>(audio_start_ + static_cast<std::int64_t>(std::min(bytes, 4.0e9)), audio_end_);
+  return std::min(audio_start_ + static_cast<double>(frame) * frame_bytes_, static_cast<double>(audio_end_));
 }
 
-double FileReaderMP3::units_to_seconds(std::int64_t units) {
-  const std::int64_t at = std::clamp<std::int64_t>(units, audio_start_, std::max(audio_start_, audio_end_));
+double FileReaderMP3::frame_at(std::int64_t offset) const {
+  const std::int64_t at = std::clamp<std::int64_t>(offset, audio_start_, std::max(audio_start_, audio_end_));
   if (indexed()) {
     const auto next = std::upper_bound(frame_offsets_.begin(), frame_offsets_.end(), at);
     if (next == frame_offsets_.begin()) return 0;
@@ -220,10 +225,33 @@ double FileReaderMP3::units_to_seconds(std::int64_t units) {
     const std::int64_t start = frame_offsets_[frame];
     const std::int64_t end = next == frame_offsets_.end() ? audio_end_ : *next;
     const double part = end > start ? static_cast<double>(at - start) / static_cast<double>(end - start) : 0;
-    return (static_cast<double>(frame) + std::min(part, 1.0)) * frame_seconds();
+    return static_cast<double>(frame) + std::min(part, 1.0);
   }
-  if (bitrate_ == 0) return 0;
-  return static_cast<double>(at - audio_start_) * 8 / bitrate_;
+  return frame_bytes_ > 0 ? static_cast<double>(at - audio_start_) / frame_bytes_ : 0;
+}
+
+std::int64_t FileReaderMP3::seconds_to_units(double seconds) {
+  if (!(seconds > 0) || reference_.samples_per_frame == 0) return audio_start_;
+  const double frame =
+      (std::min(seconds, 1.0e7) * reference_.sample_rate + static_cast<double>(lead_in())) / reference_.samples_per_frame;
+  if (indexed()) return static_cast<std::int64_t>(frame_offset(static_cast<std::int64_t>(std::floor(frame))));
+  return std::min<std::int64_t>(audio_start_ + static_cast<std::int64_t>(frame * frame_bytes_), audio_end_);
+}
+
+double FileReaderMP3::units_to_seconds(std::int64_t units) {
+  if (reference_.sample_rate == 0) return 0;
+  const double sample = frame_at(units) * reference_.samples_per_frame - static_cast<double>(lead_in());
+  return std::clamp(sample, 0.0, static_cast<double>(sample_count_unlocked())) / reference_.sample_rate;
+}
+
+std::int64_t FileReaderMP3::sample_count_unlocked() const {
+  const std::int64_t decoded = frame_count_ * reference_.samples_per_frame;
+  return std::max<std::int64_t>(decoded - (gapless_ ? encoder_delay_ + encoder_padding_ : 0), 0);
+}
+
+std::int64_t FileReaderMP3::sample_count() {
+  LockGuard guard(reader_lock_);
+  return sample_count_unlocked();
 }
 
 std::int64_t FileReaderMP3::length() {
@@ -238,14 +266,35 @@ std::int64_t FileReaderMP3::position() {
 
 void FileReaderMP3::seek(std::int64_t units) {
   LockGuard guard(reader_lock_);
-  const std::int64_t target = std::clamp<std::int64_t>(units, 0, file_size_);
+  seek_unlocked(std::clamp<std::int64_t>(units, 0, file_size_));
+}
+
+std::int64_t FileReaderMP3::seek_sample(std::int64_t sample) {
+  LockGuard guard(reader_lock_);
+  const std::int64_t per_frame = reference_.samples_per_frame;
+  if (!ok_ || per_frame == 0) return 0;
+  const std::int64_t raw = std::clamp<std::int64_t>(sample, 0, sample_count_unlocked()) + lead_in();
+  const std::int64_t frame = raw / per_frame;
+  if (frame == 0) {
+    seek_unlocked(0);
+  } else if (indexed()) {
+    seek_unlocked(static_cast<std::int64_t>(frame_offset(frame)));
+  } else {
+    // The estimate is within a byte or two of the frame's start: from half a frame
+    // before it, the first frame is this one.
+    seek_unlocked(std::llround(frame_offset(frame) - frame_bytes_ / 2));
+  }
+  return frame * per_frame - lead_in();
+}
+
+void FileReaderMP3::seek_unlocked(std::int64_t target) {
   if (target <= audio_start_) {
     deliver_from_ = 0;
     resyncing_ = false;
     reposition(audio_start_);
     return;
   }
-  deliver_from_ = static_cast<std::uint32_t>(target);
+  deliver_from_ = static_cast<std::uint32_t>(std::min<std::int64_t>(target, file_size_));
   if (indexed()) {
     // Back from the frame asked for: at least three frames, and the reservoir's reach
     // between the first of them and the last.

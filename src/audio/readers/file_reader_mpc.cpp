@@ -112,6 +112,12 @@ void FileReaderMPC::seek(std::int64_t units) {
   }
 }
 
+std::int64_t FileReaderMPC::seek_sample(std::int64_t sample) {
+  seek(sample);
+  drop_pending();
+  return position();
+}
+
 void FileReaderMPC::drop_pending() {
   LockGuard guard(reader_lock_);
   pending_ = {};

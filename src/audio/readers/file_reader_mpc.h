@@ -31,6 +31,9 @@ class FileReaderMPC : public MediaReader {
   AudioChunk pull(std::uint32_t max_frames) override;
 
   void drop_pending() override;
+  std::int64_t sample_count() override { return length(); }
+  // The library decodes from before the sample and drops what precedes it.
+  std::int64_t seek_sample(std::int64_t sample) override;
 
  private:
   struct Library;

@@ -136,6 +136,17 @@ bool FileReaderPCM::pump_units(std::int64_t units) {
   return true;
 }
 
+std::int64_t FileReaderPCM::sample_count() {
+  LockGuard guard(reader_lock_);
+  return header_.block_align ? length_unlocked() / header_.block_align : 0;
+}
+
+std::int64_t FileReaderPCM::seek_sample(std::int64_t sample) {
+  const std::int64_t frame = std::clamp<std::int64_t>(sample, 0, sample_count());
+  seek(frame * header_.block_align);
+  return frame;
+}
+
 int FileReaderPCM::bitrate() {
   return static_cast<int>(std::min<std::uint64_t>(std::uint64_t{header_.block_align} * header_.sample_rate * 8, 0x7FFFFFFF));
 }

@@ -27,6 +27,8 @@ class FileReaderPCM : public FileReaderWAV {
   bool pump_units(std::int64_t units) override;
   // At most `max_frames` frames; an empty chunk at the end or after a read error.
   AudioChunk pull(std::uint32_t max_frames) override;
+  std::int64_t sample_count() override;
+  std::int64_t seek_sample(std::int64_t sample) override;
 
   static constexpr std::uint32_t frames_per_pump = 5000;
 

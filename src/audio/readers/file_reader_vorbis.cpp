@@ -129,6 +129,17 @@ void FileReaderVorbis::seek(std::int64_t units) {
   }
 }
 
+std::int64_t FileReaderVorbis::seek_sample(std::int64_t sample) {
+  const std::int64_t target = std::clamp<std::int64_t>(sample, 0, length());
+  seek(target);
+  return target;
+}
+
+std::int64_t FileReaderVorbis::sample_at(double seconds) {
+  if (!(seconds > 0) || sample_rate_ <= 0) return 0;
+  return std::min(seconds_to_units(seconds + 0.5 / sample_rate_), length());
+}
+
 AudioChunk FileReaderVorbis::pull(std::uint32_t max_frames) {
   LockGuard guard(reader_lock_);
   if (!library_ || max_frames == 0) return {};

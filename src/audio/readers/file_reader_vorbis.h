@@ -29,6 +29,11 @@ class FileReaderVorbis : public MediaReader {
   bool pump_units(std::int64_t units) override;
   // At most 8192 frames, usually one decoded packet.
   AudioChunk pull(std::uint32_t max_frames) override;
+  // The library's own count and seek are exact to the sample.
+  std::int64_t sample_count() override { return length(); }
+  std::int64_t seek_sample(std::int64_t sample) override;
+  // Through the links, each at its own rate.
+  std::int64_t sample_at(double seconds) override;
 
   static constexpr std::uint32_t max_pull_frames = 8192;
 

@@ -17,7 +17,9 @@ std::int64_t FileReaderWAVBlocks::seconds_to_units(double seconds) {
 
 double FileReaderWAVBlocks::units_to_seconds(std::int64_t units) {
   if (header_.sample_rate == 0) return 0;
-  return static_cast<double>(units) * header_.samples_per_block / header_.sample_rate;
+  // The last block may be only partly sound.
+  const double samples = std::min<double>(static_cast<double>(units) * header_.samples_per_block, static_cast<double>(sample_count()));
+  return samples / header_.sample_rate;
 }
 
 std::int64_t FileReaderWAVBlocks::length() {
@@ -59,6 +61,20 @@ AudioChunk FileReaderWAVBlocks::pull(std::uint32_t max_blocks) {
   }
   if (blocks == 0) return {};
   return describe(bytes.slice(0, blocks * header_.block_align));
+}
+
+std::int64_t FileReaderWAVBlocks::sample_count() {
+  const std::int64_t decoded = length() * decoded_per_block();
+  const std::int64_t declared = header_.fact_samples;
+  return declared > 0 && declared <= decoded ? declared : decoded;
+}
+
+std::int64_t FileReaderWAVBlocks::seek_sample(std::int64_t sample) {
+  const std::int64_t per_block = decoded_per_block();
+  if (per_block <= 0) return 0;
+  const std::int64_t block = std::max<std::int64_t>(std::clamp<std::int64_t>(sample, 0, sample_count()) / per_block - preroll_blocks(), 0);
+  seek(block);
+  return block * per_block;
 }
 
 bool FileReaderWAVBlocks::pump_units(std::int64_t units) {

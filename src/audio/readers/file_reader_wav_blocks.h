@@ -19,12 +19,20 @@ class FileReaderWAVBlocks : public FileReaderWAV {
   bool pump_units(std::int64_t units) override;
   // At most `max_blocks` whole blocks.
   AudioChunk pull(std::uint32_t max_blocks) override;
+  // The "fact" chunk's count where it fits the blocks (the last block may be part
+  // empty), else every decoded sample.
+  std::int64_t sample_count() override;
+  std::int64_t seek_sample(std::int64_t sample) override;
 
   static constexpr std::uint32_t blocks_per_pump = 10;
 
  protected:
   // The format of the compressed chunks handed to the decoder.
   virtual AudioChunk describe(SharedBuffer blocks) const = 0;
+  // Sample frames the decoder makes of one block.
+  virtual std::int64_t decoded_per_block() const = 0;
+  // Blocks decoded before the one a seek asks for, so the decoder's history is there.
+  virtual std::int64_t preroll_blocks() const { return 0; }
 
  private:
   std::int64_t length_unlocked();

@@ -40,6 +40,12 @@ void MediaFile::restart() {
   reader_->drop_pending();
 }
 
+std::int64_t MediaFile::seek_sample(std::int64_t sample) {
+  const std::int64_t first = reader_->seek_sample(sample);
+  restart();
+  return first;
+}
+
 WString file_display_name(WStringView path) {
   const std::size_t slash = path.find_last_of(u"\\/");
   return WString(slash == WStringView::npos ? path : path.substr(slash + 1));

@@ -29,6 +29,9 @@ class MediaFile {
   // After a seek: drops what was decoded before it, so the next data is from the new
   // position.
   void restart();
+  // Seeks the reader to the sample (MediaReader::seek_sample) and restarts; returns the
+  // time-line index of the first sample frame that output() will deliver.
+  std::int64_t seek_sample(std::int64_t sample);
 
  private:
   WString type_name_;

@@ -9,6 +9,17 @@ std::uint32_t big_endian(const std::uint8_t* b) {
   return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
 }
 
+// LAME writes "LAME", FFmpeg "Lavf" or "Lavc"; both fill delay and padding alike.
+void read_encoder_extension(const std::uint8_t* frame, std::size_t size, std::size_t at, VbrHeader& vbr) {
+  if (at + 24 > size) return;
+  const std::uint8_t* tag = frame + at;
+  if (std::memcmp(tag, "LAME", 4) != 0 && std::memcmp(tag, "Lavf", 4) != 0 && std::memcmp(tag, "Lavc", 4) != 0) return;
+  const std::uint8_t* pads = tag + 21;
+  vbr.encoder_delay = (std::uint32_t{pads[0]} << 4) | (pads[1] >> 4);
+  vbr.encoder_padding = ((std::uint32_t{pads[1]} & 0x0F) << 8) | pads[2];
+  vbr.gapless = true;
+}
+
 }  // namespace
 
 std::uint64_t id3v2_tag_size(const std::uint8_t* bytes, std::size_t size) {
@@ -33,6 +44,15 @@ std::optional<VbrHeader> parse_vbr_header(const std::uint8_t* frame, std::size_t
     vbr.variable = frame[at] == 'X';
     const std::uint32_t flags = big_endian(frame + at + 4);
     if ((flags & 1) && at + 12 <= size) vbr.frames = big_endian(frame + at + 8);
+    // The optional fields (frames, bytes, a 100-byte table, quality), then the
+    // encoder's extension: a 9-byte version, 12 bytes of settings, then delay and
+    // padding as two 12-bit numbers.
+    constexpr std::size_t field_sizes[] = {4, 4, 100, 4};
+    std::size_t extension = at + 8;
+    for (unsigned bit = 0; bit < 4; ++bit) {
+      if (flags & (1u << bit)) extension += field_sizes[bit];
+    }
+    read_encoder_extension(frame, size, extension, vbr);
     return vbr;
   }
   // VBRI sits 32 bytes after the frame header: tag, version, delay, quality, bytes, frames.

@@ -17,6 +17,12 @@ std::uint64_t id3v2_tag_size(const std::uint8_t* bytes, std::size_t size);
 struct VbrHeader {
   std::uint32_t frames = 0;  // audio frames after the header's own; 0 when not given
   bool variable = false;     // "Xing" or VBRI; "Info" marks a constant bitrate
+  // From the encoder's extension of a Xing/Info header (LAME's, or FFmpeg's in the same
+  // layout): the samples the encoder put before the sound and after it. Without one the
+  // decoded frames are taken as they come.
+  bool gapless = false;
+  std::uint32_t encoder_delay = 0;
+  std::uint32_t encoder_padding = 0;
 };
 
 // The header in the frame at `frame` (`size` readable bytes, the frame's length at

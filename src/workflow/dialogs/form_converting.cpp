@@ -28,15 +28,25 @@ const char* outcome_name(conversion::Outcome outcome) {
 
 FormConverting::FormConverting(Form* parent, Properties& properties, WStringView source_path,
                                WStringView target_path, std::int64_t left, std::int64_t right)
+    : FormConverting(parent, properties, source_path, target_path) {
+  if (source_) span_ = span_of_units(source_->reader(), left, right);
+}
+
+FormConverting::FormConverting(Form* parent, Properties& properties, WStringView source_path,
+                               WStringView target_path, TimeSpan times)
+    : FormConverting(parent, properties, source_path, target_path) {
+  if (source_) span_ = span_of_seconds(source_->reader(), times);
+}
+
+FormConverting::FormConverting(Form* parent, Properties& properties, WStringView source_path,
+                               WStringView target_path)
     : DialogForm(parent, properties, u"FormConverting"),
       text_(make<ControlLabel>(u"frmConverting")),
       progress_(make<ControlProgress>(u"pbConverting")),
       cancel_(make<ControlButton>(u"btnCancel")),
       ticker_(make<WindowTicker>([this] { on_progress_tick(); })),
       source_(open_media_file(source_path)),
-      target_(target_path),
-      left_(left),
-      right_(right) {
+      target_(target_path) {
   // The bar only shows progress: the focus, and Enter, belong to Cancel.
   progress_.set_wants_focus(false);
   add_cancel_button(cancel_);
@@ -52,8 +62,8 @@ FormConverting::FormConverting(Form* parent, Properties& properties, WStringView
 // form closes at once rather than at the next progress tick.
 class FormConverting::Worker : public conversion::ConversionWorker {
  public:
-  Worker(MediaFile& source, std::int64_t left, std::int64_t right, int bitrate, WString target, CActive& done)
-      : ConversionWorker(source, left, right, bitrate, std::move(target)), done_(done) {}
+  Worker(MediaFile& source, SampleSpan span, int bitrate, WString target, CActive& done)
+      : ConversionWorker(source, span, bitrate, std::move(target)), done_(done) {}
   ~Worker() override {
     request_stop();
     wait();
@@ -89,16 +99,16 @@ FormConverting::~FormConverting() {
 
 bool FormConverting::has_room() const {
   if (!source_) return true;  // nothing will be written; the run says so
-  const double bytes = conversion::expected_output_bytes(source_->reader(), left_, right_, output_bitrate_);
+  const double bytes = conversion::expected_output_bytes(source_->reader(), span_, output_bitrate_);
   return conversion::has_room_for(target_, bytes);
 }
 
 bool FormConverting::run_conversion() {
-  get_log() << "FormConverting::run_conversion target=" << target_ << " left=" << left_ << " right=" << right_
+  get_log() << "FormConverting::run_conversion target=" << target_ << " first=" << span_.first << " end=" << span_.end
             << " bitrate=" << output_bitrate_ << "\n";
   if (source_) {
     done_ = std::make_unique<Done>(*this);
-    worker_ = std::make_unique<Worker>(*source_, left_, right_, output_bitrate_, target_, *done_);
+    worker_ = std::make_unique<Worker>(*source_, span_, output_bitrate_, target_, *done_);
     process_scheduler().set_active(*done_);
     worker_->start();
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio/core/sample_span.h"
 #include "audio/readers/media_file.h"
 #include "controls/control_button.h"
 #include "controls/control_label.h"
@@ -25,6 +26,10 @@ class FormConverting : public DialogForm {
   // `left` and `right` in the source's own units.
   FormConverting(Form* parent, Properties& properties, WStringView source_path, WStringView target_path,
                  std::int64_t left, std::int64_t right);
+  // Borders as times on the song's time line: the fragment starts and ends at the
+  // samples nearest to them.
+  FormConverting(Form* parent, Properties& properties, WStringView source_path, WStringView target_path,
+                 TimeSpan times);
   // Stops the worker and waits for it before the source goes.
   ~FormConverting() override;
 
@@ -39,6 +44,7 @@ class FormConverting : public DialogForm {
   int on_action(Control* sender, platform::Point where) override;
 
  private:
+  FormConverting(Form* parent, Properties& properties, WStringView source_path, WStringView target_path);
   class Worker;
   class Done;
   void on_progress_tick();
@@ -52,8 +58,7 @@ class FormConverting : public DialogForm {
   WindowTicker& ticker_;
   std::unique_ptr<MediaFile> source_;
   WString target_;
-  std::int64_t left_;
-  std::int64_t right_;
+  SampleSpan span_;
   int source_bitrate_ = 32000;
   int output_bitrate_ = 32000;
   std::unique_ptr<Done> done_;

@@ -57,7 +57,9 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
 
   conversion::Outcome outcome = conversion::Outcome::write_failed;
   {
-    FormConverting converting(&main, skin, request.source, target, request.left, request.right);
+    FormConverting converting = request.times
+                                    ? FormConverting(&main, skin, request.source, target, *request.times)
+                                    : FormConverting(&main, skin, request.source, target, request.left, request.right);
     if (converting.has_room()) {
       if (!converting.run_conversion()) return {};
       outcome = converting.outcome();

@@ -5,7 +5,9 @@
 // space, the conversion behind its progress form, and for "Assign" the ring-tone
 // setting. Runs modal forms over `main`; UI thread.
 #include <cstdint>
+#include <optional>
 
+#include "audio/core/sample_span.h"
 #include "base/wide_string.h"
 
 namespace cadenzo {
@@ -18,6 +20,9 @@ struct SaveRequest {
   std::int64_t left = 0;     // its borders, in the source's own units
   std::int64_t right = 0;
   bool assign = false;       // also make it the ring tone
+  // Borders as times instead (typed to the millisecond); when set, left and right are
+  // not used and the ring tone starts and ends at the samples nearest to these.
+  std::optional<TimeSpan> times{};
 };
 
 // The path of the MP3 written, or empty when nothing was (cancelled, refused, failed:

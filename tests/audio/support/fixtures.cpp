@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -50,8 +52,15 @@ std::vector<std::uint8_t> synthesize(const Tone& tone) {
   std::vector<std::uint8_t> out;
   out.reserve(frames * tone.channels * width);
   const double full = std::ldexp(1.0, tone.bits - 1) - 1;
+  std::uint32_t seed = 12345;
+  double soft = 0;
   for (std::size_t i = 0; i < frames; ++i) {
-    const double value = tone.amplitude * std::sin(2 * M_PI * tone.frequency * i / tone.sample_rate);
+    double value = tone.amplitude * std::sin(2 * M_PI * tone.frequency * i / tone.sample_rate);
+    if (tone.noise) {
+      seed = seed * 1664525u + 1013904223u;
+      soft = 0.6 * soft + 0.4 * (static_cast<double>(seed >> 8) / (1 << 23) - 1.0);
+      value = tone.amplitude * std::clamp(2 * soft, -1.0, 1.0);
+    }
     const auto sample = static_cast<std::int64_t>(std::llround(value * full));
     for (int c = 0; c < tone.channels; ++c) {
       if (width == 1) {
@@ -123,6 +132,82 @@ std::string pcm_wav(const std::string& name, const Tone& tone) {
   return path;
 }
 
+std::string encoded_with(const std::string& name, const Tone& tone, const std::vector<std::string>& command) {
+  return make_with(name, tone, std::vector<std::string>(command.begin() + 1, command.end()), command.front());
+}
+
+const std::vector<EncodedKind>& encoded_kinds() {
+  const auto noise = [](int channels, int rate) { return Tone{channels, 16, rate, 3.0, 0.5, 440, true}; };
+  static const std::vector<EncodedKind> kinds{
+      {"MP3 CBR", noise(2, 44100), {"lame", "--quiet", "--cbr", "-b", "128", "IN", "OUT"}},
+      {"MP3 VBR", noise(2, 44100), {"lame", "--quiet", "-V2", "IN", "OUT"}},
+      {"MP3 MPEG-2.5", noise(1, 8000), {"lame", "--quiet", "-V2", "IN", "OUT"}},
+      {"Ogg Vorbis", noise(2, 44100), {"oggenc", "-Q", "-o", "OUT", "IN"}},
+      {"Musepack", noise(2, 44100), {"mpcenc", "--silent", "--overwrite", "IN", "OUT"}},
+      {"MS ADPCM", noise(2, 22050), {"sox", "-q", "IN", "-e", "ms-adpcm", "OUT"}},
+      {"GSM", noise(1, 8000), {"sox", "-q", "IN", "-e", "gsm-full-rate", "OUT"}},
+      {"WAV", noise(2, 44100), {}},
+  };
+  return kinds;
+}
+
+EncodedSong encoded_song(const EncodedKind& kind, const std::string& tag) {
+  std::string name = tag + "_";
+  for (char c : kind.what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  const bool wav = kind.command.empty();
+  EncodedSong song;
+  song.wav = pcm_wav(name + ".source.wav", kind.tone);
+  if (wav) {
+    song.path = song.wav;
+  } else {
+    // Each tool knows its format by the name it writes.
+    const std::string& tool = kind.command.front();
+    const char* extension = tool == "lame" ? ".mp3" : tool == "oggenc" ? ".ogg" : tool == "mpcenc" ? ".mpc" : ".wav";
+    song.path = encoded_with(name + extension, kind.tone, kind.command);
+  }
+  return song;
+}
+
+std::vector<std::int16_t> ffmpeg_decode_mono(const std::string& path, int sample_rate) {
+  const std::string raw = path + ".s16";
+  std::filesystem::remove(raw);
+  if (run_program({"ffmpeg", "-v", "quiet", "-y", "-i", path, "-ac", "1", "-ar", std::to_string(sample_rate), "-f", "s16le", raw}) != 0) {
+    return {};
+  }
+  const auto bytes = read_file(raw);
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  return samples;
+}
+
+std::vector<std::int16_t> first_channel(const std::vector<std::uint8_t>& pcm, int channels) {
+  std::vector<std::int16_t> samples;
+  const std::size_t step = 2 * static_cast<std::size_t>(channels);
+  for (std::size_t i = 0; i + 1 < pcm.size(); i += step) samples.push_back(static_cast<std::int16_t>(pcm[i] | (pcm[i + 1] << 8)));
+  return samples;
+}
+
+int best_lag(const std::vector<std::int16_t>& whole, std::int64_t at, const std::vector<std::int16_t>& piece, int reach) {
+  int best = 0;
+  double best_score = -2;
+  for (int lag = -reach; lag <= reach; ++lag) {
+    double dot = 0, energy_piece = 0, energy_whole = 0;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      const std::int64_t j = at + lag + static_cast<std::int64_t>(i);
+      const double w = j >= 0 && j < static_cast<std::int64_t>(whole.size()) ? whole[static_cast<std::size_t>(j)] : 0.0;
+      dot += w * piece[i];
+      energy_piece += static_cast<double>(piece[i]) * piece[i];
+      energy_whole += w * w;
+    }
+    const double score = energy_piece > 0 && energy_whole > 0 ? dot / std::sqrt(energy_piece * energy_whole) : -1;
+    if (score > best_score) {
+      best_score = score;
+      best = lag;
+    }
+  }
+  return best;
+}
+
 std::string mp3_file(const std::string& name, const Tone& tone, int kbps) {
   return make_with(name, tone, {"--quiet", "--cbr", "--resample", std::to_string(tone.sample_rate / 1000.0), "-b", std::to_string(kbps),
                               "IN", "OUT"}, "lame");
@@ -174,6 +259,12 @@ WString device(const std::string& host_path) { return from_host_path(host_path);
 
 void Collector::on_data(const AudioChunk& chunk) {
   if (chunk.empty()) return;
+  if (chunk.file_offset >= 0) {
+    // Written over what came before, as a file writer does.
+    const auto at = static_cast<std::size_t>(chunk.file_offset);
+    if (at + chunk.data.length() <= bytes.size()) std::copy(chunk.data.data(), chunk.data.data() + chunk.data.length(), bytes.begin() + at);
+    return;
+  }
   format = chunk.with_data({});
   chunks.push_back(chunk);
   bytes.insert(bytes.end(), chunk.data.data(), chunk.data.data() + chunk.data.length());

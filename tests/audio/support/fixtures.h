@@ -17,6 +17,9 @@ struct Tone {
   double seconds = 1.0;
   double amplitude = 0.5;  // of full scale
   double frequency = 440.0;
+  // Instead of the sine: noise of that peak, softened above a few kHz, the same in
+  // every channel: a signal whose every sample can be told from its neighbours.
+  bool noise = false;
 };
 
 // Interleaved little-endian samples of a sine (8-bit unsigned, wider signed).
@@ -50,13 +53,42 @@ std::string mpc_file(const std::string& name, const Tone& tone);
 std::string gsm_wav(const std::string& name, const Tone& tone);
 std::string adpcm_wav(const std::string& name, const Tone& tone);
 
+// Encoded by any program: `command` with IN and OUT standing for the tone's WAV and
+// the file made; made once per process.
+std::string encoded_with(const std::string& name, const Tone& tone, const std::vector<std::string>& command);
+
+// A song made from a WAV by a peer, for tests that hold a reader to the WAV's time line.
+struct EncodedKind {
+  std::string what;
+  Tone tone;                         // of the WAV: noise
+  std::vector<std::string> command;  // IN and OUT as for encoded_with; empty: the WAV itself
+};
+// MP3 (constant and variable rate, MPEG-2.5), Ogg Vorbis, Musepack, MS ADPCM, GSM and
+// PCM WAV, three seconds each.
+const std::vector<EncodedKind>& encoded_kinds();
+struct EncodedSong {
+  std::string wav;   // what it was made from
+  std::string path;  // the song
+};
+// Made once per process; `tag` keeps the files of different tests apart.
+EncodedSong encoded_song(const EncodedKind& kind, const std::string& tag);
+
+// The file decoded by FFmpeg, mixed to mono, at `sample_rate`: signed 16-bit samples.
+std::vector<std::int16_t> ffmpeg_decode_mono(const std::string& path, int sample_rate);
+// The first channel of 16-bit PCM.
+std::vector<std::int16_t> first_channel(const std::vector<std::uint8_t>& pcm, int channels);
+// The lag (in samples, within +-`reach`) at which `piece` best matches `whole` from
+// `at`: 0 when piece[i] is whole[at + i].
+int best_lag(const std::vector<std::int16_t>& whole, std::int64_t at, const std::vector<std::int16_t>& piece, int reach);
+
 // Runs a program with arguments (no shell); its exit code, or -1.
 int run_program(const std::vector<std::string>& argv, bool quiet = true);
 
 // The device path of a host path.
 WString device(const std::string& host_path);
 
-// Collects what a push chain delivers.
+// Collects what a push chain delivers; encoded bytes with a file offset are written
+// over the bytes collected before.
 class Collector : public AudioSink {
  public:
   void on_data(const AudioChunk& chunk) override;

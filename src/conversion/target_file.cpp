@@ -1,0 +1,68 @@
+#include "conversion/target_file.h"
+
+#include <cstdio>
+#include <random>
+
+#include "base/log.h"
+#include "files/file_system.h"
+#include "files/path_text.h"
+
+namespace cadenzo::conversion {
+
+WString temporary_name_for(WStringView target, unsigned attempt) {
+  static thread_local std::minstd_rand random{std::random_device{}()};
+  const unsigned tag = static_cast<unsigned>(random()) ^ (attempt * 2654435761u);
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", tag);
+  return files::folder_part(target) + u"." + files::file_part(target) + u"." + to_wide(hex) + u".part";
+}
+
+TargetFile::TargetFile(WString target) : target_(std::move(target)) {
+  // Without a name even a killed process leaves nothing behind.
+  writer_ = std::make_unique<FileWriterMP3>(files::folder_part(target_), FileWriterMP3::Unnamed{});
+  if (writer_->is_ok()) return;
+  writer_.reset();
+  for (unsigned attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
+    WString name = temporary_name_for(target_, attempt);
+    if (files::create_new_file(name)) temporary_ = std::move(name);
+  }
+  if (temporary_.empty()) {
+    get_log() << "ERROR: TargetFile::TargetFile cannot create a file beside " << target_ << "\n";
+    return;
+  }
+  writer_ = std::make_unique<FileWriterMP3>(temporary_, false);
+}
+
+TargetFile::~TargetFile() {
+  writer_.reset();  // an unnamed file is gone with it
+  if (!temporary_.empty()) files::delete_file(temporary_);
+}
+
+// Where no file of that name exists: the target itself, or, to replace it, a hidden
+// name beside it that is then renamed over it.
+WString TargetFile::free_name_beside_target() const {
+  if (!files::file_info(target_).exists()) return target_;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    WString name = temporary_name_for(target_, attempt);
+    if (!files::file_info(name).exists()) return name;
+  }
+  return {};
+}
+
+bool TargetFile::commit() {
+  if (!writer_ || writer_->bytes_written() == 0) return false;
+  bool written = false;
+  if (temporary_.empty()) {
+    const WString name = free_name_beside_target();
+    written = !name.empty() && writer_->close_as(name) && (name == target_ || files::replace_file(name, target_));
+    if (!written && !name.empty() && name != target_) files::delete_file(name);
+  } else {
+    written = writer_->close() && files::replace_file(temporary_, target_);
+    if (written) temporary_.clear();
+  }
+  writer_.reset();
+  if (!written) get_log() << "ERROR: TargetFile::commit cannot write " << target_ << "\n";
+  return written;
+}
+
+}  // namespace cadenzo::conversion

@@ -1,0 +1,41 @@
+#pragma once
+// Where a run writes its MP3 until it is complete: a file without a name in the
+// target's folder or, where the file system cannot make one, a hidden temporary file
+// beside the target. Only commit() gives it the target's name, replacing an old target
+// at that moment; a file never committed is gone when this goes, so nothing partial is
+// left behind. One thread.
+#include <memory>
+
+#include "audio/encoder/file_writer_mp3.h"
+#include "base/wide_string.h"
+
+namespace cadenzo::conversion {
+
+class TargetFile {
+ public:
+  explicit TargetFile(WString target);
+  // Removes the file unless it was committed.
+  ~TargetFile();
+  TargetFile(const TargetFile&) = delete;
+  TargetFile& operator=(const TargetFile&) = delete;
+
+  // A file to write to was made.
+  bool is_ok() const { return writer_ != nullptr; }
+  // Valid while is_ok().
+  FileWriterMP3& writer() { return *writer_; }
+  // Puts the complete file on the disk under the target's name. False, with nothing
+  // left behind, when it holds nothing or any step fails.
+  bool commit();
+
+ private:
+  WString free_name_beside_target() const;
+
+  const WString target_;
+  std::unique_ptr<FileWriterMP3> writer_;
+  WString temporary_;  // the hidden file's name where there is one
+};
+
+// The name of the temporary file beside `target` that a run writes first.
+WString temporary_name_for(WStringView target, unsigned attempt);
+
+}  // namespace cadenzo::conversion
