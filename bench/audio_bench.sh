@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Side-by-side timings of cadenzo-cli against its peers, run by hand:
-#   bench/audio_bench.sh [CLI] [ROUNDS]
+#   bench/audio_bench.sh [CLI] [ROUNDS] [BASELINE_CLI]
 # Each pair runs alternately (A B A B ...); single-threaded pairs are pinned to one
-# core. Prints medians and ratios. Fixtures go to a temporary folder (about 60 MB).
+# core. Prints medians and ratios. A BASELINE_CLI (an earlier build) is timed in the
+# same rounds, so a change is measured against what it replaces, not against a
+# figure from another day. Fixtures go to a temporary folder (about 60 MB).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$root/build/app/cadenzo-cli}
 rounds=${2:-7}
+baseline=${3:-}
 work=$(mktemp -d /tmp/cadenzo-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 for tool in sox soxi lame taskset; do command -v $tool >/dev/null || { echo "bench: $tool missing" >&2; exit 1; }; done
@@ -47,6 +50,10 @@ for ((i = 0; i < rounds; i++)); do
   run_once soxi60 $pin soxi -D "$work/song60.mp3"
   run_once info3 $pin "$cli" info "$work/song3.mp3"
   run_once soxi3 $pin soxi -D "$work/song3.mp3"
+  if [ -n "$baseline" ]; then
+    run_once base_pinned $pin "$baseline" cut "$work/song3.mp3" --from 60 --to 90 --bitrate 64 --force -o "$work/base.mp3"
+    run_once base_free "$baseline" cut "$work/song3.mp3" --from 60 --to 90 --bitrate 64 --force -o "$work/base.mp3"
+  fi
 done
 
 cut=$(median cut_pinned); sox=$(median sox_pinned); lame=$(median lame_pinned); decode=$(median decode_pinned)
@@ -59,6 +66,12 @@ printf 'sox, one core                               %.3f  (%.2f x encode)\n' "$s
 printf 'cadenzo-cli cut, one core                   %.3f  (%.2f x floor, %.2f x sox)\n' "$cut" "$(ratio "$cut" "$floor")" "$(ratio "$cut" "$sox")"
 printf 'sox, free                                   %.3f\n' "$(median sox_free)"
 printf 'cadenzo-cli cut, free                       %.3f  (%.2f x sox free)\n' "$(median cut_free)" "$(ratio "$(median cut_free)" "$(median sox_free)")"
+if [ -n "$baseline" ]; then
+  printf 'baseline cut, one core                      %.3f  (%.2f x sox; this build %.2f x the baseline)\n' "$(median base_pinned)" \
+    "$(ratio "$(median base_pinned)" "$sox")" "$(ratio "$cut" "$(median base_pinned)")"
+  printf 'baseline cut, free                          %.3f  (%.2f x sox free; this build %.2f x the baseline)\n' "$(median base_free)" \
+    "$(ratio "$(median base_free)" "$(median sox_free)")" "$(ratio "$(median cut_free)" "$(median base_free)")"
+fi
 printf 'info, 60-minute MP3: cadenzo-cli %.4f  soxi -D %.4f  (%.2f x)\n' "$(median info60)" "$(median soxi60)" "$(ratio "$(median info60)" "$(median soxi60)")"
 printf 'info, 3-minute MP3:  cadenzo-cli %.4f  soxi -D %.4f  (%.2f x)\n' "$(median info3)" "$(median soxi3)" "$(ratio "$(median info3)" "$(median soxi3)")"
 
