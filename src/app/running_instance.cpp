@@ -76,7 +76,9 @@ int RunningInstance::EnumProc(platform::WindowHandle window) {
       get_log() << "RunningInstance::EnumProc window found 2\n";
       r.found = true;
       platform::set_foreground_window(window);
-      return 0;
+      // A message box of the running copy stands above its main window, which still
+      // wants the command line: the song it names opens once the box is answered.
+      return 1;
     }
   }
   return 1;

@@ -95,6 +95,28 @@ TEST_P(OpenOnOneDevice, ASecondCopyHandsItsSongToTheRunningOneWhichSwitchesToIt)
             "CurrentFolder=" + second_song().parent_path().string() + ";SelectedPath=" + second_song().string());
 }
 
+// While the running copy shows a message box, a second copy still hands its song to
+// the main form behind it; the song opens once the box is answered.
+TEST_P(OpenOnOneDevice, ASongHandedOverWhileAMessageBoxIsOpenOpensWhenItIsAnswered) {
+  const fs::path script = world->root() / "first.txt";
+  std::ofstream(script) << "wait form FormMain\n"
+                           "wait log \"OpenRequest::open not found\" 5\n"
+                           "wait log \"on_instance_command\" 30\n"
+                           "wait 0.5\n"
+                           "expect control frmStart hidden\n"
+                           "key Enter\n"
+                           "wait log " << quoted(started(first_song())) << " 5\n";
+  auto args = world->program_args(device());
+  args.insert(args.end(), {"--script", script.string(), (world->music() / "gone.wav").string()});
+  testing_support::ChildProcess first((world->program_folder() / "cadenzo").string(), args);
+  for (int i = 0; i < 250 && world->log_lines("OpenRequest::open not found").empty(); ++i) usleep(20000);
+  const auto second = testing_support::run_process((world->program_folder() / "cadenzo").string(),
+                                                   {first_song().string()}, 20000);
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(first.wait(40000), 0);
+  EXPECT_EQ(world->log_lines(started(first_song())).size(), 1u);
+}
+
 // A song dropped while the save dialog is open waits for the save to end: the ring
 // tone is made as asked, and then the dropped song opens.
 TEST_P(OpenOnOneDevice, ASongDroppedDuringASaveOpensWhenTheSaveIsDone) {

@@ -7,6 +7,8 @@
 
 #include "audio/support/fixtures.h"
 #include "base/command_line.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/messages.h"
 #include "workflow/dialogs/form_report.h"
 #include "workflow/main_form/form_main.h"
 #include "support/test_files.h"
@@ -79,7 +81,7 @@ TEST_F(OpenFromOutside, WhatCannotBeOpenedIsReportedAndAFolderIsShown) {
   EXPECT_EQ(run_modal(*main, "wait form FormMain\n" + drop(missing) + drop(unlisted) + drop(broken) + drop(inner)), "");
   const WString cannot_play = skin->translate(u"Invalid_media_type", u"");
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].text, u"This file cannot be found:\n" + device(missing));
+  EXPECT_EQ(boxes[0].text, u"This file cannot be found:\ngone.mp3\n" + device(folder) + u"\\");
   EXPECT_EQ(boxes[1].text, cannot_play);
   EXPECT_EQ(boxes[2].text, cannot_play);
   EXPECT_TRUE(main->panels().is_shown(MainPanel::file));
@@ -103,6 +105,23 @@ TEST_F(OpenFromOutside, SongsDroppedDuringADialogWaitForTheMainForm) {
   EXPECT_EQ(failure, "");
   EXPECT_EQ(main->selected_path(), device(song));
   EXPECT_FALSE(main->open_request().waiting());
+}
+
+// A second copy hands its song over while the user is in a dialog: the main form comes
+// forward for it, but the dialog stays in front of it, where the user's taps reach it.
+TEST_F(OpenFromOutside, AHandOverDuringADialogLeavesTheDialogInFront) {
+  const fs::path song = folder / "second.wav";
+  const WString line = join_command_line({device(song)});
+  const platform::CopyData data{0, static_cast<std::uint32_t>(2 * line.size()), line.data()};
+  const std::string failure = run_while(
+      "wait form FormReport\nwait 0.3\n" + press("btnOk") + "wait form FormMain\nwait control frmStart visible 3\n",
+      [&] {
+        platform::post_message(main->window(), platform::msg::copy_data, 0, reinterpret_cast<platform::LParam>(&data));
+        show_report(main.get(), *skin, u"Busy");
+        main->do_modal();
+      });
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(main->selected_path(), device(song));
 }
 
 }  // namespace

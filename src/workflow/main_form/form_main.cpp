@@ -7,6 +7,7 @@
 #include "base/registry_access.h"
 #include "controls/menus/language_menu.h"
 #include "platform/shell/message_box.h"
+#include "platform/window/window.h"
 #include "skin/language.h"
 #include "skin/properties.h"
 #include "workflow/dialogs/form_about.h"
@@ -433,6 +434,8 @@ bool FormMain::seek_by_keys(Key key) {
 void FormMain::on_instance_command(WStringView text) {
   get_log() << "FormMain::on_instance_command " << text << "\n";
   Form::on_instance_command(text);
+  // A dialog the user is in stays in front of the form it belongs to.
+  if (Form* dialog = Form::current_modal(); dialog && dialog != this) platform::set_foreground_window(dialog->window());
   open_request_.take_command_line(text);
 }
 

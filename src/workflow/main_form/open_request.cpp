@@ -66,7 +66,9 @@ void OpenRequest::open(const WString& path) {
   const files::FileInfo info = files::file_info(path);
   if (!info.exists()) {
     get_log() << "ERROR: OpenRequest::open not found path=" << path << "\n";
-    report(form_.properties()->translate(u"File_not_found", u"File_not_found") + u"\n" + path);
+    // The name first: on a small screen a long folder would push it out of the box.
+    report(form_.properties()->translate(u"File_not_found", u"File_not_found") + u"\n" + files::file_part(path) +
+           u"\n" + files::parent(path));
     return;
   }
   // Whatever was under way gives way to the new song.
