@@ -9,24 +9,20 @@
 #include "base/device_quirks.h"
 #include "base/log.h"
 #include "controls/install_controls.h"
+#include "conversion/target_file.h"
 #include "platform/shell/message_box.h"
+#include "platform/system/utf.h"
 #include "skin/form_automation.h"
 #include "skin/language.h"
 #include "skin/properties.h"
 #include "workflow/main_form/form_main.h"
+#include "workflow/saving/ringtone_folder.h"
 
 namespace cadenzo {
 
-namespace {
-
-constexpr WStringView instance_name = u"Cadenzo";
-
-}  // namespace
-
-int run_program(InstanceHandle instance, WStringView command_line) {
+int run_program(InstanceHandle instance) {
   Stopwatch stopwatch;
   stopwatch.start();
-  if (RunningInstance::show_running_instance_open_bracket(command_line, instance_name)) return 0;
 
   install_controls();
   install_form_automation();
@@ -47,12 +43,16 @@ int run_program(InstanceHandle instance, WStringView command_line) {
     get_log() << "==== load_settings " << stopwatch.lap() << "\n";
     // A song named at the start opens once the form runs.
     main_form->open_request().take_command_line(command_line);
+    // Saves killed before they were done may have left their temporary files.
+    conversion::remove_leftover_temporaries(ringtone_folder());
     wait_cursor.reset();
     RunningInstance::release_startup_lock();
     main_form->do_modal();
     save_settings(*main_form);
     main_form.reset();
   } else {
+    get_log() << "ERROR: run_program the skin " << default_skin_path << " cannot be used: "
+              << platform::utf8_to_utf16(properties->impl().problem(skin_version, screen)) << "\n";
     wait_cursor.reset();
     RunningInstance::release_startup_lock();
     platform::message_box({}, skin_failure_text, instance_name,

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <utility>
 
 #include "base/host_path.h"
 #include "base/log.h"
 #include "base/text_file.h"
+#include "platform/system/leftover_files.h"
 
 namespace cadenzo {
 
@@ -36,10 +39,27 @@ KeyValueMap parse_key_values(WStringView text) {
   return table;
 }
 
-bool KeyValueTable::load(WStringView path) {
+namespace {
+
+// The whole text of a file of at most `max_bytes`; nothing when it cannot be opened or
+// is larger (a refusal is logged under `who`).
+std::optional<WString> read_small_text_file(WStringView path, std::uint64_t max_bytes, const char* who) {
   FileStream stream(path, FileStream::read_mode);
-  if (!stream.is_open()) return false;
-  entries_ = parse_key_values(read_text_file(stream));
+  if (!stream.is_open()) return std::nullopt;
+  if (stream.size() > max_bytes) {
+    get_log() << "ERROR: " << who << " too large path=" << path << " size=" << static_cast<std::int64_t>(stream.size())
+              << " limit=" << static_cast<std::int64_t>(max_bytes) << "\n";
+    return std::nullopt;
+  }
+  return read_text_file(stream, static_cast<std::uint32_t>(max_bytes));
+}
+
+}  // namespace
+
+bool KeyValueTable::load(WStringView path, std::uint64_t max_bytes) {
+  auto text = read_small_text_file(path, max_bytes, "KeyValueTable::load");
+  if (!text) return false;
+  entries_ = parse_key_values(*text);
   return true;
 }
 
@@ -50,8 +70,9 @@ const WString* KeyValueTable::find(WStringView key) const {
 
 WString IniFile::get(WStringView key, WStringView fallback) {
   if (!table_) {
-    FileStream stream(path_, FileStream::read_mode);
-    table_ = stream.is_open() ? parse_key_values(read_text_file(stream)) : KeyValueMap{};
+    remove_leftovers();
+    const auto text = read_small_text_file(path_, max_bytes, "IniFile::get");
+    table_ = text ? parse_key_values(*text) : KeyValueMap{};
   }
   auto it = table_->find(WString(key));
   if (it == table_->end() || it->second.empty()) return WString(fallback);
@@ -68,10 +89,20 @@ void IniFile::set(WStringView key, WStringView value) {
   pending_ += u'\n';
 }
 
+void IniFile::remove_leftovers() {
+  if (std::exchange(swept_, true)) return;
+  const std::filesystem::path file(to_host_path(path_));
+  platform::remove_leftover_files(file.parent_path(), [prefix = file.filename().string() + ".tmp"](std::string_view name) {
+    return platform::pid_after_prefix(name, prefix);
+  });
+}
+
 bool IniFile::save() {
   if (!writing_) return true;
   writing_ = false;
+  remove_leftovers();
   const WString temporary = path_ + u".tmp" + render_int64(getpid());
+  platform::TemporaryFileGuard guard(to_host_path(temporary));
   bool ok;
   {
     TextFileWriter writer(temporary, FileStream::write_mode);

@@ -17,7 +17,11 @@ KeyValueMap parse_key_values(WStringView text);
 // A table loaded from a file; a failed load keeps the previous contents.
 class KeyValueTable {
  public:
-  bool load(WStringView path);
+  // False (keeping the table) when the file cannot be read or holds more than
+  // `max_bytes`; a refusal is logged.
+  bool load(WStringView path, std::uint64_t max_bytes = max_language_bytes);
+  // No language file comes near this.
+  static constexpr std::uint64_t max_language_bytes = 8 * 1024 * 1024;
   const WString* find(WStringView key) const;
   const KeyValueMap& entries() const { return entries_; }
   void clear() { entries_.clear(); }
@@ -44,8 +48,15 @@ class IniFile {
   // Writes what was set; true when there was nothing to write or it was written.
   bool save();
 
+  // A larger file is read as empty (and logged): settings are a few lines.
+  static constexpr std::uint64_t max_bytes = 1024 * 1024;
+
  private:
+  // Temporary files of writers killed before their rename; once per object.
+  void remove_leftovers();
+
   WString path_;
+  bool swept_ = false;
   WString pending_;
   bool writing_ = false;
   std::optional<KeyValueMap> table_;

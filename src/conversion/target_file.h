@@ -5,9 +5,12 @@
 // at that moment; a file never committed is gone when this goes, so nothing partial is
 // left behind. One thread.
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "audio/encoder/file_writer_mp3.h"
 #include "base/wide_string.h"
+#include "platform/system/leftover_files.h"
 
 namespace cadenzo::conversion {
 
@@ -33,9 +36,17 @@ class TargetFile {
   const WString target_;
   std::unique_ptr<FileWriterMP3> writer_;
   WString temporary_;  // the hidden file's name where there is one
+  // While a named temporary file exists, a terminating signal removes it.
+  std::optional<platform::TemporaryFileGuard> guard_;
 };
 
-// The name of the temporary file beside `target` that a run writes first.
+// The name of the temporary file beside `target` that a run writes first: hidden, and
+// carrying this process's id so that a leftover of a killed run can be told apart.
 WString temporary_name_for(WStringView target, unsigned attempt);
+// The writer's process id when `name` (without folder) is such a temporary file.
+std::optional<long> temporary_writer(std::string_view name);
+// Removes from `folder` the temporary files of runs whose process is gone; how many.
+// A new TargetFile does so in its folder.
+int remove_leftover_temporaries(WStringView folder);
 
 }  // namespace cadenzo::conversion
