@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/log.h"
+#include "platform/system/utf.h"
+
 namespace cadenzo {
 
 namespace {
@@ -14,9 +17,17 @@ using platform::RegistryRoot;
 using platform::RegistryStatus;
 using platform::RegistryType;
 
+// What the store noticed (a damaged file put aside) goes to the log. The notices are
+// taken before logging, so the log's own look at the registry finds none.
+void log_registry_notices() {
+  for (const auto& line : Registry::user().take_notices()) get_log() << platform::utf8_to_utf16(line) << "\n";
+}
+
 bool open_key(WStringView path, RegistryKey& key) {
   auto split = split_registry_path(path);
-  return split && Registry::user().create_key(split->root, split->subkey, key) == RegistryStatus::success;
+  const bool opened = split && Registry::user().create_key(split->root, split->subkey, key) == RegistryStatus::success;
+  log_registry_notices();
+  return opened;
 }
 
 }  // namespace
@@ -83,7 +94,9 @@ bool reg_write_string(WStringView path, WStringView name, WStringView value) {
     data.push_back(static_cast<std::byte>(unit >> 8));
   }
   data.insert(data.end(), 2, std::byte{0});
-  return Registry::user().set_value(key, name, RegistryType::string, data) == RegistryStatus::success;
+  const bool written = Registry::user().set_value(key, name, RegistryType::string, data) == RegistryStatus::success;
+  log_registry_notices();
+  return written;
 }
 
 bool reg_write_dword(WStringView path, WStringView name, std::uint32_t value) {
@@ -91,7 +104,9 @@ bool reg_write_dword(WStringView path, WStringView name, std::uint32_t value) {
   if (!open_key(path, key)) return false;
   std::byte data[4];
   for (int i = 0; i < 4; ++i) data[i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
-  return Registry::user().set_value(key, name, RegistryType::dword, data) == RegistryStatus::success;
+  const bool written = Registry::user().set_value(key, name, RegistryType::dword, data) == RegistryStatus::success;
+  log_registry_notices();
+  return written;
 }
 
 bool is_call_active() {

@@ -8,8 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace cadenzo::platform;
-  const auto keys = parse_registry_file(std::string_view(reinterpret_cast<const char*>(data), size));
-  const auto again = parse_registry_file(format_registry_file(keys));
+  const auto file = parse_registry_file(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto& keys = file.keys;
+  const auto again = parse_registry_file(format_registry_file(file)).keys;
   if (again.size() != keys.size()) std::abort();
   for (size_t i = 0; i < keys.size(); ++i) {
     if (again[i].values.size() != keys[i].values.size()) std::abort();

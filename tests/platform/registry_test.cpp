@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/registry/registry_file.h"
 
@@ -86,9 +90,10 @@ TEST(Registry, FileRoundTripKeepsEveryTypeAndSurvivesGarbage) {
       {u"Odd", {RegistryType::string, bytes_of(std::string("abc", 3))}},
       {u"Empty", {RegistryType::binary, {}}},
   };
-  const std::vector<RegistryFileKey> keys{{u"HKEY_CURRENT_USER\\Software\\XAMO", values}};
-  const std::string text = format_registry_file(keys);
-  const auto parsed = parse_registry_file(text);
+  RegistryFile file;
+  file.keys.push_back({u"HKEY_CURRENT_USER\\Software\\XAMO", values, {}});
+  const std::string text = format_registry_file(file);
+  const auto parsed = parse_registry_file(text).keys;
   ASSERT_EQ(parsed.size(), 1u);
   ASSERT_EQ(parsed[0].values.size(), values.size());
   for (size_t i = 0; i < values.size(); ++i) {
@@ -96,11 +101,94 @@ TEST(Registry, FileRoundTripKeepsEveryTypeAndSurvivesGarbage) {
     EXPECT_EQ(parsed[0].values[i].second.type, values[i].second.type);
     EXPECT_EQ(parsed[0].values[i].second.data, values[i].second.data) << i;
   }
-  // Lines a person broke are skipped; the rest is still read.
-  const auto damaged = parse_registry_file("\"Lost\"=dword:1\n[K]\n\"a\"=dword:zz\n\"b\"=hex(4):01,0\n\"c\n\"d\"=\"ok\"\n");
-  ASSERT_EQ(damaged.size(), 1u);
-  ASSERT_EQ(damaged[0].values.size(), 1u);
-  EXPECT_EQ(damaged[0].values[0].first, u"d");
+  // Lines a person broke are not read as values, but kept where they stood; the rest is
+  // still read.
+  const std::string broken = "\"Lost\"=dword:1\n[K]\n\"a\"=dword:zz\n\"b\"=hex(4):01,0\n\"c\n\"d\"=\"ok\"\n; note\n";
+  const auto damaged = parse_registry_file(broken);
+  EXPECT_FALSE(damaged.unreadable);
+  ASSERT_EQ(damaged.keys.size(), 1u);
+  ASSERT_EQ(damaged.keys[0].values.size(), 1u);
+  EXPECT_EQ(damaged.keys[0].values[0].first, u"d");
+  EXPECT_EQ(format_registry_file(damaged), "; Cadenzo registry\n" + broken.substr(0, 15) + "\n" + broken.substr(15));
+}
+
+std::string read_whole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_whole(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(Registry, LinesTheProgramCannotReadSurviveItsWritesInTheirPlace) {
+  std::filesystem::remove_all(test_file().parent_path());
+  const std::string person =
+      "; my notes\n"
+      "[HKEY_CURRENT_USER\\Software\\XAMO]\n"
+      "\"Big\"=qword:0000000100000000\n"
+      "\"Language\"=\"english\"\n"
+      "\"Broken\"=\"no end\n"
+      "\"List\"=hex(7):zz\n"
+      "plain garbage \x01\x02 here\n"
+      "\"Zoom\"=dword:00000002\n";
+  write_whole(test_file(), person);
+  Registry registry(test_file());
+  RegistryKey key;
+  ASSERT_EQ(registry.create_key(RegistryRoot::current_user, u"Software\\XAMO", key), RegistryStatus::success);
+  const std::byte one[4] = {std::byte{1}};
+  ASSERT_EQ(registry.set_value(key, u"Log", RegistryType::dword, one), RegistryStatus::success);
+  const std::string after = read_whole(test_file());
+  EXPECT_EQ(after,
+            "; Cadenzo registry\n; my notes\n\n[HKEY_CURRENT_USER\\Software\\XAMO]\n"
+            "\"Big\"=qword:0000000100000000\n\"Language\"=\"english\"\n\"Broken\"=\"no end\n\"List\"=hex(7):zz\n"
+            "plain garbage \x01\x02 here\n\"Log\"=dword:00000001\n\"Zoom\"=dword:00000002\n");
+  // The value a kept line followed goes: the line stays, at its key's end.
+  ASSERT_EQ(registry.delete_value(key, u"Language"), RegistryStatus::success);
+  EXPECT_NE(read_whole(test_file()).find("\"Zoom\"=dword:00000002\n\"Broken\"=\"no end\n"), std::string::npos);
+  for (const auto& entry : std::filesystem::directory_iterator(test_file().parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << "a readable file is not put aside";
+}
+
+TEST(Registry, AFileWithNothingReadableIsPutAsideOnceBeforeTheFirstWrite) {
+  std::filesystem::remove_all(test_file().parent_path());
+  constexpr char bytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR binary \xff\xfe junk\n";
+  const std::string garbage(bytes, sizeof bytes - 1);
+  write_whole(test_file(), garbage);
+  Registry registry(test_file());
+  RegistryKey key;
+  ASSERT_EQ(registry.create_key(RegistryRoot::current_user, u"Software\\XAMO", key), RegistryStatus::success);
+  const std::byte one[4] = {std::byte{1}};
+  ASSERT_EQ(registry.set_value(key, u"Log", RegistryType::dword, one), RegistryStatus::success);
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(test_file().parent_path()))
+    if (entry.path().filename().string().rfind("registry.damaged-", 0) == 0) copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(read_whole(copies[0]), garbage);
+  const auto notices = registry.take_notices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(copies[0].string()), std::string::npos);
+  EXPECT_TRUE(registry.take_notices().empty());
+}
+
+TEST(Registry, TemporaryFilesOfGoneWritersGoAtTheNextWriteAndLiveOnesStay) {
+  std::filesystem::remove_all(test_file().parent_path());
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const auto folder = test_file().parent_path();
+  const auto gone = folder / ("registry.tmp." + std::to_string(child));
+  const auto live = folder / "registry.tmp.1";
+  const auto foreign = folder / "registry.tmp.notes";
+  for (const auto& path : {gone, live, foreign}) write_whole(path, "left");
+  Registry registry(test_file());
+  RegistryKey key;
+  ASSERT_EQ(registry.create_key(RegistryRoot::current_user, u"Software\\XAMO", key), RegistryStatus::success);
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_TRUE(std::filesystem::exists(foreign));
 }
 
 TEST(Registry, EveryAcceptedNameRoundTripsThroughTheFile) {
@@ -108,11 +196,12 @@ TEST(Registry, EveryAcceptedNameRoundTripsThroughTheFile) {
       u"Software\\a]b", u"Software\\[x]", u"100%", u"%0041 stays", u"lone \xDC80 low", u"ends high \xD800",
       u"pair \xD83D\xDE00 kept", u"\xDFFF\xD800 reversed",
   };
-  std::vector<RegistryFileKey> keys;
+  RegistryFile file;
+  auto& keys = file.keys;
   for (const auto& name : names) {
-    keys.push_back({u"HKEY_CURRENT_USER\\" + name, {{name, {RegistryType::dword, bytes_of(std::string(4, '\0'))}}}});
+    keys.push_back({u"HKEY_CURRENT_USER\\" + name, {{name, {RegistryType::dword, bytes_of(std::string(4, '\0'))}}}, {}});
   }
-  const auto parsed = parse_registry_file(format_registry_file(keys));
+  const auto parsed = parse_registry_file(format_registry_file(file)).keys;
   ASSERT_EQ(parsed.size(), keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(parsed[i].path, keys[i].path) << i;
@@ -120,7 +209,7 @@ TEST(Registry, EveryAcceptedNameRoundTripsThroughTheFile) {
     EXPECT_EQ(parsed[i].values[0].first, names[i]) << i;
   }
   // A file written before the escapes keeps its meaning.
-  EXPECT_EQ(parse_registry_file("[HKEY_CURRENT_USER\\100% sure]\n")[0].path, u"HKEY_CURRENT_USER\\100% sure");
+  EXPECT_EQ(parse_registry_file("[HKEY_CURRENT_USER\\100% sure]\n").keys[0].path, u"HKEY_CURRENT_USER\\100% sure");
 }
 
 TEST(Registry, ControlCharactersInNamesAreRefusedBeforeAnythingIsWritten) {

@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <utility>
 #include <fstream>
 #include <sstream>
 
 #include "platform/registry/registry_file.h"
 #include "platform/system/host_folders.h"
+#include "platform/system/leftover_files.h"
 #include "platform/system/utf.h"
 
 namespace cadenzo::platform {
@@ -72,6 +76,7 @@ class FileLock {
 
 bool write_file_atomically(const std::filesystem::path& file, const std::string& text) {
   const auto temporary = file.string() + ".tmp." + std::to_string(getpid());
+  TemporaryFileGuard guard(temporary);
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   size_t done = 0;
@@ -97,7 +102,14 @@ bool write_file_atomically(const std::filesystem::path& file, const std::string&
 std::u16string_view registry_root_name(RegistryRoot root) { return root_names[static_cast<int>(root)]; }
 
 Registry& Registry::user() {
-  static Registry registry(config_folder() / "registry");
+  static Registry& registry = []() -> Registry& {
+    static Registry store(config_folder() / "registry");
+    // What killed writers left behind goes at the first look.
+    remove_leftover_files(store.file().parent_path(), [](std::string_view name) {
+      return pid_after_prefix(name, "registry.tmp.");
+    });
+    return store;
+  }();
   return registry;
 }
 
@@ -113,16 +125,57 @@ void Registry::refresh_locked() {
   }
   if (now == seen_) return;
   tree_.clear();
+  leading_.clear();
+  unreadable_ = false;
   seen_ = now;
   std::ifstream in(file_, std::ios::binary);
   if (!in) return;
   std::stringstream text;
   text << in.rdbuf();
-  for (auto& key : parse_registry_file(text.str())) {
+  RegistryFile file = parse_registry_file(text.str());
+  leading_ = std::move(file.leading);
+  unreadable_ = file.unreadable;
+  for (auto& key : file.keys) {
     auto& entry = tree_[fold(key.path)];
     entry.path = key.path;
-    for (auto& [name, value] : key.values) entry.values[fold(name)] = Value{name, std::move(value)};
+    auto kept = key.kept.begin();
+    const auto keep_up_to = [&](std::size_t after_values, const std::u16string& anchor) {
+      for (; kept != key.kept.end() && kept->after_values <= after_values; ++kept)
+        entry.kept.push_back({anchor, std::move(kept->text)});
+    };
+    keep_up_to(0, {});
+    for (std::size_t i = 0; i < key.values.size(); ++i) {
+      auto& [name, value] = key.values[i];
+      const std::u16string folded = fold(name);
+      entry.values[folded] = Value{name, std::move(value)};
+      keep_up_to(i + 1, folded);
+    }
   }
+}
+
+void Registry::put_aside_damaged_locked() {
+  if (!unreadable_) return;
+  unreadable_ = false;
+  const std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::filesystem::path copy = file_;
+  copy += std::string(".damaged-") + stamp;
+  std::error_code error;
+  for (int n = 2; std::filesystem::exists(copy, error) && n < 100; ++n) {
+    copy = file_;
+    copy += std::string(".damaged-") + stamp + "-" + std::to_string(n);
+  }
+  const bool copied = std::filesystem::copy_file(file_, copy, error);
+  notices_.push_back(std::string(copied ? "" : "ERROR: ") + "Registry: the file " + file_.string() +
+                     " held nothing readable; " + (copied ? "kept as " + copy.string() : "no copy: " + error.message()));
+}
+
+std::vector<std::string> Registry::take_notices() {
+  std::lock_guard guard(mutex_);
+  return std::exchange(notices_, {});
 }
 
 template <typename Change>
@@ -134,13 +187,32 @@ RegistryStatus Registry::modify_locked(Change&& change) {
   refresh_locked();
   const RegistryStatus status = change();
   if (status != RegistryStatus::success) return status;
-  std::vector<RegistryFileKey> keys;
+  put_aside_damaged_locked();
+  RegistryFile file;
+  file.leading = leading_;
   for (const auto& [folded, key] : tree_) {
-    RegistryFileKey out{key.path, {}};
+    RegistryFileKey out{key.path, {}, {}};
+    std::vector<KeptLine> orphans;
+    for (const auto& line : key.kept) {
+      // A line stays after the value it followed; one whose value is gone, at the key's end.
+      const auto anchor = line.after.empty() ? key.values.begin() : key.values.find(line.after);
+      if (!line.after.empty() && anchor == key.values.end()) {
+        orphans.push_back({SIZE_MAX, line.text});
+      } else {
+        const auto position = line.after.empty() ? 0 : std::distance(key.values.begin(), anchor) + 1;
+        out.kept.push_back({static_cast<std::size_t>(position), line.text});
+      }
+    }
+    std::stable_sort(out.kept.begin(), out.kept.end(),
+                     [](const KeptLine& a, const KeptLine& b) { return a.after_values < b.after_values; });
+    out.kept.insert(out.kept.end(), orphans.begin(), orphans.end());
     for (const auto& [folded_name, value] : key.values) out.values.emplace_back(value.name, value.value);
-    keys.push_back(std::move(out));
+    file.keys.push_back(std::move(out));
   }
-  const bool written = write_file_atomically(file_, format_registry_file(keys));
+  remove_leftover_files(file_.parent_path(), [prefix = file_.filename().string() + ".tmp."](std::string_view name) {
+    return pid_after_prefix(name, prefix);
+  });
+  const bool written = write_file_atomically(file_, format_registry_file(file));
   seen_.mtime_ns = -2;  // either way, the next look reads the file again
   return written ? RegistryStatus::success : RegistryStatus::access_denied;
 }

@@ -77,14 +77,25 @@ class Registry {
 
   const std::filesystem::path& file() const { return file_; }
 
+  // What the store had to say since the last call (a damaged file put aside), for the
+  // caller's log.
+  std::vector<std::string> take_notices();
+
  private:
   struct Value {
     std::u16string name;
     RegistryValue value;
   };
+  // A line of the file that was not understood, kept to be written back after the value
+  // it followed (`after`, folded; empty: right after the key's line).
+  struct KeptText {
+    std::u16string after;
+    std::string text;
+  };
   struct Key {
     std::u16string path;  // "HKEY_CURRENT_USER\Software\XAMO" as first created
     std::map<std::u16string, Value> values;  // by folded name
+    std::vector<KeptText> kept;
   };
   using Tree = std::map<std::u16string, Key>;  // by folded full path
 
@@ -95,9 +106,15 @@ class Registry {
   template <typename Change>
   RegistryStatus modify_locked(Change&& change);
 
+  // Before the first write over a file that held nothing readable: a copy beside it.
+  void put_aside_damaged_locked();
+
   std::filesystem::path file_;
-  std::mutex mutex_;  // guards tree_ and the file identity below
+  std::mutex mutex_;  // guards tree_, leading_, unreadable_, notices_ and the file identity below
   Tree tree_;
+  std::vector<std::string> leading_;  // kept lines before the first key
+  bool unreadable_ = false;
+  std::vector<std::string> notices_;
   struct FileIdentity {
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t mtime_ns = -1;

@@ -238,8 +238,11 @@ bool parse_value(std::string_view line, std::pair<std::u16string, RegistryValue>
 
 }  // namespace
 
-std::vector<RegistryFileKey> parse_registry_file(std::string_view text) {
-  std::vector<RegistryFileKey> keys;
+RegistryFile parse_registry_file(std::string_view text) {
+  RegistryFile file;
+  auto& keys = file.keys;
+  bool anything = false;
+  bool understood = false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -247,22 +250,40 @@ std::vector<RegistryFileKey> parse_registry_file(std::string_view text) {
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] == ';') continue;
+    // Blank lines and the file's own heading are the writer's; they come back by themselves.
+    if (line.empty() || line == header.substr(0, header.size() - 1)) continue;
+    if (line[0] != ';') anything = true;
     if (line.front() == '[' && line.back() == ']') {
-      keys.push_back({read_key_path(line.substr(1, line.size() - 2)), {}});
+      keys.push_back({read_key_path(line.substr(1, line.size() - 2)), {}, {}});
+      understood = true;
       continue;
     }
     std::pair<std::u16string, RegistryValue> entry;
-    if (!keys.empty() && parse_value(line, entry)) keys.back().values.push_back(std::move(entry));
+    if (!keys.empty() && line[0] != ';' && parse_value(line, entry)) {
+      keys.back().values.push_back(std::move(entry));
+      understood = true;
+    } else if (keys.empty()) {
+      file.leading.emplace_back(line);
+    } else {
+      keys.back().kept.push_back({keys.back().values.size(), std::string(line)});
+    }
   }
-  return keys;
+  file.unreadable = anything && !understood;
+  return file;
 }
 
-std::string format_registry_file(const std::vector<RegistryFileKey>& keys) {
+std::string format_registry_file(const RegistryFile& file) {
   std::string out(header);
-  for (const auto& key : keys) {
+  for (const auto& line : file.leading) out += line + "\n";
+  for (const auto& key : file.keys) {
     out += "\n" + key_line(key.path) + "\n";
-    for (const auto& [name, value] : key.values) {
+    auto kept = key.kept.begin();
+    const auto write_kept = [&](std::size_t after_values) {
+      for (; kept != key.kept.end() && kept->after_values <= after_values; ++kept) out += kept->text + "\n";
+    };
+    write_kept(0);
+    for (std::size_t index = 0; index < key.values.size(); ++index) {
+      const auto& [name, value] = key.values[index];
       out += quoted_text(name) + "=";
       std::u16string text;
       if (value.type == RegistryType::dword && value.data.size() == 4) {
@@ -284,7 +305,9 @@ std::string format_registry_file(const std::vector<RegistryFileKey>& keys) {
         }
       }
       out += "\n";
+      write_kept(index + 1);
     }
+    write_kept(SIZE_MAX);
   }
   return out;
 }
