@@ -5,17 +5,24 @@
 #include "base/file_stream.h"
 #include "base/log.h"
 #include "base/text_sink.h"
+#include "platform/system/utf.h"
 
 namespace cadenzo {
 
 namespace {
 
-std::vector<std::uint8_t> read_whole_file(WStringView path, bool& short_read) {
+std::vector<std::uint8_t> read_whole_file(WStringView path, bool& short_read, std::string& problem) {
   FileStream stream(path, FileStream::read_mode);
   short_read = false;
-  if (!stream.is_open()) return {};
+  if (!stream.is_open()) {
+    problem = "cannot open the file";
+    return {};
+  }
   const std::uint64_t size = stream.size();
-  if (size > 0x7FFFFFFF) return {};  // not a skin
+  if (size > PropertiesImpl::max_skin_bytes) {
+    problem = "larger than 256 MB (" + std::to_string(size) + " bytes): not a skin";
+    return {};
+  }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   const std::uint32_t got = stream.read(bytes.data(), static_cast<std::uint32_t>(size));
   if (got < size) {
@@ -51,9 +58,14 @@ PropertiesImpl::PropertiesImpl(WStringView skin_path, platform::Size screen, pla
     work_area_ = compute_work_area(static_capability_is_smartphone(), screen_, screen_info().dpi);
   }
   bool short_read = false;
-  image_ = SkinImage(read_whole_file(path_, short_read));
+  image_ = SkinImage(read_whole_file(path_, short_read, load_problem_));
   if (short_read) get_log() << "Error: skin [" << path_ << "] failed to load\n";
-  if (!image_.valid()) return;
+  if (!image_.valid()) {
+    get_log() << "ERROR: PropertiesImpl::PropertiesImpl skin [" << path_ << "] "
+              << platform::utf8_to_utf16(load_problem_.empty() ? "is not a valid skin: " + image_.problem() : load_problem_)
+              << "\n";
+    return;
+  }
   scale_ = choose_scale(image_, screen_).scale;
   if (pictures == Pictures::skip) return;
   for (const auto& name : image_.picture_names()) {
@@ -80,6 +92,17 @@ bool PropertiesImpl::check_version(WStringView expected_tag, platform::Size scre
   if (!valid() || !suits_device(image_.device())) return false;
   if (!expected_tag.empty() && image_.version() != expected_tag) return false;
   return (screen.width == 0 && screen.height == 0) || choose_scale(image_, screen).fits;
+}
+
+std::string PropertiesImpl::problem(WStringView expected_tag, platform::Size screen) const {
+  if (!load_problem_.empty()) return load_problem_;
+  if (!valid()) return "not a valid skin: " + image_.problem();
+  if (!suits_device(image_.device())) return "made for devices \"" + platform::utf16_to_utf8(image_.device()) + "\" only";
+  if (!expected_tag.empty() && image_.version() != expected_tag)
+    return "version tag \"" + platform::utf16_to_utf8(image_.version()) + "\", expected \"" + platform::utf16_to_utf8(expected_tag) + "\"";
+  if ((screen.width != 0 || screen.height != 0) && !choose_scale(image_, screen).fits)
+    return "no design fits the screen " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
+  return {};
 }
 
 std::uint32_t PropertiesImpl::find_form(WStringView name) {

@@ -2,6 +2,8 @@
 // A loaded skin file: the checked image, the scale chosen for the screen, the work
 // area, the skin's pictures and fonts loaded at that scale, and the searches by name
 // with their single-entry caches.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/window/types.h"
@@ -24,6 +26,12 @@ class PropertiesImpl {
   // Valid, suits this device, carries the tag (when one is asked for) and has a design
   // that fits the screen (unless the screen is (0, 0)). Changes nothing.
   bool check_version(WStringView expected_tag, platform::Size screen) const;
+  // Why check_version fails (empty when it passes): the file cannot be opened or is too
+  // large, the checker's reason, the device, the tag or the screen. For a skin's author.
+  std::string problem(WStringView expected_tag, platform::Size screen) const;
+
+  // Larger files are not read: no skin comes near it.
+  static constexpr std::uint64_t max_skin_bytes = 256ull * 1024 * 1024;
 
   const WString& path() const { return path_; }
   const SkinImage& image() const { return image_; }
@@ -46,6 +54,7 @@ class PropertiesImpl {
 
  private:
   WString path_;
+  std::string load_problem_;  // the file could not be read; empty when it was
   SkinImage image_;
   platform::Size screen_;
   platform::Size work_area_;

@@ -51,7 +51,7 @@ int check_skin(const CheckRequest& request, std::string& out) {
          std::to_string(screen.width) + "x" + std::to_string(screen.height) + " at " +
          std::to_string(request.device.dpi) + " dpi\n";
   if (!skin.valid()) {
-    out += "not a valid skin: " + skin.image().problem() + "\n";
+    out += skin.problem({}, {0, 0}) + "\n";
     return 2;
   }
   bool all_good = true;
