@@ -45,6 +45,23 @@ TEST(KeyValueParser, Cases) {
   for (const auto& c : cases) EXPECT_EQ(parse_key_values(c.text), c.expected) << platform::utf16_to_utf8(c.text);
 }
 
+TEST(IniFile, FilesLargerThanTheirLimitAreNotRead) {
+  const WString settings = test_file("Huge.ini");
+  write_bytes(settings, "CurrentFolder \\Music\n");
+  std::filesystem::resize_file(to_host_path(settings), IniFile::max_bytes + 1);
+  EXPECT_EQ(IniFile(settings).get(u"CurrentFolder", u"none"), u"none");
+  std::filesystem::resize_file(to_host_path(settings), IniFile::max_bytes);
+  EXPECT_EQ(IniFile(settings).get(u"CurrentFolder", u"none"), u"\\Music");
+
+  const WString language = test_file("Huge.lng");
+  write_bytes(language, "Menu Menu\n");
+  KeyValueTable table;
+  EXPECT_TRUE(table.load(language));
+  std::filesystem::resize_file(to_host_path(language), KeyValueTable::max_language_bytes + 1);
+  KeyValueTable refused;
+  EXPECT_FALSE(refused.load(language));
+}
+
 TEST(IniFile, WritesMarkedUtf16LinesAndReadsThemBackWithSpaces) {
   const WString path = test_file("Settings.ini");
   {

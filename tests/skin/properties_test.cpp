@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "base/host_path.h"
@@ -104,6 +105,33 @@ TEST_F(PropertiesTest, AnInvalidSkinIsReportedAtTheFirstLookup) {
   EXPECT_FALSE(skin.check_version(u"Cadenzo_1.1", {240, 320}));
   EXPECT_FATAL(skin.find_form(u"frmMain"), "Skin file \\{.*bad.skin\\} was invalid, but no check_version performed",
                "report_no_skin");
+}
+
+TEST_F(PropertiesTest, AnUnusableSkinSaysWhy) {
+  const std::string root = std::getenv("CADENZO_TEST_ROOT");
+  const std::string huge = root + "/huge.skin";
+  {
+    std::ofstream(huge, std::ios::binary) << "x";
+  }
+  std::filesystem::resize_file(huge, PropertiesImpl::max_skin_bytes + 1);  // sparse: costs nothing
+  struct Case {
+    std::string path;
+    std::string problem;
+  } cases[] = {
+      {root + "/absent.skin", "cannot open the file"},
+      {huge, "larger than 256 MB"},
+      {root + "/bad.skin", "not a valid skin: "},
+  };
+  std::ofstream(root + "/bad.skin") << std::string(600, 'x');
+  for (const auto& c : cases) {
+    PropertiesImpl skin(from_host_path(c.path), {240, 320}, {0, 0}, PropertiesImpl::Pictures::skip);
+    EXPECT_FALSE(skin.valid()) << c.path;
+    EXPECT_EQ(skin.problem(u"Cadenzo_1.1", {240, 320}).rfind(c.problem, 0), 0u) << skin.problem({}, {});
+  }
+  PropertiesImpl good(from_host_path(testing_support::test_skin_folder() + "/test.skin"), {240, 320}, {0, 0},
+                      PropertiesImpl::Pictures::skip);
+  EXPECT_EQ(good.problem(u"Cadenzo_1.1", {240, 320}), "");
+  EXPECT_EQ(good.problem(u"Other_2.0", {240, 320}), "version tag \"Cadenzo_1.1\", expected \"Other_2.0\"");
 }
 
 TEST_F(PropertiesTest, TypedGettersAndTheirDefaults) {

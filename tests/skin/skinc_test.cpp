@@ -232,6 +232,9 @@ TEST(Skinc, CheckTellsWhatADeviceGets) {
   EXPECT_NE(result.out.find("missing bitmaps:\n  " + root() + "/art/button.bmp"), std::string::npos) << result.out;
   EXPECT_NE(skinc({"check", lonely}).out.find("device: pocketpc5 480x640 at 192 dpi"), std::string::npos);
   EXPECT_EQ(skinc({"check"}).exit_code, 2);
+  result = skinc({"check", root() + "/absent.skin"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.out.find("cannot open the file"), std::string::npos) << result.out;
 }
 
 TEST(BitmapSize, ReadsTheHeaderOnly) {
