@@ -1,12 +1,14 @@
 // The entry point: --help and --version first (they need nothing else), then the
 // device and display options, then the songs, which become the program's own command
 // line: absolute device paths, so that a running copy handed the line finds them too.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/program_options.h"
+#include "app/running_instance.h"
 #include "app/startup.h"
 #include "base/command_line.h"
 #include "base/host_path.h"
@@ -23,6 +25,7 @@ int usage_error(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using cadenzo::platform::DisplaySession;
   // A file-size limit makes a save fail with an error rather than end the program.
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -38,19 +41,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cadenzo: %s\n", error.c_str());
     return cadenzo::usage_exit_code;
   }
-  cadenzo::platform::DisplayOptions display_options;
-  if (!cadenzo::platform::DisplaySession::take_options(args, display_options, error)) return usage_error(error);
+  const bool scripted = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+    return arg == "--script" || arg.rfind("--script=", 0) == 0;
+  });
+  auto plan = DisplaySession::plan(args, error);
+  if (!plan) {
+    if (scripted) {
+      std::fprintf(stderr, "cadenzo: %s
+", error.c_str());
+      return DisplaySession::script_failed_exit_code;
+    }
+    return usage_error(error);
+  }
   const cadenzo::ProgramOptions options = cadenzo::parse_program_options(args);
   if (options.action == cadenzo::ProgramOptions::Action::usage_error) return usage_error(options.error);
 
   std::vector<cadenzo::WString> songs;
   for (const auto& song : options.songs) songs.push_back(cadenzo::absolute_device_path(song));
-  // The display comes before the program: its windows appear on it.
-  auto display = cadenzo::platform::DisplaySession::start(display_options, error);
-  if (!error.empty()) {
-    std::fprintf(stderr, "cadenzo: %s\n", error.c_str());
-    return cadenzo::usage_exit_code;
+  const cadenzo::WString command_line = cadenzo::join_command_line(songs);
+  // A second copy hands its songs over before it opens any window of its own.
+  switch (cadenzo::RunningInstance::show_running_instance_open_bracket(command_line, cadenzo::instance_name)) {
+    case cadenzo::InstanceCheck::handed_over: return 0;
+    case cadenzo::InstanceCheck::undecided: return cadenzo::undecided_exit_code;
+    case cadenzo::InstanceCheck::alone: break;
   }
-  const int exit_code = cadenzo::run_program(1, cadenzo::join_command_line(songs));
+  // The display comes before the program: its windows appear on it.
+  auto display = DisplaySession::start(std::move(*plan));
+  const int exit_code = cadenzo::run_program(1, command_line);
   return display ? display->finish(exit_code) : exit_code;
 }

@@ -1,17 +1,25 @@
 #pragma once
 // The single-instance hand-over: a second copy of the program gives its command line
-// to the running one and ends. UI thread, at start-up.
+// to the running one and ends. It decides within a few seconds whatever the others do:
+// a copy that is still starting (holding the start-up lock) or that lives but does not
+// answer is never taken for "no copy running". UI thread, at start-up.
 #include "base/wide_string.h"
 #include "platform/window/types.h"
 
 namespace cadenzo {
 
+enum class InstanceCheck {
+  alone,        // no other copy runs: start, holding the start-up lock
+  handed_over,  // the running copy took the command line (or its dialog came forward): end
+  undecided,    // another copy is starting, or runs and does not answer: end, saying so
+};
+
+// The exit code of a copy that could not tell whether another one runs.
+inline constexpr int undecided_exit_code = 75;
+
 class RunningInstance {
  public:
-  // True when another copy runs and has been handed the command line (or its dialog
-  // was brought forward): the caller must end at once. Holds the start-up lock on
-  // return when it could be taken.
-  static bool show_running_instance_open_bracket(WStringView command_line, WStringView instance_name);
+  static InstanceCheck show_running_instance_open_bracket(WStringView command_line, WStringView instance_name);
   // The visitor of the top-level windows: 1 to go on, 0 to stop.
   static int EnumProc(platform::WindowHandle window);
   // Releases the start-up lock if this process holds it; safe to call again.

@@ -20,7 +20,7 @@
 
 namespace cadenzo {
 
-int run_program(InstanceHandle instance) {
+int run_program(InstanceHandle instance, WStringView command_line) {
   Stopwatch stopwatch;
   stopwatch.start();
 

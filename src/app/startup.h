@@ -6,9 +6,11 @@
 namespace cadenzo {
 
 inline constexpr int skin_failure_exit_code = 1;
+inline constexpr WStringView instance_name = u"Cadenzo";
 
-// `command_line` names the songs to open, as join_command_line writes them; the first
-// opens once the main form runs, or, when a copy runs already, that copy gets the line.
+// After the single-instance check: the program, holding the start-up lock until its
+// main form is built. `command_line` names the songs to open, as join_command_line
+// writes them; the first opens once the main form runs.
 int run_program(InstanceHandle instance, WStringView command_line);
 
 }  // namespace cadenzo

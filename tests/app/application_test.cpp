@@ -59,7 +59,7 @@ TEST(Application, ARefusedRuntimeFolderIsReportedNotPassedOverQuietly) {
   std::filesystem::create_directories(folder);
   ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(RunningInstance::show_running_instance_open_bracket(u"", u"Cadenzo"));
+  EXPECT_EQ(RunningInstance::show_running_instance_open_bracket(u"", u"Cadenzo"), InstanceCheck::alone);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("warning: the runtime folder " + folder.string()), std::string::npos) << err;
   RunningInstance::release_startup_lock();

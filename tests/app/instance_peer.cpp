@@ -6,6 +6,9 @@
 //                        DIR/foreground when it is brought to the front
 //   watch DIR            logs a line every 20 ms until the registry value Probe is 7,
 //                        then writes DIR/seen
+//   collect DIR COUNT    like serve, but adds each text it is handed to DIR/received,
+//                        a line each, and quits after COUNT of them
+//   hold-lock DIR        takes the start-up lock, writes DIR/locked and holds it 20 s
 // Each mode writes DIR/ready once it can be found. Exits 3 after 20 s of waiting.
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "base/registry_access.h"
 #include "platform/system/utf.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/named_mutex.h"
 #include "platform/window/window.h"
 
 using namespace cadenzo;
@@ -43,8 +47,46 @@ int run_loop(platform::WindowHandle window) {
   return 0;
 }
 
+// The running copy's main window; `on_text` gets each handed-over text.
+platform::WindowHandle main_window(const Application& application) {
+  platform::register_window_class({application.window_class_name(), 0, platform::default_window_procedure});
+  return platform::create_window({application.window_class_name(), u"Cadenzo", platform::window_style::visible, {}, {}});
+}
+
+std::u16string text_of(platform::LParam lp) {
+  const auto* data = reinterpret_cast<const platform::CopyData*>(lp);
+  return std::u16string(static_cast<const char16_t*>(data->data), data->size / 2);
+}
+
+int collect(int count) {
+  static int left = count;
+  if (RunningInstance::show_running_instance_open_bracket(u"", u"Cadenzo") != InstanceCheck::alone) return 4;
+  Application application(1, u"Cadenzo");
+  const auto window = main_window(application);
+  platform::set_window_procedure(window, [](platform::WindowHandle w, std::uint32_t id, platform::WParam wp,
+                                            platform::LParam lp) -> platform::MessageResult {
+    if (id == msg::copy_data) {
+      std::ofstream(folder + "/received", std::ios::app | std::ios::binary) << platform::utf16_to_utf8(text_of(lp)) << "\n";
+      if (--left == 0) platform::post_quit_message(0);
+      return 1;
+    }
+    return platform::default_window_procedure(w, id, wp, lp);
+  });
+  RunningInstance::release_startup_lock();
+  touch("ready");
+  return run_loop(window);
+}
+
+int hold_lock() {
+  platform::NamedMutex mutex;
+  if (!mutex.open(u"PelmarkClass_Cadenzo") || !mutex.lock()) return 5;
+  touch("locked");
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  return 0;
+}
+
 int serve(int hold_ms) {
-  if (RunningInstance::show_running_instance_open_bracket(u"", u"Cadenzo")) return 4;  // must be alone
+  if (RunningInstance::show_running_instance_open_bracket(u"", u"Cadenzo") != InstanceCheck::alone) return 4;  // must be alone
   touch("locked");
   std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
   Application application(1, u"Cadenzo");
@@ -117,5 +159,7 @@ int main(int argc, char** argv) {
   if (mode == "serve") return serve(argc > 3 ? std::atoi(argv[3]) : 0);
   if (mode == "dialog") return dialog();
   if (mode == "watch") return watch();
+  if (mode == "collect") return collect(argc > 3 ? std::atoi(argv[3]) : 1);
+  if (mode == "hold-lock") return hold_lock();
   return 2;
 }

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include "base/command_line.h"
 #include "base/host_path.h"
@@ -106,6 +113,94 @@ TEST_F(SingleInstance, ASilentClientOfTheRunningCopyHoldsUpNoStartUp) {
   EXPECT_NE(read_file(dir + "/received").find("after silence"), std::string::npos);
   EXPECT_EQ(running.wait(), 0);
   for (int fd : clients) close(fd);
+}
+
+TEST_F(SingleInstance, IdleConnectionsFillingTheRunningCopyDoNotSplitIt) {
+  ChildProcess running(peer(), {"collect", dir, "1"});
+  ASSERT_TRUE(wait_for_file(dir + "/ready"));
+  std::vector<int> crowd;
+  for (int i = 0; i < 100; ++i) {
+    const auto clients = silent_clients();
+    crowd.insert(crowd.end(), clients.begin(), clients.end());
+  }
+  const auto second = run_process(app_binary("cadenzo"), {"after the crowd"});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(read_file(dir + "/received"), "\"after the crowd\"\n");
+  EXPECT_EQ(running.wait(), 0);
+  for (int fd : crowd) close(fd);
+}
+
+TEST_F(SingleInstance, AClientTricklingItsRequestIsDroppedAtTheRequestsDeadline) {
+  ChildProcess running(peer(), {"collect", dir, "1"});
+  ASSERT_TRUE(wait_for_file(dir + "/ready"));
+  const auto clients = silent_clients();
+  ASSERT_EQ(clients.size(), 1u);
+  // A frame header that promises more, then one byte now and then: each byte comes well
+  // within any per-read limit, the whole never.
+  const char header[4] = {16, 0, 0, 0};
+  ASSERT_EQ(send(clients[0], header, 4, MSG_NOSIGNAL), 4);
+  bool dropped = false;
+  for (int i = 0; i < 30 && !dropped; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    char buffer[1];
+    dropped = send(clients[0], "x", 1, MSG_NOSIGNAL) != 1 || recv(clients[0], buffer, 1, MSG_DONTWAIT) == 0;
+  }
+  EXPECT_TRUE(dropped) << "the server still waits after 9 s";
+  close(clients[0]);
+  EXPECT_EQ(run_process(app_binary("cadenzo"), {"next"}).exit_code, 0);
+  EXPECT_EQ(running.wait(), 0);
+}
+
+TEST_F(SingleInstance, ManyCopiesStartedAtOnceHandOverEveryCommandLine) {
+  constexpr int copies = 24;
+  ChildProcess running(peer(), {"collect", dir, std::to_string(copies)});
+  ASSERT_TRUE(wait_for_file(dir + "/ready"));
+  std::vector<std::unique_ptr<ChildProcess>> started;
+  for (int i = 0; i < copies; ++i)
+    started.push_back(std::make_unique<ChildProcess>(app_binary("cadenzo"), std::vector<std::string>{"copy-" + std::to_string(i)}));
+  for (auto& copy : started) EXPECT_EQ(copy->wait(), 0);
+  EXPECT_EQ(running.wait(), 0);
+  std::multiset<std::string> lines;
+  std::istringstream received(read_file(dir + "/received"));
+  for (std::string line; std::getline(received, line);) lines.insert(line);
+  std::multiset<std::string> expected;
+  for (int i = 0; i < copies; ++i) expected.insert("copy-" + std::to_string(i));
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(SingleInstance, ANewCopyDecidesWithinSecondsWhenTheOthersStallIt) {
+  // A copy that never finishes starting: it keeps the start-up lock.
+  {
+    ChildProcess holder(peer(), {"hold-lock", dir});
+    ASSERT_TRUE(wait_for_file(dir + "/locked"));
+    const auto second = run_process(app_binary("cadenzo"), {"waiting"});
+    EXPECT_EQ(second.exit_code, 75) << second.err;
+    EXPECT_NE(second.err.find("another copy is starting"), std::string::npos) << second.err;
+    EXPECT_LT(second.seconds, 8.0);
+  }
+  // A socket that takes connections and never answers: a copy that lives but is stuck.
+  const pid_t stuck = fork();
+  if (stuck == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(stuck, 0);
+  const auto path = platform::runtime_folder() / ("instance-" + std::to_string(stuck) + ".sock");
+  ASSERT_TRUE(platform::ensure_private_folder(platform::runtime_folder()));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.string().size() + 1);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 64), 0);
+  const auto third = run_process(app_binary("cadenzo"), {"stuck"});
+  close(listener);
+  std::filesystem::remove(path);
+  kill(stuck, SIGKILL);
+  waitpid(stuck, nullptr, 0);
+  EXPECT_EQ(third.exit_code, 75) << third.err;
+  EXPECT_NE(third.err.find("does not answer"), std::string::npos) << third.err;
+  EXPECT_LT(third.seconds, 8.0);
 }
 
 TEST_F(SingleInstance, AloneTheProgramStartsAndWithoutASkinEndsWithTheMessage) {

@@ -3,6 +3,7 @@
 // drop-down, popup menus with a submenu, message boxes, the native edit box and the
 // title-bar OK button. Runs in a desktop window, or headless with --headless or
 // --script FILE (see the README for keys and scripts).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,10 +51,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shell-demo: %s\n", error.c_str());
     return 2;
   }
+  const bool scripted = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+    return arg == "--script" || arg.rfind("--script=", 0) == 0;
+  });
   auto display = DisplaySession::start(args, error, "Cadenzo shell demo");
   if (!error.empty() || !display) {
     std::fprintf(stderr, "shell-demo: %s\n", error.empty() ? "no display: use --headless or --script FILE" : error.c_str());
-    return 2;
+    return scripted && !error.empty() ? DisplaySession::script_failed_exit_code : 2;
   }
   shell_demo::register_demo_templates();
   const auto windows = shell_demo::create_demo_windows(on_message);

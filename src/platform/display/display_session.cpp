@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -66,6 +67,34 @@ class HeadlessSession : public DisplaySession {
   std::unique_ptr<ScriptRunner> runner_;
 };
 
+// The script's text: a regular file (not a folder, a device or a pipe without end) of
+// at most max_script_bytes.
+bool read_script_file(const std::string& path, std::string& text, std::string& error) {
+  std::error_code code;
+  const auto status = std::filesystem::status(path, code);
+  if (code || !std::filesystem::exists(status)) {
+    error = "cannot read the script " + path + ": no such file";
+    return false;
+  }
+  if (std::filesystem::is_directory(status)) {
+    error = "cannot read the script " + path + ": it is a folder";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  text.resize(DisplaySession::max_script_bytes + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > DisplaySession::max_script_bytes) {
+    error = "the script " + path + " is longer than 1 MB";
+    return false;
+  }
+  return true;
+}
+
 bool has_desktop() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -74,7 +103,10 @@ bool has_desktop() {
 
 }  // namespace
 
-bool DisplaySession::take_options(std::vector<std::string>& args, DisplayOptions& options, std::string& error) {
+std::optional<DisplayPlan> DisplaySession::plan(std::vector<std::string>& args, std::string& error) {
+  DisplayPlan plan;
+  std::string script_file;
+  bool scripted = false;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--") {
@@ -83,62 +115,60 @@ bool DisplaySession::take_options(std::vector<std::string>& args, DisplayOptions
       break;
     }
     if (args[i] == "--headless") {
-      options.mode = "headless";
+      plan.mode = "headless";
     } else if (args[i] == "--script" && i + 1 < args.size()) {
-      options.script_file = args[++i];
+      script_file = args[++i];
+      scripted = true;
     } else if (args[i].rfind("--script=", 0) == 0) {
-      options.script_file = args[i].substr(9);
+      script_file = args[i].substr(9);
+      scripted = true;
     } else if (args[i] == "--script") {
       error = "--script needs a file";
-      return false;
+      return std::nullopt;
     } else {
       rest.push_back(args[i]);
     }
   }
   args = std::move(rest);
-  return true;
+  if (scripted) {
+    std::string text;
+    if (!read_script_file(script_file, text, error)) return std::nullopt;
+    plan.script = parse_script(text, error);
+    if (!plan.script) {
+      error = script_file + ": " + error;
+      return std::nullopt;
+    }
+    plan.mode = "headless";
+    return plan;
+  }
+  if (plan.mode.empty()) {
+    const char* chosen = std::getenv("CADENZO_DISPLAY");
+    plan.mode = chosen && *chosen ? chosen : (has_desktop() ? "sdl" : "none");
+  }
+  if (plan.mode != "sdl" && plan.mode != "headless" && plan.mode != "none") {
+    error = "CADENZO_DISPLAY must be sdl, headless or none";
+    return std::nullopt;
+  }
+  return plan;
+}
+
+std::unique_ptr<DisplaySession> DisplaySession::start(DisplayPlan plan, const std::string& title) {
+  if (plan.script) return std::make_unique<HeadlessSession>(std::move(*plan.script), true);
+  if (plan.mode == "headless") return std::make_unique<HeadlessSession>(std::vector<ScriptStep>{}, false);
+  if (plan.mode == "sdl") {
+    std::string why;
+    if (auto display = SdlDisplay::open(title, why)) return std::make_unique<SdlSession>(std::move(display));
+    std::fprintf(stderr, "cadenzo: no desktop window (%s); running without a screen\n", why.c_str());
+  }
+  install_clock_wave_out();  // no screen, no listener: the sound keeps its pace in silence
+  return nullptr;
 }
 
 std::unique_ptr<DisplaySession> DisplaySession::start(std::vector<std::string>& args, std::string& error,
                                                      const std::string& title) {
-  DisplayOptions options;
-  if (!take_options(args, options, error)) return nullptr;
-  return start(options, error, title);
-}
-
-std::unique_ptr<DisplaySession> DisplaySession::start(const DisplayOptions& options, std::string& error,
-                                                     const std::string& title) {
-  std::string mode = options.mode;
-  const std::string& script_file = options.script_file;
-  if (!script_file.empty()) {
-    std::ifstream in(script_file, std::ios::binary);
-    if (!in) {
-      error = "cannot read the script " + script_file;
-      return nullptr;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto steps = parse_script(text, error);
-    if (!steps) {
-      error = script_file + ": " + error;
-      return nullptr;
-    }
-    return std::make_unique<HeadlessSession>(std::move(*steps), true);
-  }
-  if (mode.empty()) {
-    const char* chosen = std::getenv("CADENZO_DISPLAY");
-    mode = chosen && *chosen ? chosen : (has_desktop() ? "sdl" : "none");
-  }
-  if (mode == "headless") return std::make_unique<HeadlessSession>(std::vector<ScriptStep>{}, false);
-  if (mode == "sdl") {
-    std::string why;
-    if (auto display = SdlDisplay::open(title, why)) return std::make_unique<SdlSession>(std::move(display));
-    std::fprintf(stderr, "cadenzo: no desktop window (%s); running without a screen\n", why.c_str());
-    install_clock_wave_out();
-    return nullptr;
-  }
-  if (mode != "none") error = "CADENZO_DISPLAY must be sdl, headless or none";
-  install_clock_wave_out();  // no screen, no listener: the sound keeps its pace in silence
-  return nullptr;
+  auto chosen = plan(args, error);
+  if (!chosen) return nullptr;
+  return start(std::move(*chosen), title);
 }
 
 }  // namespace cadenzo::platform

@@ -53,10 +53,13 @@ bool split_words(std::string_view line, std::vector<std::string>& words, std::st
   return true;
 }
 
+// A screen position: whole numbers within a range no screen comes near, so arithmetic
+// on them cannot overflow.
 bool is_int(const std::string& s) {
   int value = 0;
   auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return error == std::errc() && end == s.data() + s.size();
+  return error == std::errc() && end == s.data() + s.size() && value >= -max_script_coordinate &&
+         value <= max_script_coordinate;
 }
 
 bool is_seconds(const std::string& s) {
@@ -116,9 +119,10 @@ std::string check(const std::vector<std::string>& w) {
            "visible|hidden [SECONDS]";
   }
   if (verb == "registry") {
-    if (n == 4 && w[3] == "dword" && is_int(w[4])) return "";
+    std::uint32_t number = 0;
+    if (n == 4 && w[3] == "dword" && parse_script_dword(w[4], number)) return "";
     if (n == 4 && w[3] == "string") return "";
-    return "registry needs KEY VALUE dword N or KEY VALUE string TEXT";
+    return "registry needs KEY VALUE dword N (0 to 4294967295, or 0x hex) or KEY VALUE string TEXT";
   }
   if (verb == "expect") {
     if (n == 2 && (w[1] == "file" || w[1] == "no-file" || w[1] == "log")) return "";
@@ -132,6 +136,18 @@ std::string check(const std::vector<std::string>& w) {
 }
 
 }  // namespace
+
+bool parse_script_dword(const std::string& text, std::uint32_t& value) {
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    begin += 2;
+    base = 16;
+  }
+  auto [stop, error] = std::from_chars(begin, end, value, base);
+  return error == std::errc() && stop == end && begin != end;
+}
 
 std::optional<std::vector<ScriptStep>> parse_script(std::string_view text, std::string& error) {
   std::vector<ScriptStep> steps;

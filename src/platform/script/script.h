@@ -36,6 +36,11 @@ struct ScriptStep {
 
 std::optional<std::vector<ScriptStep>> parse_script(std::string_view text, std::string& error);
 
+// Positions in steps lie within +-this: far off any screen, far from overflowing.
+inline constexpr int max_script_coordinate = 1000000;
+// The number of a `registry ... dword N` step: 0 to 4294967295, decimal or 0x hex.
+bool parse_script_dword(const std::string& text, std::uint32_t& value);
+
 // Key names of `key` steps: Left Right Up Down Enter Esc Tab Backspace Delete Insert
 // Home End PageUp PageDown Space Shift Ctrl Alt Menu A..Z 0..9 F1..F12, and the
 // device's names SoftLeft (F1), SoftRight (F2), Back (Esc), Talk (F3), Hangup (F4),

@@ -62,7 +62,8 @@ std::string set_registry(const std::vector<std::string>& w) {
   RegistryType type;
   if (w[3] == "dword") {
     type = RegistryType::dword;
-    const auto value = static_cast<std::uint32_t>(std::strtoll(w[4].c_str(), nullptr, 10));
+    std::uint32_t value = 0;
+    parse_script_dword(w[4], value);  // checked when the script was read
     for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::byte>((value >> (8 * i)) & 0xFF));
   } else {
     type = RegistryType::string;

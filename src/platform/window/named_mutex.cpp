@@ -4,7 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <string>
 
 #include "platform/system/host_folders.h"
@@ -33,6 +35,19 @@ bool NamedMutex::lock() {
   }
   locked_ = true;
   return true;
+}
+
+bool NamedMutex::lock_until(std::chrono::steady_clock::time_point deadline) {
+  if (fd_ < 0) return false;
+  for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(20))) {
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      locked_ = true;
+      return true;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() + pause >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+  }
 }
 
 void NamedMutex::unlock() {

@@ -2,6 +2,7 @@
 // A mutex shared by all processes of the user under one name: an exclusive lock on a
 // file in the private runtime folder. The system drops it when the process ends, so a
 // crashed holder never blocks the next start.
+#include <chrono>
 #include <string_view>
 
 namespace cadenzo::platform {
@@ -18,6 +19,8 @@ class NamedMutex {
   bool is_open() const { return fd_ >= 0; }
   // Blocks, without a time limit, until this process owns the mutex.
   bool lock();
+  // Waits at most until the deadline; false when another process still holds it.
+  bool lock_until(std::chrono::steady_clock::time_point deadline);
   void unlock();
   void close();
 

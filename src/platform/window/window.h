@@ -3,6 +3,7 @@
 // reads (class name, caption, parent, style, enabled and visible state, rectangle),
 // replaceable window procedures, invalid regions, and the window enumeration that
 // also lists the top-level windows of other running copies of the program.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -82,7 +83,14 @@ std::optional<Rect> window_update_rect(WindowHandle window);
 // The local top-level windows, topmost first.
 std::vector<WindowHandle> top_level_windows();
 // Calls `visit` for every top-level window, this process's first, then those of other
-// running copies of the program of the same user, until it returns false.
+// running copies of the program of the same user, until it returns false. The other
+// copies have until `deadline` to answer (a few seconds from now without one).
+struct WindowSearch {
+  bool stopped = false;   // `visit` ended the walk
+  int silent_copies = 0;  // copies that live but did not answer in time
+};
+WindowSearch enumerate_windows(const std::function<bool(WindowHandle)>& visit,
+                               std::chrono::steady_clock::time_point deadline);
 void enumerate_windows(const std::function<bool(WindowHandle)>& visit);
 
 // Makes the window the foreground window (also in another copy of the program).

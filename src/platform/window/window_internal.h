@@ -31,6 +31,7 @@ bool remote_set_foreground(WindowHandle window);
 
 }  // namespace cadenzo::platform::detail
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -45,8 +46,10 @@ struct RemoteWindow {
 };
 std::optional<RemoteWindow> remote_window(WindowHandle window);
 // Lists the top-level windows of the other running copies; stops when `visit` says so.
-// Returns false when `visit` stopped the walk.
-bool enumerate_remote_windows(const std::function<bool(WindowHandle)>& visit);
+// Returns false when `visit` stopped the walk. Copies that live but give no answer
+// before the deadline are counted in `silent_copies`.
+bool enumerate_remote_windows(const std::function<bool(WindowHandle)>& visit,
+                              std::chrono::steady_clock::time_point deadline, int& silent_copies);
 // Starts answering other copies (idempotent). Called when the first window appears.
 void start_instance_server();
 

@@ -414,11 +414,21 @@ std::vector<WindowHandle> top_level_windows() {
   return z_order;
 }
 
-void enumerate_windows(const std::function<bool(WindowHandle)>& visit) {
+WindowSearch enumerate_windows(const std::function<bool(WindowHandle)>& visit,
+                               std::chrono::steady_clock::time_point deadline) {
+  WindowSearch search;
   for (auto window : top_level_windows()) {
-    if (!visit(window)) return;
+    if (!visit(window)) {
+      search.stopped = true;
+      return search;
+    }
   }
-  detail::enumerate_remote_windows(visit);
+  search.stopped = !detail::enumerate_remote_windows(visit, deadline, search.silent_copies);
+  return search;
+}
+
+void enumerate_windows(const std::function<bool(WindowHandle)>& visit) {
+  enumerate_windows(visit, std::chrono::steady_clock::now() + std::chrono::seconds(3));
 }
 
 bool set_foreground_window(WindowHandle window) {

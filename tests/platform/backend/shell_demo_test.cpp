@@ -134,7 +134,7 @@ TEST_F(ShellDemoTest, AFailingExpectationStopsTheScriptAndNamesTheStep) {
   EXPECT_NE(result.err.find("line 2: expect pixel 2 2 123456: the pixel is 002878"), std::string::npos) << result.err;
   EXPECT_FALSE(std::filesystem::exists("never.png"));
   const auto malformed = run("tap here\n");
-  EXPECT_EQ(malformed.exit_code, 2);
+  EXPECT_EQ(malformed.exit_code, 4);
   EXPECT_NE(malformed.err.find("line 1: tap needs X Y"), std::string::npos) << malformed.err;
 }
 

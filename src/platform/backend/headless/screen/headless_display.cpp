@@ -1,6 +1,7 @@
 #include "platform/backend/headless/screen/headless_display.h"
 
 #include <chrono>
+#include <cstdint>
 
 #include "platform/shell/device_shell.h"
 #include "platform/shell/file_drop.h"
@@ -103,8 +104,11 @@ void HeadlessDisplay::inject_drag(Point from, Point to, int steps) {
   inject_pointer(PointerAction::down, from);
   steps = std::max(1, steps);
   for (int i = 1; i <= steps; ++i) {
-    inject_pointer(PointerAction::move,
-                   {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    // In 64 bits: the distance between two ints need not fit in one.
+    const auto between = [&](int a, int b) {
+      return static_cast<int>(a + (static_cast<std::int64_t>(b) - a) * i / steps);
+    };
+    inject_pointer(PointerAction::move, {between(from.x, to.x), between(from.y, to.y)});
   }
   inject_pointer(PointerAction::up, to);
 }
