@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
   auto plan = DisplaySession::plan(args, error);
   if (!plan) {
     if (scripted) {
-      std::fprintf(stderr, "cadenzo: %s
-", error.c_str());
+      std::fprintf(stderr, "cadenzo: %s\n", error.c_str());
       return DisplaySession::script_failed_exit_code;
     }
     return usage_error(error);

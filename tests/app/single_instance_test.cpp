@@ -123,9 +123,9 @@ TEST_F(SingleInstance, IdleConnectionsFillingTheRunningCopyDoNotSplitIt) {
     const auto clients = silent_clients();
     crowd.insert(crowd.end(), clients.begin(), clients.end());
   }
-  const auto second = run_process(app_binary("cadenzo"), {"after the crowd"});
+  const auto second = run_process(app_binary("cadenzo"), {"/after the crowd"});
   EXPECT_EQ(second.exit_code, 0) << second.err;
-  EXPECT_EQ(read_file(dir + "/received"), "\"after the crowd\"\n");
+  EXPECT_EQ(read_file(dir + "/received"), "\"\\after the crowd\"\n");
   EXPECT_EQ(running.wait(), 0);
   for (int fd : crowd) close(fd);
 }
@@ -157,14 +157,14 @@ TEST_F(SingleInstance, ManyCopiesStartedAtOnceHandOverEveryCommandLine) {
   ASSERT_TRUE(wait_for_file(dir + "/ready"));
   std::vector<std::unique_ptr<ChildProcess>> started;
   for (int i = 0; i < copies; ++i)
-    started.push_back(std::make_unique<ChildProcess>(app_binary("cadenzo"), std::vector<std::string>{"copy-" + std::to_string(i)}));
+    started.push_back(std::make_unique<ChildProcess>(app_binary("cadenzo"), std::vector<std::string>{"/copy-" + std::to_string(i)}));
   for (auto& copy : started) EXPECT_EQ(copy->wait(), 0);
   EXPECT_EQ(running.wait(), 0);
   std::multiset<std::string> lines;
   std::istringstream received(read_file(dir + "/received"));
   for (std::string line; std::getline(received, line);) lines.insert(line);
   std::multiset<std::string> expected;
-  for (int i = 0; i < copies; ++i) expected.insert("copy-" + std::to_string(i));
+  for (int i = 0; i < copies; ++i) expected.insert("\\copy-" + std::to_string(i));
   EXPECT_EQ(lines, expected);
 }
 
