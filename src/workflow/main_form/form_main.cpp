@@ -37,7 +37,8 @@ FormMain::FormMain(Properties& properties)
       position_timer_(make<WindowTicker>([this] { on_position_tick(); })),
       call_timer_(make<WindowTicker>([this] { on_call_tick(); })),
       start_delay_(make<WindowTicker>([this] { on_start_delay(); })),
-      open_request_(*this) {
+      open_request_(*this),
+      opener_([this](const WString& path, std::unique_ptr<MediaFile> song) { song_opened(path, std::move(song)); }) {
   add_main_menu(*this);
   position_timer_.start(position_period);
   call_timer_.start(call_period);
@@ -115,6 +116,8 @@ int FormMain::on_command(Control*, WStringView command) {
 }
 
 void FormMain::select_entry() {
+  // One song at a time: a second Select while the first opens would start two.
+  if (opener_.busy()) return;
   FileBrowser& browser = panels_.browser();
   const BrowserItem item = browser.selected_item();
   if (item.kind == BrowserKind::up) {
@@ -131,16 +134,21 @@ void FormMain::select_entry() {
     return;
   }
   fragment_.left = -1;
-  auto test = open_media_file(item.path);
-  if (!test) {
-    get_log() << "FormMain::select_entry Invalid_media_type path=" << item.path << "\n";
+  opener_.open(item.path);
+}
+
+void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song) {
+  if (!song) {
+    get_log() << "FormMain::select_entry Invalid_media_type path=" << path << "\n";
     platform::message_box(window(), skin_.translate(u"Invalid_media_type", u"Invalid_media_type"),
                           skin_.translate(u"skin_ProgramName", u"Cadenzo"),
                           platform::message_box_style::icon_exclamation);
     return;
   }
+  // The list may have moved while the song opened: the song chosen is the one heard.
+  if (selected_path() != path) select_path(path);
   preview_.set_fade(0, 0, true);
-  fragment_.right = test->reader().length();
+  fragment_.right = song->reader().length();
   panels_.bar().set_fractions(0, 0);
   show_panel(MainPanel::listen_start);
   arm_start_delay();

@@ -19,6 +19,7 @@
 #include "workflow/main_form/main_soft_keys.h"
 #include "workflow/main_form/open_request.h"
 #include "workflow/main_form/preview.h"
+#include "workflow/main_form/song_opener.h"
 
 namespace cadenzo {
 
@@ -72,6 +73,8 @@ class FormMain : public Form, public BrowserSettings {
 
  private:
   void select_entry();
+  // The chosen song has opened (or no reader took it): on to the listening panel.
+  void song_opened(const WString& path, std::unique_ptr<MediaFile> song);
   void cancel();
   void confirm();
   void assign();
@@ -104,6 +107,7 @@ class FormMain : public Form, public BrowserSettings {
   std::unique_ptr<Properties> dialog_skin_;
   std::function<void()> save_settings_;
   OpenRequest open_request_;
+  SongOpener opener_;
 };
 
 }  // namespace cadenzo
