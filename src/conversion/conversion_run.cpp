@@ -1,12 +1,15 @@
 #include "conversion/conversion_run.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "audio/encoder/encoder_mp3.h"
 #include "audio/stages/chunk_relay.h"
 #include "audio/stages/fragment_store.h"
-#include "audio/stages/sample_window.h"
 #include "base/log.h"
+#include "conversion/fragment_pump.h"
 #include "conversion/target_file.h"
 
 namespace cadenzo::conversion {
@@ -14,8 +17,33 @@ namespace {
 
 // A replay from memory hands the encoder this much at a time: four of its frames.
 constexpr std::uint32_t replay_frames = 4 * 1152;
+// Shorter fragments are not worth a second decoder.
+constexpr double shortest_split_seconds = 8.0;
+
+// The processors this process may run on (taskset and the like count).
+int usable_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(CPU_COUNT(&set), 1);
+}
+
+// Fraction a/b above c/d, for positive denominators (0/0 counts as 0).
+bool louder(Fraction a, Fraction b) {
+  if (b.denominator == 0) return a.numerator > 0;
+  if (a.denominator == 0) return false;
+  return a.numerator * b.denominator > b.numerator * a.denominator;
+}
 
 }  // namespace
+
+// Pass 1 over one part of the fragment: its peak, and its mono sound where it is kept.
+struct ConversionRun::Part {
+  SampleSpan span;
+  MonoNormalizer measure;
+  std::unique_ptr<FragmentStore> kept;
+  bool complete = false;
+};
 
 ConversionRun::ConversionRun(MediaFile& source, SampleSpan span, int output_bitrate, WString target)
     : source_(source), span_(span), output_bitrate_(output_bitrate), target_(std::move(target)) {}
@@ -32,18 +60,13 @@ std::int64_t ConversionRun::kept_frames(int sample_rate) {
   return std::int64_t{60} * std::min(sample_rate, 48000);
 }
 
-bool ConversionRun::read_fragment(SampleWindow& window, const std::function<bool()>& stop_requested) {
-  MediaReader& reader = source_.reader();
-  const auto total = static_cast<double>(span_.count());
-  while (!stop_requested()) {
-    if (window.complete() || reader.at_end()) return true;
-    progress_ = static_cast<double>(window.delivered()) / total;
-    const std::int64_t position = reader.position();
-    reader.pump_units(step_);
-    // A reader that cannot move on has nothing more to give.
-    if (reader.position() == position) return true;
-  }
-  return false;
+bool ConversionRun::pump(MediaFile& file, SampleSpan span, AudioSink& sink, const std::function<bool()>& stop_requested) {
+  const auto total = static_cast<double>(std::max<std::int64_t>(span_.count(), 1));
+  // Progress is written as each step is done, by whichever part did it.
+  return pump_fragment(file, span, sink, step_, delivered_, [&] {
+    progress_ = std::min(static_cast<double>(delivered_.load()) / total, 1.0);
+    return stop_requested();
+  });
 }
 
 Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
@@ -54,39 +77,64 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
     return Outcome::unusable;
   }
   step_ = step_units(reader);
-
-  MonoNormalizer normalizer;
-  std::unique_ptr<FragmentStore> kept;
-  if (span_.count() <= kept_frames(reader.sample_rate())) kept = std::make_unique<FragmentStore>(span_.count());
   pass_ = 1;
   progress_ = 0;
-  bool read = false;
-  {
-    const std::int64_t first = source_.seek_sample(span_.first);
-    SampleWindow window(span_.first - first, span_.count());
-    connect(&source_.output(), &window);
-    connect(&window, &normalizer);
-    if (kept) connect(&normalizer, kept.get());
-    read = read_fragment(window, stop_requested);
-    connect(&source_.output(), nullptr);
-    connect(&window, nullptr);
-    connect(&normalizer, nullptr);
-  }
-  if (!read) return Outcome::stopped;
-  // Nothing decoded: a source without sound, not a fault of the target.
-  if (normalizer.frames() == 0) return Outcome::unusable;
+  delivered_ = 0;
 
-  gain_ = MonoNormalizer::gain_to_reach(normalizer.peak(), {3, 4});
-  get_log() << "ConversionRun::run peak=" << normalizer.peak().numerator << "/" << normalizer.peak().denominator
-            << " gain=" << gain_.numerator << "/" << gain_.denominator << "\n";
+  // A fragment kept in memory is read in two halves at once where two processors are
+  // free, the second by a reader of its own; a longer one is read in one go, since pass
+  // 2 reads it again with the encoder working beside it.
+  const bool keep = span_.count() <= kept_frames(reader.sample_rate());
+  std::unique_ptr<MediaFile> second;
+  if (keep && usable_processors() >= 2 && span_.count() > shortest_split_seconds * reader.sample_rate()) {
+    second = open_media_file(source_.path());
+  }
+  std::vector<std::unique_ptr<Part>> parts;
+  const std::int64_t middle = second ? span_.first + span_.count() / 2 : span_.end;
+  for (const SampleSpan span : {SampleSpan{span_.first, middle}, SampleSpan{middle, span_.end}}) {
+    if (span.empty()) continue;
+    auto part = std::make_unique<Part>();
+    part->span = span;
+    if (keep) part->kept = std::make_unique<FragmentStore>(span.count());
+    if (part->kept) connect(&part->measure, part->kept.get());
+    parts.push_back(std::move(part));
+  }
+  const auto read = [&](Part& part, MediaFile& file) { part.complete = pump(file, part.span, part.measure, stop_requested); };
+  {
+    std::thread helper;
+    if (parts.size() > 1) helper = std::thread(read, std::ref(*parts[1]), std::ref(*second));
+    read(*parts[0], source_);
+    if (helper.joinable()) helper.join();
+  }
+  Fraction peak;
+  std::uint64_t frames = 0;
+  bool all_kept = keep;
+  for (auto& part : parts) {
+    connect(&part->measure, nullptr);
+    if (!part->complete) return Outcome::stopped;
+    if (louder(part->measure.peak(), peak)) peak = part->measure.peak();
+    frames += part->measure.frames();
+    all_kept = all_kept && part->kept->complete();
+  }
+  // Nothing decoded: a source without sound, not a fault of the target.
+  if (frames == 0) return Outcome::unusable;
+
+  gain_ = MonoNormalizer::gain_to_reach(peak, {3, 4});
+  get_log() << "ConversionRun::run peak=" << peak.numerator << "/" << peak.denominator << " gain=" << gain_.numerator
+            << "/" << gain_.denominator << " parts=" << parts.size() << "\n";
   pass_ = 2;
   progress_ = 0;
-  const Outcome outcome = encode_pass(kept && kept->complete() ? kept.get() : nullptr, stop_requested);
+  delivered_ = 0;
+  std::vector<FragmentStore*> kept;
+  if (all_kept) {
+    for (auto& part : parts) kept.push_back(part->kept.get());
+  }
+  const Outcome outcome = encode_pass(kept, stop_requested);
   if (outcome == Outcome::written) progress_ = 1;
   return outcome;
 }
 
-Outcome ConversionRun::encode_pass(FragmentStore* kept, const std::function<bool()>& stop_requested) {
+Outcome ConversionRun::encode_pass(const std::vector<FragmentStore*>& kept, const std::function<bool()>& stop_requested) {
   TargetFile file(target_);
   if (!file.is_ok()) return Outcome::write_failed;
   bool complete = false;
@@ -96,8 +144,8 @@ Outcome ConversionRun::encode_pass(FragmentStore* kept, const std::function<bool
     MonoNormalizer amplifier;
     amplifier.set_gain(gain_);
     connect(&amplifier, &encoder);
-    from_memory_ = kept != nullptr;
-    complete = kept ? encode_kept(*kept, amplifier, stop_requested) : encode_decoding(amplifier, stop_requested);
+    from_memory_ = !kept.empty();
+    complete = kept.empty() ? encode_decoding(amplifier, stop_requested) : encode_kept(kept, amplifier, stop_requested);
     connect(&amplifier, nullptr);
     if (complete) encoder.flush();
     connect(&encoder, nullptr);
@@ -106,40 +154,38 @@ Outcome ConversionRun::encode_pass(FragmentStore* kept, const std::function<bool
   return file.commit() ? Outcome::written : Outcome::write_failed;
 }
 
-bool ConversionRun::encode_kept(FragmentStore& kept, AudioSink& amplifier, const std::function<bool()>& stop_requested) {
-  const auto total = static_cast<double>(std::max<std::int64_t>(kept.frames(), 1));
+bool ConversionRun::encode_kept(const std::vector<FragmentStore*>& kept, AudioSink& amplifier,
+                                const std::function<bool()>& stop_requested) {
+  std::int64_t total = 0;
+  for (FragmentStore* part : kept) total += part->frames();
   std::int64_t done = 0;
-  kept.rewind();
-  connect(&kept, &amplifier);
-  bool complete = false;
-  while (!stop_requested()) {
-    if (!kept.replay(replay_frames)) {
-      complete = true;
-      break;
+  for (FragmentStore* part : kept) {
+    part->rewind();
+    connect(part, &amplifier);
+    for (;;) {
+      if (stop_requested()) {
+        connect(part, nullptr);
+        return false;
+      }
+      if (!part->replay(replay_frames)) break;
+      done += replay_frames;
+      progress_ = std::min(static_cast<double>(done) / static_cast<double>(std::max<std::int64_t>(total, 1)), 1.0);
     }
-    done += replay_frames;
-    progress_ = std::min(static_cast<double>(done) / total, 1.0);
+    connect(part, nullptr);
   }
-  connect(&kept, nullptr);
-  return complete;
+  return true;
 }
 
 bool ConversionRun::encode_decoding(AudioSink& amplifier, const std::function<bool()>& stop_requested) {
-  const std::int64_t first = source_.seek_sample(span_.first);
-  SampleWindow window(span_.first - first, span_.count());
   // The encoder works on a thread of its own while this one decodes the next step.
   ChunkRelay relay;
   connect(&relay, &amplifier);
-  connect(&window, &relay);
-  connect(&source_.output(), &window);
-  const bool complete = read_fragment(window, stop_requested);
+  const bool complete = pump(source_, span_, relay, stop_requested);
   if (complete) {
     relay.drain();
   } else {
     relay.abandon();
   }
-  connect(&source_.output(), nullptr);
-  connect(&window, nullptr);
   connect(&relay, nullptr);
   return complete;
 }

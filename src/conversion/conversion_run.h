@@ -3,8 +3,9 @@
 // pass 1 decodes the fragment (from an earlier frame where the format needs it, with
 // what lies before the border dropped) and measures its peak through the mono
 // normaliser; pass 2 encodes it with the gain that lifts the peak to 3/4 of full scale.
-// A fragment of up to a minute keeps pass 1's mono sound for pass 2; a longer one is
-// decoded again, so memory stays small whatever the length.
+// A fragment of up to a minute keeps pass 1's mono sound for pass 2 (and, where two
+// processors are free, pass 1 reads its two halves at once, the second through a file
+// of its own); a longer one is decoded again, so memory stays small whatever the length.
 // The MP3 goes to a file without a name in the target's folder (or, where the file
 // system has none, a hidden temporary file beside the target), named as the target
 // only when everything was written, so a stop, a failure or a killed process leaves no
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "audio/core/sample_span.h"
 #include "audio/readers/media_file.h"
@@ -22,7 +24,6 @@
 
 namespace cadenzo {
 class FragmentStore;
-class SampleWindow;
 }  // namespace cadenzo
 
 namespace cadenzo::conversion {
@@ -58,11 +59,14 @@ class ConversionRun {
   static std::int64_t kept_frames(int sample_rate);
 
  private:
-  bool read_fragment(SampleWindow& window, const std::function<bool()>& stop_requested);
-  // From `kept` when given, else decoding the fragment again.
-  Outcome encode_pass(FragmentStore* kept, const std::function<bool()>& stop_requested);
-  bool encode_decoding(AudioSink& encoder_input, const std::function<bool()>& stop_requested);
-  bool encode_kept(FragmentStore& kept, AudioSink& encoder_input, const std::function<bool()>& stop_requested);
+  struct Part;
+  // Pumps `span` of `file` into `sink`, counting into the run's progress.
+  bool pump(MediaFile& file, SampleSpan span, AudioSink& sink, const std::function<bool()>& stop_requested);
+  // From the parts kept in memory, in order, or else decoding the fragment again.
+  Outcome encode_pass(const std::vector<FragmentStore*>& kept, const std::function<bool()>& stop_requested);
+  bool encode_decoding(AudioSink& amplifier, const std::function<bool()>& stop_requested);
+  bool encode_kept(const std::vector<FragmentStore*>& kept, AudioSink& amplifier,
+                   const std::function<bool()>& stop_requested);
 
   MediaFile& source_;
   const SampleSpan span_;
@@ -70,6 +74,7 @@ class ConversionRun {
   const WString target_;
   std::int64_t step_ = 5000;
   std::atomic<double> progress_{0};
+  std::atomic<std::int64_t> delivered_{0};  // frames of the current pass, by every part
   std::atomic<int> pass_{0};
   std::atomic<bool> from_memory_{false};
   Fraction gain_;

@@ -83,6 +83,26 @@ TEST(ConversionRun, AMinuteIsDecodedOnceALongerFragmentTwiceAndBothComeOutAlike)
   EXPECT_NEAR(peaks[0], peaks[1], 0.002) << "the same gain either way";
 }
 
+TEST(ConversionRun, AFragmentReadInTwoHalvesJoinsThemToTheSample) {
+  // Long enough for pass 1 to read its halves at once where two processors are free.
+  const Tone noise{2, 16, 44100, 20.0, 0.5, 440, true};
+  auto source = open_media_file(test::device(test::pcm_wav("halves.wav", noise)));
+  ASSERT_TRUE(source);
+  const std::string target = test::fixture_path("halves.mp3");
+  const SampleSpan span{44100, 19 * 44100};
+  ConversionRun run(*source, span, 64000, test::device(target));
+  ASSERT_EQ(run.run(never), Outcome::written);
+  const auto ring = test::ffmpeg_decode_mono(target, 44100);
+  ASSERT_EQ(static_cast<std::int64_t>(ring.size()), span.count());
+  const auto wav = test::first_channel(test::synthesize(noise), 2);
+  // Around the join in the middle and well inside each half, the ring tone is the song.
+  for (const std::int64_t at : {span.count() / 2 - 1024, span.count() / 4, span.count() * 3 / 4}) {
+    SCOPED_TRACE(at);
+    const std::vector<std::int16_t> piece(ring.begin() + at, ring.begin() + at + 2048);
+    EXPECT_EQ(test::best_lag(wav, span.first + at, piece, 200), 0);
+  }
+}
+
 TEST(ConversionRun, StoppingInEitherPassLeavesAnOldTargetUntouchedAndNoPartialFile) {
   const std::string wav = test::pcm_wav("long.wav", Tone{2, 16, 44100, 3.0, 0.5, 440});
   for (int stop_after : {2, 120}) {  // pass 1 takes about 106 steps, pass 2 (from memory) about 29

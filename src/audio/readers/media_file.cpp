@@ -17,11 +17,12 @@
 namespace cadenzo {
 
 MediaFile::MediaFile(WString type_name, std::unique_ptr<MediaReader> reader, std::unique_ptr<DecoderFilter> decoder,
-                     WString display_name)
+                     WString display_name, WString path)
     : type_name_(std::move(type_name)),
       reader_(std::move(reader)),
       decoder_(std::move(decoder)),
-      display_name_(std::move(display_name)) {
+      display_name_(std::move(display_name)),
+      path_(std::move(path)) {
   if (decoder_) connect(reader_.get(), decoder_.get());
 }
 
@@ -58,7 +59,7 @@ std::unique_ptr<MediaFile> try_reader(const WString& type, WStringView path) {
   auto reader = std::make_unique<Reader>(path);
   std::unique_ptr<DecoderFilter> decoder;
   if constexpr (!std::is_void_v<Decoder>) decoder = std::make_unique<Decoder>();
-  auto file = std::make_unique<MediaFile>(type, std::move(reader), std::move(decoder), file_display_name(path));
+  auto file = std::make_unique<MediaFile>(type, std::move(reader), std::move(decoder), file_display_name(path), WString(path));
   if (!file->reader().is_ok()) return nullptr;
   return file;
 }
@@ -75,7 +76,7 @@ std::unique_ptr<MediaFile> open_media_file(WStringView path) {
   if (!reader->is_ok()) return nullptr;
   WString name = file_display_name(path);
   if (auto tag = read_id3v1_tag(path); tag && !tag->title.empty()) name = tag->title;
-  return std::make_unique<MediaFile>(media_type::mp3, std::move(reader), std::make_unique<DecoderMP3>(), name);
+  return std::make_unique<MediaFile>(media_type::mp3, std::move(reader), std::make_unique<DecoderMP3>(), name, WString(path));
 }
 
 }  // namespace cadenzo

@@ -14,7 +14,7 @@ class MediaFile {
  public:
   // Connects the reader to the decoder, if there is one.
   MediaFile(WString type_name, std::unique_ptr<MediaReader> reader, std::unique_ptr<DecoderFilter> decoder,
-            WString display_name);
+            WString display_name, WString path);
   // Deletes the decoder, then the reader.
   ~MediaFile();
   MediaFile(const MediaFile&) = delete;
@@ -25,6 +25,8 @@ class MediaFile {
   MediaReader& reader() { return *reader_; }
   const WString& type_name() const { return type_name_; }
   const WString& display_name() const { return display_name_; }
+  // The path it was opened from: another MediaFile on it reads the same song.
+  const WString& path() const { return path_; }
 
   // After a seek: drops what was decoded before it, so the next data is from the new
   // position.
@@ -38,6 +40,7 @@ class MediaFile {
   std::unique_ptr<MediaReader> reader_;
   std::unique_ptr<DecoderFilter> decoder_;
   WString display_name_;
+  WString path_;
 };
 
 // The file name after the last "\" or "/".
