@@ -190,7 +190,9 @@ TEST(CliCut, WritesAMonoFragmentOfTheAskedLengthAtThreeQuartersPeak) {
 // within 2 ms.
 TEST(CliCut, StartsAtTheSampleAskedForAndLastsAsLongAsAsked) {
   const double from = 0.7371, to = 2.2519;
-  for (const auto& kind : test::encoded_kinds()) {
+  std::vector<test::EncodedKind> kinds = test::encoded_kinds();
+  kinds.insert(kinds.end(), test::wider_kinds().begin(), test::wider_kinds().end());
+  for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.what);
     const test::EncodedSong song = test::encoded_song(kind, "cut");
     const std::string target = test::fixture_path("exact.mp3");
@@ -200,7 +202,7 @@ TEST(CliCut, StartsAtTheSampleAskedForAndLastsAsLongAsAsked) {
     const auto ring = test::ffmpeg_decode_mono(target, rate);
     EXPECT_NEAR(static_cast<double>(ring.size()) / rate, to - from, 0.002);
     ASSERT_GT(ring.size(), 4096u);
-    const auto wav = test::first_channel(test::synthesize(kind.tone), kind.tone.channels);
+    const auto wav = test::ffmpeg_decode_mono(song.wav, rate);
     const std::vector<std::int16_t> start(ring.begin(), ring.begin() + 4096);
     const int lag = test::best_lag(wav, std::llround(from * rate), start, rate / 100);
     EXPECT_LE(std::abs(lag), rate / 1000) << "off by " << lag << " samples";

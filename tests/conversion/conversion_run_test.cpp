@@ -94,7 +94,7 @@ TEST(ConversionRun, AFragmentReadInTwoHalvesJoinsThemToTheSample) {
   ASSERT_EQ(run.run(never), Outcome::written);
   const auto ring = test::ffmpeg_decode_mono(target, 44100);
   ASSERT_EQ(static_cast<std::int64_t>(ring.size()), span.count());
-  const auto wav = test::first_channel(test::synthesize(noise), 2);
+  const auto wav = test::mono_mix(test::synthesize(noise), 2);
   // Around the join in the middle and well inside each half, the ring tone is the song.
   for (const std::int64_t at : {span.count() / 2 - 1024, span.count() / 4, span.count() * 3 / 4}) {
     SCOPED_TRACE(at);

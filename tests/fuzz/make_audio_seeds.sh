@@ -12,4 +12,8 @@ lame --quiet -b 32 "$out/tone.wav" "$out/tone.mp3"
 oggenc -Q -o "$out/tone.ogg" "$out/tone.wav"
 tone 44100 2 "$out/tone44.wav"
 mpcenc --silent --overwrite "$out/tone44.wav" "$out/tone.mpc" 2>/dev/null
+flac -s -f "$out/tone44.wav" -o "$out/tone.flac"
+opusenc --quiet "$out/tone.wav" "$out/tone.opus"
+ffmpeg -v quiet -y -i "$out/tone.wav" -c:a aac -b:a 32k "$out/tone.m4a"
+ffmpeg -v quiet -y -i "$out/tone.wav" -c:a alac "$out/alac.m4a"
 rm "$out/tone44.wav"

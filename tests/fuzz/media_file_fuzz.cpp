@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file->restart();
   for (int i = 0; i < 8 && !file->output().pull(4096).data.empty(); ++i) {
   }
+  file->seek_sample(reader.sample_count() / 3);
+  for (int i = 0; i < 8 && !file->output().pull(4096).data.empty(); ++i) {
+  }
   reader.position();
   reader.at_end();
   return 0;

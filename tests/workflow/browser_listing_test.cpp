@@ -88,7 +88,9 @@ TEST_F(BrowserListingTest, TheSelectedRowIsThePathOrTheLastThatSortsBeforeIt) {
 }
 
 TEST(SupportedAudio, ByExtensionInAnyCase) {
-  for (const char16_t* yes : {u"a.mp3", u"b.WAV", u"\\x\\c.Ogg", u"d.mpc"}) EXPECT_TRUE(is_supported_audio_file(yes));
+  for (const char16_t* yes : {u"a.mp3", u"b.WAV", u"\\x\\c.Ogg", u"d.mpc", u"e.flac", u"f.opus", u"g.M4A", u"h.m4r"}) {
+    EXPECT_TRUE(is_supported_audio_file(yes));
+  }
   for (const char16_t* no : {u"a.txt", u"mp3", u"\\x.mp3\\readme", u"a.mp3.bak"}) EXPECT_FALSE(is_supported_audio_file(no));
 }
 

@@ -7,6 +7,9 @@
 #include "audio/readers/decoder_gsm.h"
 #include "audio/readers/decoder_mp3.h"
 #include "audio/readers/file_reader_adpcm.h"
+#include "audio/readers/file_reader_flac.h"
+#include "audio/readers/file_reader_m4a.h"
+#include "audio/readers/file_reader_opus.h"
 #include "audio/readers/file_reader_gsm.h"
 #include "audio/readers/file_reader_mp3.h"
 #include "audio/readers/file_reader_mpc.h"
@@ -42,9 +45,10 @@ void MediaFile::restart() {
 }
 
 std::int64_t MediaFile::seek_sample(std::int64_t sample) {
-  const std::int64_t first = reader_->seek_sample(sample);
+  // What was decoded before goes first: a reader may have its first sound ready once
+  // its seek is done.
   restart();
-  return first;
+  return reader_->seek_sample(sample);
 }
 
 WString file_display_name(WStringView path) {
@@ -72,6 +76,12 @@ std::unique_ptr<MediaFile> open_media_file(WStringView path) {
   if (auto file = try_reader<FileReaderGSM, DecoderGSM>(media_type::gsm, path)) return file;
   if (auto file = try_reader<FileReaderVorbis>(media_type::vorbis, path)) return file;
   if (auto file = try_reader<FileReaderMPC>(media_type::mpc, path)) return file;
+  if (auto file = try_reader<FileReaderFLAC>(media_type::flac, path)) return file;
+  if (auto file = try_reader<FileReaderOpus>(media_type::opus, path)) return file;
+  if (auto reader = std::make_unique<FileReaderM4A>(path); reader->is_ok()) {
+    const WString type = reader->codec_name();
+    return std::make_unique<MediaFile>(type, std::move(reader), nullptr, file_display_name(path), WString(path));
+  }
   auto reader = std::make_unique<FileReaderMP3>(path);
   if (!reader->is_ok()) return nullptr;
   WString name = file_display_name(path);

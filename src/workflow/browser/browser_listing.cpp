@@ -41,7 +41,10 @@ class Collector : public files::FolderListener {
 
 bool is_supported_audio_file(WStringView path) {
   const WString extension = to_lower(files::extension(path));
-  return extension == u"mp3" || extension == u"wav" || extension == u"ogg" || extension == u"mpc";
+  for (const char16_t* known : {u"mp3", u"wav", u"ogg", u"mpc", u"flac", u"opus", u"m4a", u"m4r"}) {
+    if (extension == known) return true;
+  }
+  return false;
 }
 
 WString BrowserListing::normalised_folder(WStringView path) {

@@ -151,6 +151,28 @@ const std::vector<EncodedKind>& encoded_kinds() {
   return kinds;
 }
 
+const std::vector<EncodedKind>& wider_kinds() {
+  const Tone noise{2, 16, 44100, 3.0, 0.5, 440, true};
+  static const std::vector<EncodedKind> kinds{
+      {"FLAC", noise, {"flac", "-s", "-f", "IN", "-o", "OUT"}, "FLAC"},
+      {"FLAC 24-bit", Tone{2, 24, 44100, 3.0, 0.5, 440, true}, {"flac", "-s", "-f", "IN", "-o", "OUT"}, "FLAC"},
+      {"Opus", noise, {"opusenc", "--quiet", "IN", "OUT"}, "Opus"},
+      // Without noise substitution, whose noise is drawn afresh by every decoder, so
+      // that two decoders agree to the sample.
+      {"AAC in MP4", noise, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-aac_pns", "0", "-b:a", "128k", "OUT"}, "AAC"},
+      // No edit list: the priming is given by iTunes' gapless tag alone, which FFmpeg
+      // reads only from iTunes' own kind of tag.
+      {"AAC in MP4 with iTunSMPB",
+       noise,
+       {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-aac_pns", "0", "-b:a", "128k", "-use_editlist", "0", "-movflags",
+        "use_metadata_tags", "-metadata", "iTunSMPB= 00000000 00000400 000002EC 00000000000204CC", "OUT"},
+       "AAC",
+       1024},
+      {"ALAC in MP4", noise, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "alac", "OUT"}, "ALAC"},
+  };
+  return kinds;
+}
+
 EncodedSong encoded_song(const EncodedKind& kind, const std::string& tag) {
   std::string name = tag + "_";
   for (char c : kind.what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -162,7 +184,13 @@ EncodedSong encoded_song(const EncodedKind& kind, const std::string& tag) {
   } else {
     // Each tool knows its format by the name it writes.
     const std::string& tool = kind.command.front();
-    const char* extension = tool == "lame" ? ".mp3" : tool == "oggenc" ? ".ogg" : tool == "mpcenc" ? ".mpc" : ".wav";
+    const char* extension = tool == "lame"     ? ".mp3"
+                            : tool == "oggenc" ? ".ogg"
+                            : tool == "mpcenc" ? ".mpc"
+                            : tool == "flac"   ? ".flac"
+                            : tool == "opusenc" ? ".opus"
+                            : tool == "ffmpeg" ? ".m4a"
+                                               : ".wav";
     song.path = encoded_with(name + extension, kind.tone, kind.command);
   }
   return song;
@@ -180,10 +208,14 @@ std::vector<std::int16_t> ffmpeg_decode_mono(const std::string& path, int sample
   return samples;
 }
 
-std::vector<std::int16_t> first_channel(const std::vector<std::uint8_t>& pcm, int channels) {
+std::vector<std::int16_t> mono_mix(const std::vector<std::uint8_t>& pcm, int channels) {
   std::vector<std::int16_t> samples;
   const std::size_t step = 2 * static_cast<std::size_t>(channels);
-  for (std::size_t i = 0; i + 1 < pcm.size(); i += step) samples.push_back(static_cast<std::int16_t>(pcm[i] | (pcm[i + 1] << 8)));
+  for (std::size_t i = 0; i + step <= pcm.size(); i += step) {
+    double sum = 0;
+    for (int c = 0; c < channels; ++c) sum += static_cast<std::int16_t>(pcm[i + 2 * c] | (pcm[i + 2 * c + 1] << 8));
+    samples.push_back(static_cast<std::int16_t>(std::lround(sum / channels)));
+  }
   return samples;
 }
 

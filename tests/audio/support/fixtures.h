@@ -62,10 +62,15 @@ struct EncodedKind {
   std::string what;
   Tone tone;                         // of the WAV: noise
   std::vector<std::string> command;  // IN and OUT as for encoded_with; empty: the WAV itself
+  std::string type = {};             // the media type it opens as
+  int ffmpeg_lead = 0;               // samples before the song in FFmpeg's own decode of it
 };
 // MP3 (constant and variable rate, MPEG-2.5), Ogg Vorbis, Musepack, MS ADPCM, GSM and
 // PCM WAV, three seconds each.
 const std::vector<EncodedKind>& encoded_kinds();
+// FLAC (16 and 24 bits), Opus, AAC in MP4 (with an edit list, and with iTunes' gapless
+// tag alone) and ALAC in MP4, three seconds each.
+const std::vector<EncodedKind>& wider_kinds();
 struct EncodedSong {
   std::string wav;   // what it was made from
   std::string path;  // the song
@@ -75,8 +80,8 @@ EncodedSong encoded_song(const EncodedKind& kind, const std::string& tag);
 
 // The file decoded by FFmpeg, mixed to mono, at `sample_rate`: signed 16-bit samples.
 std::vector<std::int16_t> ffmpeg_decode_mono(const std::string& path, int sample_rate);
-// The first channel of 16-bit PCM.
-std::vector<std::int16_t> first_channel(const std::vector<std::uint8_t>& pcm, int channels);
+// 16-bit PCM mixed to one channel, as FFmpeg mixes (the mean, rounded).
+std::vector<std::int16_t> mono_mix(const std::vector<std::uint8_t>& pcm, int channels);
 // The lag (in samples, within +-`reach`) at which `piece` best matches `whole` from
 // `at`: 0 when piece[i] is whole[at + i].
 int best_lag(const std::vector<std::int16_t>& whole, std::int64_t at, const std::vector<std::int16_t>& piece, int reach);

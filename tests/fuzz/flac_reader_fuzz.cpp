@@ -1,0 +1,7 @@
+// FileReaderFLAC alone (see reader_fuzz.h).
+#include "audio/readers/file_reader_flac.h"
+#include "reader_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return cadenzo::fuzzing::fuzz_reader<cadenzo::FileReaderFLAC>(data, size, ".flac");
+}
