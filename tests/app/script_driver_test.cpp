@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedScript{"a malformed step", "tap here\n", false, "line 1: tap needs X Y"},
                     RefusedScript{"positions far off any screen", "drag 2147483647 0 -2147483648 0\n", false,
                                   "line 1: drag needs X1 Y1 X2 Y2"},
+                    RefusedScript{"a broken regular expression", "expect text frmTime matches \"([0-9]\"\n", false,
+                                  "needs a regular expression"},
                     RefusedScript{"a negative dword", "registry HKEY_CURRENT_USER\\Software\\XAMO P dword -1\n", false,
                                   "0 to 4294967295"},
                     RefusedScript{"a dword past 32 bits",

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <map>
+#include <regex>
 
 #include "platform/window/virtual_keys.h"
 
@@ -128,8 +129,17 @@ std::string check(const std::vector<std::string>& w) {
     if (n == 2 && (w[1] == "file" || w[1] == "no-file" || w[1] == "log")) return "";
     if (n == 4 && w[1] == "pixel" && ints(2, 2) && is_colour(w[4])) return "";
     if (n == 3 && w[1] == "text") return "";
+    if (n == 4 && w[1] == "text" && w[3] == "matches") {
+      try {
+        std::regex(w[4], std::regex::ECMAScript);
+        return "";
+      } catch (const std::regex_error&) {
+        return "expect text NAME matches needs a regular expression; \"" + w[4] + "\" is none";
+      }
+    }
     if (n == 3 && w[1] == "control" && is_control_state(w[3])) return "";
-    return "expect needs file PATH, no-file PATH, log \"TEXT\", pixel X Y RRGGBB, text NAME \"TEXT\" or control NAME "
+    return "expect needs file PATH, no-file PATH, log \"TEXT\", pixel X Y RRGGBB, text NAME \"TEXT\", text NAME "
+           "matches \"REGEX\" or control NAME "
            "visible|hidden|enabled|disabled|focused|checked|unchecked";
   }
   return "unknown step '" + verb + "'";

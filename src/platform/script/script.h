@@ -13,6 +13,7 @@
 //   wait form NAME [SECONDS]      wait control NAME visible|hidden [SECONDS]
 //   expect control NAME visible|hidden|enabled|disabled|focused|checked|unchecked
 //   expect text NAME "TEXT"
+//   expect text NAME matches "REGEX"   ECMAScript, found anywhere in the text
 //   screenshot control NAME FILE  the part of the screen the control covers, as PNG
 // and by what the menus show:
 //   choose "CAPTION"              the entry of the open popup menu (a submenu opens)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "platform/gfx/png_writer.h"
 #include "platform/registry/registry.h"
@@ -245,6 +246,10 @@ std::string ScriptRunner::perform_on_control(const ScriptStep& step) {
   if (w[1] == "text") {
     if (!view.control) return no_control(w[2], view.form);
     const std::string shown = utf16_to_utf8(view.control->text);
+    if (w.size() == 5) {  // matches "REGEX": found anywhere in the text
+      return std::regex_search(shown, std::regex(w[4], std::regex::ECMAScript)) ? ""
+                                                                              : "the text is \"" + shown + "\"";
+    }
     return shown == w[3] ? "" : "the text is \"" + shown + "\"";
   }
   // expect control NAME STATE
