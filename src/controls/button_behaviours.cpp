@@ -154,7 +154,7 @@ std::unique_ptr<ButtonBehaviour> smartphone_behaviour(ControlButton& button, But
     case ButtonAction::unknown: break;
   }
   // A focusable button of the form becomes an ordinary entry of the right soft key.
-  if (button.mode() == ControlMode::form_control && button.own_wants_focus()) {
+  if (button.is_skin_form_control() && button.own_wants_focus()) {
     return std::make_unique<MenuItemBehaviour>(button, u"", false, false);
   }
   return plain(button, true, false);
@@ -205,7 +205,7 @@ std::unique_ptr<ButtonBehaviour> make_button_behaviour(ControlButton& button, Bu
 
 std::unique_ptr<ButtonBehaviour> make_check_box_behaviour(ControlButton& check_box, ButtonAction action) {
   if (!static_capability_is_smartphone()) return plain(check_box, true, true);
-  if (action != ButtonAction::button_no_menu && check_box.mode() == ControlMode::form_control &&
+  if (action != ButtonAction::button_no_menu && check_box.is_skin_form_control() &&
       check_box.own_wants_focus()) {
     return std::make_unique<MenuItemBehaviour>(check_box, u"", true, false);
   }

@@ -36,7 +36,10 @@ Control::~Control() {
 
 ControlNotifications* Control::relay_target() const { return &owner_; }
 
-Properties* Control::skin() const { return mode_ == ControlMode::code_only ? nullptr : owner_.properties(); }
+Properties* Control::skin() const {
+  if (mode_ == ControlMode::code_only || (mode_ == ControlMode::optional && !in_skin_)) return nullptr;
+  return owner_.properties();
+}
 
 WString Control::skin_form() const { return mode_ == ControlMode::kind ? WString() : owner_.skin_form_name(); }
 
@@ -83,6 +86,10 @@ Font Control::get_font(WStringView property, const Font& fallback) const {
 }
 
 void Control::read_common_properties() {
+  if (mode_ == ControlMode::optional) {
+    Properties* form_skin = owner_.properties();
+    in_skin_ = form_skin && form_skin->has_control(skin_form(), skin_control());
+  }
   Properties* p = skin();
   if (!p) return;
   cursor_ = p->get_cursor(skin_form(), skin_control(), u"Cursor", std::nullopt);
@@ -146,7 +153,9 @@ void Control::set_rect(platform::Point position, platform::Size size) {
   repaint();
 }
 
-bool Control::is_visible() const { return visible_ && owner_.is_visible(); }
+bool Control::is_visible() const {
+  return visible_ && (mode_ != ControlMode::optional || in_skin_) && owner_.is_visible();
+}
 
 bool Control::is_enabled() const { return enabled_ && owner_.is_enabled(); }
 

@@ -29,6 +29,8 @@ enum class ControlMode {
   form_control = 0,  // a control of the owner's form
   kind = 1,          // a form-independent kind, by kind name
   code_only = 2,     // reads nothing from the skin
+  optional = 3,      // a control of the owner's form that a skin may leave out: where
+                     // the form has none it reads nothing and stays hidden
 };
 
 using WindowTimerId = std::uintptr_t;
@@ -54,6 +56,9 @@ class Control : public NotificationRelay {
   virtual bool on_window_activated() { return false; }
   virtual void on_focus_in() { repaint(); }
   virtual void on_focus_out() { repaint(); }
+  // The focus came with a press of the stylus on the control, just before that press
+  // reaches it (after on_focus_in).
+  virtual void on_focus_by_press() {}
   virtual void on_visibility_changed(bool) {}
   // Whether a tap-and-hold at `point` becomes a right click.
   virtual void set_gestures(bool gestures) { gestures_ = gestures; }
@@ -99,6 +104,10 @@ class Control : public NotificationRelay {
 
   ControlContainer& owner() const { return owner_; }
   ControlMode mode() const { return mode_; }
+  // A control of its form in the skin: a form control, or an optional one the skin has.
+  bool is_skin_form_control() const {
+    return mode_ == ControlMode::form_control || (mode_ == ControlMode::optional && in_skin_);
+  }
   const WString& name() const { return name_; }        // empty for a kind
   const WString& kind_name() const { return kind_; }   // empty unless a kind
   int z_order() const { return z_order_; }
@@ -156,6 +165,7 @@ class Control : public NotificationRelay {
 
   ControlContainer& owner_;
   ControlMode mode_;
+  bool in_skin_ = false;  // an optional control: the skin's form has it
   WString name_;
   WString kind_;
   std::optional<platform::CursorShape> cursor_;

@@ -251,7 +251,11 @@ void ControlContainer::button_down(Button button, platform::Point point, bool do
     if (hit && hit->is_enabled()) {
       set_hovered(hit);
       captured_ = hit;
-      if (hit->wants_focus()) set_focus(hit);
+      if (hit->wants_focus()) {
+        const bool had_focus = focused_ == hit;
+        set_focus(hit);
+        if (!had_focus && focused_ == hit) hit->on_focus_by_press();
+      }
     } else if (hit) {
       set_hovered(nullptr);
     }

@@ -106,6 +106,12 @@ std::uint32_t Properties::find_control(WStringView form, WStringView control) {
   return node;
 }
 
+bool Properties::has_control(WStringView form, WStringView control) {
+  if (!impl_->valid() || form.empty() || control.empty()) return false;
+  const std::uint32_t form_node = impl_->find_form(form);
+  return form_node && impl_->find_control_in(form_node, control);
+}
+
 std::uint32_t Properties::record(WStringView form, WStringView control, layout::Array array, WStringView property) {
   const std::uint32_t node = find_control(form, control);
   return node ? impl_->image().find_record(node, array, property) : 0;

@@ -43,6 +43,8 @@ class Properties {
   // Node lookups; failures are reported (the process ends), except an empty kind name.
   std::uint32_t find_form(WStringView form);
   std::uint32_t find_control(WStringView form, WStringView control);
+  // Whether the form the screen gets has the control; nothing is reported either way.
+  bool has_control(WStringView form, WStringView control);
 
   ColorValue get_color(WStringView form, WStringView control, WStringView property, ColorValue fallback);
   // The stored text translated (an untranslatable one as stored); the default as given.

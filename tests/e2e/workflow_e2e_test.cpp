@@ -184,7 +184,8 @@ TEST_P(OneDevice, CancellingASaveLeavesAnOlderFileIntact) {
   for (int pass : {1, 2}) {
     SCOPED_TRACE(pass);
     world->run(device(),
-               "wait form FormMain\nkey Enter\nwait log \"FormMain::start_preview position=0 \" 5\n"
+               "wait form FormMain\nkey Enter\nwait control btnStart visible\n"
+               "wait log \"FormMain::start_preview position=0 \" 5\n"
                "press control btnStart\nwait control btnFinish visible\n" + keys +
                    "press control btnFinish\nwait control chkPlay visible\n"
                    "press control btnSave\nwait form FormSave\ntext \"silence_001\"\npress control btnOk\n"

@@ -1,6 +1,7 @@
 #include "controls/edit/control_edit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/capabilities.h"
 #include "base/log.h"
@@ -156,9 +157,12 @@ void ControlEdit::on_focus_in() {
     platform::set_input_panel_preference(owner().window(), platform::input_panel::up);
   }
   if (self_editing()) start_window_timer(blink_seconds);
+  if (select_all_on_focus_ && self_editing()) edit_.select_all();
   restart_blink();
   partner_->give_focus_and_select_all();
 }
+
+void ControlEdit::on_focus_by_press() { focused_by_press_ = select_all_on_focus_; }
 
 void ControlEdit::on_focus_out() {
   stop_window_timer();
@@ -289,6 +293,10 @@ int ControlEdit::boundary_at(platform::Point point) {
 
 void ControlEdit::on_left_down(platform::Point point, bool double_click) {
   if (!self_editing()) return;
+  if (std::exchange(focused_by_press_, false) && !double_click) {
+    repaint();  // the whole text stays selected for typing over
+    return;
+  }
   dragging_ = true;
   press_point_ = point;
   if (double_click) {

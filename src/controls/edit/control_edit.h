@@ -42,6 +42,9 @@ class ControlEdit : public Control {
   void set_input_mode(WStringView mode);
   void select(int anchor, int caret);
   void select_all();
+  // Whenever the box gets the focus (a tap, Tab, an arrow key) all its text is
+  // selected, so typing replaces it; a tap that brings the focus keeps that selection.
+  void set_select_all_on_focus(bool on) { select_all_on_focus_ = on; }
   const EditText& editing() const { return edit_; }
   bool self_editing() const { return partner_->self_editing(); }
   EditPartner& partner() const { return *partner_; }
@@ -55,6 +58,7 @@ class ControlEdit : public Control {
   // Control
   void on_focus_in() override;
   void on_focus_out() override;
+  void on_focus_by_press() override;
   void on_visibility_changed(bool visible) override;
   void paint(Surface& surface, const platform::Rect& clip) override;
   bool hit_test(platform::Point point) const override;
@@ -105,6 +109,8 @@ class ControlEdit : public Control {
   bool dragging_ = false;
   platform::Point press_point_;
   bool read_only_ = false;
+  bool select_all_on_focus_ = false;
+  bool focused_by_press_ = false;  // the press under way brought the focus
   char16_t password_char_ = 0;
   WString input_mode_;
   int blink_ = 0;

@@ -23,6 +23,7 @@ class FineTuningPanel : public ControlPanel {
   RepeatButton& earlier() { return earlier_; }
   RepeatButton& later() { return later_; }
   ControlButton& confirm() { return confirm_; }
+  ControlPanel& confirm_panel() { return confirm_panel_; }
 
  private:
   PressableControl* button_for(Key key);

@@ -11,7 +11,9 @@
 #include "skin/language.h"
 #include "skin/properties.h"
 #include "workflow/dialogs/form_about.h"
+#include "workflow/dialogs/form_times.h"
 #include "files/file_system.h"
+#include "files/path_text.h"
 #include "workflow/forms/dialog_form.h"
 #include "workflow/forms/window_ticker.h"
 #include "workflow/saving/save_ringtone.h"
@@ -148,7 +150,11 @@ void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song)
   // The list may have moved while the song opened: the song chosen is the one heard.
   if (selected_path() != path) select_path(path);
   preview_.set_fade(0, 0, true);
-  fragment_.right = song->reader().length();
+  song_ = std::move(song);
+  typed_.reset();
+  fragment_.right = song_->reader().length();
+  panels_.show_song(files::file_part(path));
+  panels_.show_heard(0, clock().duration());
   panels_.bar().set_fractions(0, 0);
   show_panel(MainPanel::listen_start);
   arm_start_delay();
@@ -191,7 +197,7 @@ WString FormMain::save_ringtone(bool assign) {
   const OpenRequest::Hold songs_from_outside_wait(open_request_);
   stop_preview();
   log_fragment("save_ringtone");
-  return cadenzo::save_ringtone(*this, skin_, {selected_path(), fragment_.left, fragment_.right, assign});
+  return cadenzo::save_ringtone(*this, skin_, {selected_path(), fragment_.left, fragment_.right, assign, typed_});
 }
 
 void FormMain::show_help() {
@@ -247,6 +253,8 @@ int FormMain::on_action(Control* sender, platform::Point) {
     preview_.set_fade(fade, preview_loop, false);
     start_preview(selected_path(), fragment_.left);
     show_panel(MainPanel::exact_start);
+  } else if (sender == &panels_.times()) {
+    set_times();
   } else if (sender == &panels_.save()) {
     save_ringtone(false);
     show_panel(MainPanel::save);
@@ -275,6 +283,7 @@ void FormMain::catch_start() {
 
 void FormMain::catch_finish() {
   fragment_.right = at_least_zero(audible_position());
+  fragment_changed();
   log_fragment("catch_finish");
   if (!fragment_is_valid()) {
     on_command(nullptr, u"Cancel");
@@ -307,7 +316,33 @@ void FormMain::fine_tune(Control* button) {
   } else {
     return;
   }
+  fragment_changed();
   log_fragment("fine_tune");
+}
+
+void FormMain::fragment_changed() {
+  typed_.reset();
+  panels_.show_fragment(fragment_seconds());
+}
+
+TimeSpan FormMain::fragment_seconds() const {
+  if (typed_) return *typed_;
+  const SourceClock clock = this->clock();
+  return {clock.seconds(std::max<std::int64_t>(fragment_.left, 0)), clock.seconds(fragment_.right)};
+}
+
+void FormMain::set_times() {
+  if (!song_) return;
+  stop_preview();
+  const auto typed = ask_fragment_times(this, skin_, fragment_seconds(), clock().duration());
+  if (!typed) return;
+  const SourceClock clock = this->clock();
+  fragment_.left = clock.units(typed->from);
+  fragment_.right = clock.units(typed->to);
+  typed_ = typed;
+  panels_.show_fragment(*typed_);
+  get_log() << "FormMain::set_times from=" << typed_->from << " to=" << typed_->to << "\n";
+  log_fragment("set_times");
 }
 
 int FormMain::on_position_request(Control* sender, double fraction) {
@@ -383,6 +418,7 @@ void FormMain::update_bar() {
   }
   const std::int64_t heard = audible_position();
   panels_.bar().set_fractions(fraction(fragment_.has_left() ? fragment_.left : heard), fraction(heard));
+  if (panels_.listening()) panels_.show_heard(clock.seconds(heard), length);
 }
 
 void FormMain::on_call_tick() {

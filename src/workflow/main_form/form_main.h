@@ -9,6 +9,7 @@
 // watch (0.5 s) stops it for a phone call, the start delay (1 s) starts it.
 // UI thread; the preview's player pulls on a thread of its own.
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "skin/form.h"
@@ -92,8 +93,14 @@ class FormMain : public Form, public BrowserSettings {
   void on_start_delay();
   void arm_start_delay();
   bool seek_by_keys(Key key);
-  // The clock of the open preview; only while one is open.
-  SourceClock clock() const { return SourceClock(preview_.source()->reader()); }
+  // The clock of the chosen song (of the open preview when no song was chosen here):
+  // only while one of them is open.
+  SourceClock clock() const { return SourceClock((song_ ? song_.get() : preview_.source())->reader()); }
+  // The borders changed: the labels follow, and typed times give way to caught ones.
+  void fragment_changed();
+  // The borders as times: typed ones as typed, others through the song's clock.
+  TimeSpan fragment_seconds() const;
+  void set_times();
   void log_fragment(const char* what) const;
 
   Properties& skin_;
@@ -104,6 +111,8 @@ class FormMain : public Form, public BrowserSettings {
   WindowTicker& start_delay_;
   Preview preview_;
   Fragment fragment_;
+  std::unique_ptr<MediaFile> song_;     // the chosen song, for its clock and length
+  std::optional<TimeSpan> typed_;       // borders typed to the millisecond, while they stand
   std::unique_ptr<Properties> dialog_skin_;
   std::function<void()> save_settings_;
   OpenRequest open_request_;

@@ -1,5 +1,6 @@
 #include "workflow/main_form/main_panels.h"
 
+#include "base/time_text.h"
 #include "controls/control_label.h"
 
 namespace cadenzo {
@@ -10,19 +11,28 @@ MainPanels::MainPanels(ControlContainer& form) {
   panels_[static_cast<std::size_t>(MainPanel::file)] = &file;
   panels_[static_cast<std::size_t>(MainPanel::listen_start)] = &listening_panel(form, u"Start", start_);
   panels_[static_cast<std::size_t>(MainPanel::listen_finish)] = &listening_panel(form, u"Finish", finish_);
+  for (std::size_t i = 0; i < listening_.size(); ++i) {
+    ControlContainer& inner = panels_[static_cast<std::size_t>(MainPanel::listen_start) + i]->inner();
+    listening_[i] = {&inner.make<ControlLabel>(u"frmSong", ControlMode::optional),
+                     &inner.make<ControlLabel>(u"frmTime", ControlMode::optional)};
+  }
 
   auto& save = form.make<ControlPanel>(u"panelSave");
   play_ = &save.inner().make<ControlCheckBox>(u"chkPlay");
   exact_ = &save.inner().make<ControlButton>(u"btnExact");
+  times_ = &save.inner().make<ControlButton>(u"btnTimes", ControlMode::optional);
   save_ = &save.inner().make<ControlButton>(u"btnSave");
   assign_ = &save.inner().make<ControlButton>(u"btnAssign");
   exit_ = &save.inner().make<ControlButton>(u"btnExit");
   panels_[static_cast<std::size_t>(MainPanel::save)] = &save;
+  fragment_times_.push_back(std::make_unique<FragmentTimes>(save.inner()));
 
   exact_start_ = &form.make<FineTuningPanel>(u"Start");
   exact_finish_ = &form.make<FineTuningPanel>(u"Finish");
   panels_[static_cast<std::size_t>(MainPanel::exact_start)] = exact_start_;
   panels_[static_cast<std::size_t>(MainPanel::exact_finish)] = exact_finish_;
+  for (FineTuningPanel* panel : {exact_start_, exact_finish_})
+    fragment_times_.push_back(std::make_unique<FragmentTimes>(panel->confirm_panel().inner()));
 
   bar_ = &form.make<PositionBar>(u"pbPosition");
   shown_ = MainPanel::save;  // so that showing the file panel counts as its return
@@ -34,6 +44,19 @@ ControlPanel& MainPanels::listening_panel(ControlContainer& form, WStringView bo
   panel.inner().make<ControlLabel>(u"frm" + WString(border));
   button = &panel.inner().make<ControlButton>(u"btn" + WString(border));
   return panel;
+}
+
+void MainPanels::show_song(WStringView name) {
+  for (const auto& panel : listening_) show_text(*panel.song, name);
+}
+
+void MainPanels::show_heard(double heard_seconds, double song_seconds) {
+  const WString text = format_time(heard_seconds) + u" / " + format_time(song_seconds);
+  for (const auto& panel : listening_) show_text(*panel.heard, text);
+}
+
+void MainPanels::show_fragment(TimeSpan times) {
+  for (const auto& row : fragment_times_) row->show(times);
 }
 
 bool MainPanels::show(MainPanel panel) {

@@ -5,12 +5,15 @@
 // S), the save panel, a fine-tuning panel for each border, and the position bar over
 // them. Exactly one panel shows at a time. The form owns the controls; UI thread only.
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "controls/control_button.h"
 #include "controls/control_check_box.h"
 #include "controls/control_panel.h"
 #include "workflow/browser/file_browser.h"
 #include "workflow/main_form/fine_tuning_panel.h"
+#include "workflow/main_form/fragment_times.h"
 #include "workflow/main_form/position_bar.h"
 
 namespace cadenzo {
@@ -36,6 +39,7 @@ class MainPanels {
   ControlButton& finish() const { return *finish_; }
   ControlCheckBox& play() const { return *play_; }
   ControlButton& exact() const { return *exact_; }
+  ControlButton& times() const { return *times_; }
   ControlButton& save() const { return *save_; }
   ControlButton& assign() const { return *assign_; }
   ControlButton& exit() const { return *exit_; }
@@ -43,8 +47,20 @@ class MainPanels {
   FineTuningPanel& exact_finish() const { return *exact_finish_; }
   PositionBar& bar() const { return *bar_; }
 
+  // What the panels say in words: the song and the time heard while listening, the
+  // fragment's borders on the save and fine-tuning panels.
+  void show_song(WStringView name);
+  void show_heard(double heard_seconds, double song_seconds);
+  void show_fragment(TimeSpan times);
+
  private:
   ControlPanel& listening_panel(ControlContainer& form, WStringView border, ControlButton*& button);
+
+  // Per listening panel: the song's name and the time heard.
+  struct Listening {
+    ControlLabel* song = nullptr;
+    ControlLabel* heard = nullptr;
+  };
 
   std::array<ControlPanel*, 6> panels_{};
   FileBrowser* browser_ = nullptr;
@@ -52,12 +68,15 @@ class MainPanels {
   ControlButton* finish_ = nullptr;
   ControlCheckBox* play_ = nullptr;
   ControlButton* exact_ = nullptr;
+  ControlButton* times_ = nullptr;
   ControlButton* save_ = nullptr;
   ControlButton* assign_ = nullptr;
   ControlButton* exit_ = nullptr;
   FineTuningPanel* exact_start_ = nullptr;
   FineTuningPanel* exact_finish_ = nullptr;
   PositionBar* bar_ = nullptr;
+  std::array<Listening, 2> listening_{};
+  std::vector<std::unique_ptr<FragmentTimes>> fragment_times_;
   MainPanel shown_ = MainPanel::file;
 };
 
