@@ -1,11 +1,13 @@
 // Pictures the real program takes of its controls, checked by region on every device
-// profile: the focus is plain to see, and so is the marked fragment on the position bar.
+// profile: the focus is plain to see, and so are the marked fragment, the waveform and a
+// fine-tuning step on the position bar.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "audio/support/fixtures.h"
@@ -80,28 +82,59 @@ class ScreenshotRegions : public testing::TestWithParam<Device> {
   std::unique_ptr<ProgramWorld> world;
 };
 
+// Where a colour stands in the middle row of a picture of the bar: the first and last
+// column holding it; nothing when none does.
+std::optional<std::pair<int, int>> columns_of(const Bitmap& bar, Color colour) {
+  std::optional<std::pair<int, int>> found;
+  for (int x = 0; x < bar.width(); ++x) {
+    for (int y = 0; y < bar.height(); ++y) {
+      if (bar.pixel(x, y) != colour) continue;
+      if (!found) found = std::pair{x, x};
+      found->second = x;
+      break;
+    }
+  }
+  return found;
+}
+
+int count_colour(const Bitmap& picture, Color colour) {
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) n += picture.pixel(x, y) == colour;
+  return n;
+}
+
+// The default skin's colours: the handles of the borders, the waveform outside and in
+// the fragment.
+constexpr Color handle = platform::rgb(0xA6, 0x54, 0x00);
+constexpr Color wave = platform::rgb(84, 101, 115);
+constexpr Color wave_in_fragment = platform::rgb(102, 51, 0);
+
 // On the fine-tuning panel (drawn buttons on every profile, the Smartphone's too) Tab
-// moves the focus from Done to the button for an earlier start; the bar shows the
-// fragment between its borders.
-TEST_P(ScreenshotRegions, TheFocusAndTheFragmentStandOut) {
+// moves the focus from Done to the button for an earlier start. While listening the
+// bar shows the fragment between its borders over the song's waveform; while the start
+// is tuned it shows the seconds around it, and one step moves the drawn border.
+TEST_P(ScreenshotRegions, TheFocusTheFragmentAndOneStepStandOut) {
   world->run(GetParam(), "wait form FormMain\n"
                          "key Enter\n"
+                         "wait control btnStart visible\n"
                          "wait log \"FormMain::start_preview position=0 \" 5\n"
                          "wait 2\n"
                          "press control btnStart\n"
                          "wait control btnFinish visible\n"
-                         "wait 2\n"
-                         "press control btnFinish\n"
-                         "wait control chkPlay visible\n"
-                         "press control btnExact\n"
-                         "wait control btnLeftStart visible\n"
-                         "expect control btnConfirm focused\n" +
+                         "wait 2\n" +
+                             take("pbPosition", "bar") +
+                             "press control btnFinish\n"
+                             "wait control chkPlay visible\n"
+                             "press control btnExact\n"
+                             "wait control btnLeftStart visible\n"
+                             "expect control btnConfirm focused\n" +
                              take("btnLeftStart", "earlier-unfocused") + take("btnConfirm", "done-focused") +
                              "key Tab\n"
                              "expect control btnLeftStart focused\n" +
                              take("btnLeftStart", "earlier-focused") + take("btnConfirm", "done-unfocused") +
-                             // The bar follows the form's next tick.
-                             "wait 0.5\n" + take("pbPosition", "bar"));
+                             take("pbPosition", "zoomed") + "press control btnRightStart\nwait 0.3\n" +
+                             take("pbPosition", "stepped"));
 
   for (const auto& [unfocused, focused] : {std::pair{"earlier-unfocused", "earlier-focused"},
                                            std::pair{"done-unfocused", "done-focused"}}) {
@@ -113,22 +146,35 @@ TEST_P(ScreenshotRegions, TheFocusAndTheFragmentStandOut) {
     EXPECT_GE(differing_pixels(before, after), before.width() + before.height());
   }
 
-  // Where the borders are on the bar: from the form's log line, as fractions of the
-  // song; the bar's frame is a few pixels, far less than the spans sampled here.
-  const auto lines = world->log_lines("FormMain::catch_finish left=");
+  // Listening: the fragment (from the start to what is heard) stands out from the rest
+  // of the song, and the waveform is drawn in both colours.
+  const auto lines = world->log_lines("FormMain::catch_start left=");
   ASSERT_FALSE(lines.empty());
-  long long left = 0, right = 0;
-  ASSERT_EQ(std::sscanf(lines.back().c_str() + lines.back().find("left="), "left=%lld right=%lld", &left, &right), 2);
-  const double song_bytes = song_bytes_per_second * song_seconds;
-  const double from = left / song_bytes, to = right / song_bytes;
+  long long left = 0;
+  ASSERT_EQ(std::sscanf(lines.back().c_str() + lines.back().find("left="), "left=%lld", &left), 1);
+  const double from = left / (song_bytes_per_second * song_seconds);
   ASSERT_GT(from, 0.1);
-  ASSERT_LT(to, 0.6);
+  ASSERT_LT(from, 0.5);
   const Bitmap bar = read("bar");
   ASSERT_GT(bar.width(), 0);
   auto at = [&](double fraction) { return column_colour(bar, static_cast<int>(fraction * bar.width())); };
-  const Color before = at(from / 2), inside = at((from + to) / 2), after = at((to + 1) / 2);
-  EXPECT_GT(distance(inside, before), 48) << std::hex << inside << " " << before;
-  EXPECT_GT(distance(inside, after), 48) << std::hex << inside << " " << after;
+  const double inside = from + 1.0 / song_seconds;
+  const Color before = at(from / 2), in = at(inside), after = at((inside + 1) / 2 + 0.1);
+  EXPECT_GT(distance(in, before), 48) << std::hex << in << " " << before;
+  EXPECT_GT(distance(in, after), 48) << std::hex << in << " " << after;
+  EXPECT_GT(count_colour(bar, wave), bar.width() / 2);
+  EXPECT_GT(count_colour(bar, wave_in_fragment), 4);
+
+  // Fine-tuning: the border stands at the middle of the view, one step of a tenth of a
+  // second moves it by pixels one can see, and the waveform is drawn on both sides.
+  const Bitmap zoomed = read("zoomed"), stepped = read("stepped");
+  const auto border = columns_of(zoomed, handle), moved = columns_of(stepped, handle);
+  ASSERT_TRUE(border && moved);
+  // The first handle from the left is the start's (its 6 pixels, at scale 2 twelve).
+  EXPECT_NEAR(border->first, zoomed.width() / 2.0, zoomed.width() / 10.0);
+  EXPECT_GE(moved->first - border->first, 2) << "one step moved the border by " << moved->first - border->first;
+  EXPECT_GT(count_colour(zoomed, wave), zoomed.width() / 2);
+  EXPECT_GT(count_colour(zoomed, wave_in_fragment), zoomed.width() / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenshotRegions, testing::ValuesIn(devices()),

@@ -53,6 +53,8 @@ FormMain::~FormMain() { stop_preview(); }
 void FormMain::show_panel(MainPanel panel) {
   soft_keys_.show_for(panel);
   if (panels_.show(panel)) panels_.browser().refresh();
+  panels_.bar().zoom(std::nullopt);  // each fine-tuning panel starts with its border at the centre
+  zoom_bar();
 }
 
 bool FormMain::start_preview(WStringView path, std::int64_t position) {
@@ -120,6 +122,7 @@ int FormMain::on_command(Control*, WStringView command) {
 void FormMain::select_entry() {
   // One song at a time: a second Select while the first opens would start two.
   if (opener_.busy()) return;
+  scan_.reset();  // the last song's waveform is of no more use
   FileBrowser& browser = panels_.browser();
   const BrowserItem item = browser.selected_item();
   if (item.kind == BrowserKind::up) {
@@ -155,6 +158,7 @@ void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song)
   fragment_.right = song_->reader().length();
   panels_.show_song(files::file_part(path));
   panels_.show_heard(0, clock().duration());
+  start_waveform(path);
   panels_.bar().set_fractions(0, 0);
   show_panel(MainPanel::listen_start);
   arm_start_delay();
@@ -317,7 +321,39 @@ void FormMain::fine_tune(Control* button) {
     return;
   }
   fragment_changed();
+  zoom_bar();
   log_fragment("fine_tune");
+}
+
+void FormMain::start_waveform(const WString& path) {
+  scan_.reset();
+  MediaReader& reader = song_->reader();
+  const int rate = std::max(reader.sample_rate(), 1);
+  const double seconds = static_cast<double>(reader.sample_count()) / rate;
+  if (!panels_.bar().shows_waveform()) {
+    panels_.bar().set_song(seconds, nullptr);
+    return;
+  }
+  auto track = std::make_shared<PeakTrack>(seconds, waveform_slots_per_second);
+  panels_.bar().set_song(seconds, track);
+  scan_ = std::make_unique<WaveformScan>(path, std::move(track), reader.sample_count(), rate);
+}
+
+void FormMain::zoom_bar() {
+  PositionBar& bar = panels_.bar();
+  if (!panels_.fine_tuning() || !song_) {
+    bar.zoom(std::nullopt);
+    return;
+  }
+  const TimeSpan times = fragment_seconds();
+  const double border = panels_.is_shown(MainPanel::exact_start) ? times.from : times.to;
+  // The border starts at the centre and moves within the view as it is tuned; the view
+  // follows only when the border comes near its edge.
+  if (bar.zoomed()) {
+    const double span = bar.view_to() - bar.view_from();
+    if (border > bar.view_from() + span / 8 && border < bar.view_to() - span / 8) return;
+  }
+  bar.zoom(border);
 }
 
 void FormMain::fragment_changed() {
@@ -355,6 +391,7 @@ int FormMain::on_position_request(Control* sender, double fraction) {
 // ---- timers --------------------------------------------------------------------------
 
 void FormMain::on_position_tick() {
+  panels_.bar().refresh_waveform();
   if (!preview_.is_open()) return;
   // The desktop keeps the screen awake for the whole session (the device's idle timer
   // reset has nothing more to do here).

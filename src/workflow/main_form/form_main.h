@@ -19,6 +19,7 @@
 #include "workflow/main_form/main_panels.h"
 #include "workflow/main_form/main_soft_keys.h"
 #include "workflow/main_form/open_request.h"
+#include "audio/peaks/waveform_scan.h"
 #include "workflow/main_form/preview.h"
 #include "workflow/main_form/song_opener.h"
 
@@ -101,6 +102,9 @@ class FormMain : public Form, public BrowserSettings {
   // The borders as times: typed ones as typed, others through the song's clock.
   TimeSpan fragment_seconds() const;
   void set_times();
+  // The waveform of the chosen song, from its scan; and the bar's view for the panel.
+  void start_waveform(const WString& path);
+  void zoom_bar();
   void log_fragment(const char* what) const;
 
   Properties& skin_;
@@ -112,6 +116,7 @@ class FormMain : public Form, public BrowserSettings {
   Preview preview_;
   Fragment fragment_;
   std::unique_ptr<MediaFile> song_;     // the chosen song, for its clock and length
+  std::unique_ptr<WaveformScan> scan_;  // fills the position bar's waveform
   std::optional<TimeSpan> typed_;       // borders typed to the millisecond, while they stand
   std::unique_ptr<Properties> dialog_skin_;
   std::function<void()> save_settings_;
