@@ -90,8 +90,20 @@ testing_support::ProcessResult ProgramWorld::run_raw(const Device& device, const
 testing_support::ProcessResult ProgramWorld::run(const Device& device, const std::string& script,
                                                  const std::vector<std::string>& extra_args, int timeout_ms) const {
   auto result = run_raw(device, script, extra_args, timeout_ms);
-  EXPECT_EQ(result.exit_code, 0) << "device " << device.name << "\nstderr:\n" << result.err << "\nstdout:\n" << result.out;
+  if (result.exit_code != 0) {
+    // The log's end tells what the program did before the script gave up.
+    const auto lines = log_lines("");
+    std::string tail;
+    for (std::size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+    ADD_FAILURE() << "exit code " << result.exit_code << ", device " << device.name << "\nstderr:\n" << result.err
+                  << "\nstdout:\n" << result.out << "\nlog:\n" << tail;
+  }
   return result;
+}
+
+void ProgramWorld::forget_log() const {
+  std::error_code error;
+  fs::remove_all(root_ / "state" / "cadenzo", error);
 }
 
 std::vector<std::string> ProgramWorld::log_lines(const std::string& text) const {

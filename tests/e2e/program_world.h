@@ -52,6 +52,8 @@ class ProgramWorld {
   std::string registry(const std::string& verb, const std::vector<std::string>& args) const;
 
   // Every log line of the program's runs in this world that holds `text`.
+  // Removes the logs of earlier runs, so a script's "wait log" sees only its own run.
+  void forget_log() const;
   std::vector<std::string> log_lines(const std::string& text) const;
 
  private:

@@ -183,6 +183,7 @@ TEST_P(OneDevice, CancellingASaveLeavesAnOlderFileIntact) {
   for (int i = 0; i < 10; ++i) keys += "key Right\n";
   for (int pass : {1, 2}) {
     SCOPED_TRACE(pass);
+    world->forget_log();
     world->run(device(),
                "wait form FormMain\nkey Enter\nwait control btnStart visible\n"
                "wait log \"FormMain::start_preview position=0 \" 5\n"
