@@ -3,7 +3,11 @@
 // it) or named on the command line. Each opens in its folder, selected, and the song
 // plays after the start delay; what cannot be opened is reported; a request made
 // while a dialog is open waits for the main form.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "audio/support/fixtures.h"
 #include "base/command_line.h"
@@ -105,6 +109,32 @@ TEST_F(OpenFromOutside, SongsDroppedDuringADialogWaitForTheMainForm) {
   EXPECT_EQ(failure, "");
   EXPECT_EQ(main->selected_path(), device(song));
   EXPECT_FALSE(main->open_request().waiting());
+}
+
+// A song is dropped while the one chosen before is still being opened (a pipe that
+// gives its bytes only later stands for a slow file): the dropped song wins once the
+// other is done, whatever became of it.
+TEST_F(OpenFromOutside, ASongDroppedWhileTheChosenOneStillOpensFollowsIt) {
+  const fs::path slow = folder / "slow.wav";
+  const fs::path song = folder / "second.wav";
+  fs::remove(slow);
+  ASSERT_EQ(mkfifo(slow.c_str(), 0600), 0);
+  main->open_folder(device(folder));
+  main->select_path(device(slow));
+  ASSERT_EQ(main->selected_path(), device(slow));
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Small enough for the pipe's buffer: the writer never waits for the reader.
+    const test::Tone tone{2, 16, 22050, 0.2, 0.5, 440};
+    test::write_file(slow.string(), test::wav_bytes(tone, test::synthesize(tone)));
+  });
+  const std::string failure = run_modal(*main, "wait form FormMain\nkey Enter\n" + drop(song) +
+                                                   "wait 2\nwait control frmStart visible 3\nwait 0.5\n");
+  writer.join();
+  fs::remove(slow);
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(main->selected_path(), device(song));
+  EXPECT_TRUE(main->panels().is_shown(MainPanel::listen_start));
 }
 
 // A second copy hands its song over while the user is in a dialog: the main form comes

@@ -68,6 +68,8 @@ class FormMain : public Form, public BrowserSettings {
 
   // Songs opened from outside: the command line, a second copy, a drop.
   OpenRequest& open_request() { return open_request_; }
+  // A chosen song is still being opened.
+  bool opening_song() const { return opener_.busy(); }
 
   const MainPanels& panels() const { return panels_; }
   const Fragment& fragment() const { return fragment_; }

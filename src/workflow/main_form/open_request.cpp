@@ -42,7 +42,8 @@ void OpenRequest::request(WStringView path) {
 }
 
 bool OpenRequest::user_is_on_main_form() const {
-  if (holds_ > 0) return false;
+  // A song chosen before is still opening: it comes first, then this one replaces it.
+  if (holds_ > 0 || form_.opening_song()) return false;
   const Form* modal = Form::current_modal();
   if (modal != &form_) return false;
   const platform::DeviceShell* shell = platform::DeviceShell::current();

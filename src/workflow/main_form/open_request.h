@@ -4,8 +4,9 @@
 // also how the desktop's "Open with" arrives) or dropped on the window.
 //
 // It opens as soon as the user is on the main form. During a save, or while a dialog,
-// a menu or a message box is open, it waits (looking again every tenth of a second)
-// until the user is back, then opens; a newer request replaces one that waits.
+// a menu or a message box is open, or a song chosen before is still opening, it waits
+// (looking again every tenth of a second) until the user is back, then opens; a newer
+// request replaces one that waits.
 // Opening shows the song's folder in the browser with the song selected and starts
 // the listening panel, as choosing the song there would (after the usual delay, and
 // with the usual report for a file no reader takes). A folder is shown in the browser;
