@@ -3,12 +3,16 @@
 // it) or named on the command line. Each opens in its folder, selected, and the song
 // plays after the start delay; what cannot be opened is reported; a request made
 // while a dialog is open waits for the main form.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
 #include "base/command_line.h"
 #include "platform/window/message_queue.h"
@@ -111,30 +115,26 @@ TEST_F(OpenFromOutside, SongsDroppedDuringADialogWaitForTheMainForm) {
   EXPECT_FALSE(main->open_request().waiting());
 }
 
-// A song is dropped while the one chosen before is still being opened (a pipe that
-// gives its bytes only later stands for a slow file): the dropped song wins once the
-// other is done, whatever became of it.
+// A song is dropped while the one chosen before is still being opened (an opener that
+// takes its time stands for a large or slow file): the dropped song wins once the other
+// is done, and the other's late arrival does not bring it back.
 TEST_F(OpenFromOutside, ASongDroppedWhileTheChosenOneStillOpensFollowsIt) {
-  const fs::path slow = folder / "slow.wav";
+  const fs::path slow = folder / "first song.wav";
   const fs::path song = folder / "second.wav";
-  fs::remove(slow);
-  ASSERT_EQ(mkfifo(slow.c_str(), 0600), 0);
+  main.reset();  // its drop handler goes before the new form's comes
+  main = std::make_unique<FormMain>(*skin, [&](const WString& path) {
+    if (path == device(slow)) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return open_media_file(path);
+  });
   main->open_folder(device(folder));
   main->select_path(device(slow));
   ASSERT_EQ(main->selected_path(), device(slow));
-  std::thread writer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    // Small enough for the pipe's buffer: the writer never waits for the reader.
-    const test::Tone tone{2, 16, 22050, 0.2, 0.5, 440};
-    test::write_file(slow.string(), test::wav_bytes(tone, test::synthesize(tone)));
-  });
-  const std::string failure = run_modal(*main, "wait form FormMain\nkey Enter\n" + drop(song) +
-                                                   "wait 2\nwait control frmStart visible 3\nwait 0.5\n");
-  writer.join();
-  fs::remove(slow);
-  EXPECT_EQ(failure, "");
+  EXPECT_EQ(run_modal(*main, "wait form FormMain\npress control Select\n" + drop(song) +
+                                 "wait 1.5\nwait control frmStart visible 3\nwait 0.5\n"),
+            "");
   EXPECT_EQ(main->selected_path(), device(song));
   EXPECT_TRUE(main->panels().is_shown(MainPanel::listen_start));
+  EXPECT_TRUE(boxes.empty());
 }
 
 // A second copy hands its song over while the user is in a dialog: the main form comes

@@ -31,7 +31,7 @@ std::int64_t at_least_zero(std::int64_t position) { return position < 1 ? 0 : po
 
 }  // namespace
 
-FormMain::FormMain(Properties& properties)
+FormMain::FormMain(Properties& properties, SongOpener::Open open_song)
     : Form(nullptr, &properties, u"FormMain", nullptr),
       skin_(properties),
       panels_(*this),
@@ -40,7 +40,8 @@ FormMain::FormMain(Properties& properties)
       call_timer_(make<WindowTicker>([this] { on_call_tick(); })),
       start_delay_(make<WindowTicker>([this] { on_start_delay(); })),
       open_request_(*this),
-      opener_([this](const WString& path, std::unique_ptr<MediaFile> song) { song_opened(path, std::move(song)); }) {
+      opener_([this](const WString& path, std::unique_ptr<MediaFile> song) { song_opened(path, std::move(song)); },
+              std::move(open_song)) {
   add_main_menu(*this);
   position_timer_.start(position_period);
   call_timer_.start(call_period);

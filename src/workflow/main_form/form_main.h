@@ -31,7 +31,9 @@ inline constexpr WStringView product_display_name = u"XAMO Cadenzo";
 
 class FormMain : public Form, public BrowserSettings {
  public:
-  explicit FormMain(Properties& properties);
+  // `open_song` opens a chosen song on the opening thread (how the program always does
+  // unless a test says).
+  explicit FormMain(Properties& properties, SongOpener::Open open_song = {});
   // Stops the preview before anything else goes.
   ~FormMain() override;
 
