@@ -264,8 +264,10 @@ void Form::run_modal_loop() {
       if (c < 32) c = 0;
       send_message(message.window, form_message::key, message.wparam, static_cast<LParam>(c));
     } else if (message.id == msg::character) {
+      // A character without its key (input panel, input method): printable ones are
+      // text only, since their codes would read as other keys ("(" as Down).
       const WParam c = message.wparam;
-      send_message(message.window, form_message::key, c, static_cast<LParam>(c < 32 ? 0 : c));
+      send_message(message.window, form_message::key, c < 32 ? c : 0, static_cast<LParam>(c < 32 ? 0 : c));
     }
   }
 

@@ -202,7 +202,7 @@ bool FormImpl::handle(std::uint32_t id, WParam wparam, LParam lparam, MessageRes
     case form_message::key: {
       const char16_t c = static_cast<char16_t>(lparam);
       const bool taken = c != 0 && form_.on_text(WStringView(&c, 1));
-      if (!taken) form_.on_key_down(key_from_virtual_key(static_cast<std::uint32_t>(wparam)));
+      if (!taken && wparam != 0) form_.on_key_down(key_from_virtual_key(static_cast<std::uint32_t>(wparam)));
       return true;
     }
     case msg::ime_composition:

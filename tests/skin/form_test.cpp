@@ -295,6 +295,32 @@ TEST_F(FormWindow, TypedCharactersMeetTheirKeysAsTheDeviceFlavourWants) {
   }
 }
 
+// Characters that arrive without a key (the input panel, an input method) are text only:
+// "(" , "'" and "." share their codes with Down, Right and Delete, and must not act as
+// those keys, whether the control takes text or not. A lone control character is its key.
+TEST_F(FormWindow, CharactersWithoutTheirKeysAreNeverReadAsKeys) {
+  for (const bool takes_text : {true, false}) {
+    SCOPED_TRACE(takes_text ? "the control takes text" : "the control takes no text");
+    Form form(nullptr, skin.get(), u"frmStart4", nullptr);
+    auto& control = form.make<TypingControl>(u"keys", ControlMode::code_only);
+    control.set_rect({0, 0}, {10, 10});
+    control.takes_text = takes_text;
+    form.set_focus(&control);
+    control.on_key = [&](Key k) {
+      if (k == Key::z) form.close();
+    };
+    Later give_up([&] { form.close(); }, 5.0);
+    display->inject_text(u"('.\r");
+    display->inject_key(platform::vk::letter_a + 25, true);
+    display->inject_key(platform::vk::letter_a + 25, false);
+    form.do_modal();
+    const std::vector<std::string> expected =
+        is_smartphone_device() ? std::vector<std::string>{"text (", "text '", "text .", "key Z"}
+                               : std::vector<std::string>{"text (", "text '", "text .", "key Enter", "key Z"};
+    EXPECT_EQ(control.events, expected);
+  }
+}
+
 // On a Smartphone the form logs where the focus came from and went to: one of its own
 // windows, or another program's.
 TEST_F(FormWindow, OnASmartphoneFocusChangesAreLoggedWithTheirOtherSide) {
