@@ -38,8 +38,8 @@ TEST(Settings, SavedFolderAndSelectionComeBack) {
   EXPECT_EQ(after.selected, before.selection);
 }
 
-// A first start: the user's music folder when user-dirs.dirs names one that exists,
-// else the home folder; nothing selected.
+// A first start: the user's music folder when the environment or user-dirs.dirs names
+// one that exists, else the home folder; nothing selected.
 TEST(Settings, AMissingFileOpensTheMusicFolderWithNothingSelected) {
   std::filesystem::remove(to_host_path(settings_path()));
   const std::filesystem::path home = std::getenv("HOME");
@@ -53,8 +53,16 @@ TEST(Settings, AMissingFileOpensTheMusicFolderWithNothingSelected) {
     EXPECT_EQ(to_host_path(browser.opened), (music_exists ? home / "Songs" : home).string()) << music_exists;
     EXPECT_EQ(browser.selected, u"");
   }
+  // The environment's music folder comes before the file's.
+  std::filesystem::create_directories(home / "Tunes");
+  setenv("XDG_MUSIC_DIR", (home / "Tunes").c_str(), 1);
+  FakeBrowser browser;
+  load_settings(browser, settings_path());
+  EXPECT_EQ(to_host_path(browser.opened), (home / "Tunes").string());
+  unsetenv("XDG_MUSIC_DIR");
   std::filesystem::remove(dirs);
   std::filesystem::remove_all(home / "Songs");
+  std::filesystem::remove_all(home / "Tunes");
 }
 
 TEST(Settings, TheRootWithNothingSelectedLeavesTheFileUnchanged) {

@@ -47,10 +47,25 @@ TEST(ExpandPath, Cases) {
   }
 }
 
-TEST(ExpandPath, DocumentsFollowTheUserDirsFile) {
+// The environment first (as xdg-user-dir reads it), then user-dirs.dirs; a relative
+// value in the environment does not count.
+TEST(ExpandPath, DocumentsFollowTheEnvironmentThenTheUserDirsFile) {
   const auto config = std::filesystem::path(std::getenv("XDG_CONFIG_HOME"));
+  const auto home = std::filesystem::path(std::getenv("HOME"));
   std::ofstream(config / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
-  EXPECT_EQ(expand_path(u"%my_documents%"), wide(std::filesystem::path(std::getenv("HOME")) / "Papers"));
+  const struct {
+    const char* environment;
+    std::filesystem::path expected;
+  } cases[] = {{nullptr, home / "Papers"}, {"/srv/shared papers", "/srv/shared papers"}, {"Relative", home / "Papers"}};
+  for (const auto& c : cases) {
+    if (c.environment) {
+      setenv("XDG_DOCUMENTS_DIR", c.environment, 1);
+    } else {
+      unsetenv("XDG_DOCUMENTS_DIR");
+    }
+    EXPECT_EQ(expand_path(u"%my_documents%"), wide(c.expected)) << (c.environment ? c.environment : "unset");
+  }
+  unsetenv("XDG_DOCUMENTS_DIR");
   std::filesystem::remove(config / "user-dirs.dirs");
 }
 

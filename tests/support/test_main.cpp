@@ -25,6 +25,8 @@ void make_private_world() {
   setenv("XDG_RUNTIME_DIR", (private_root + "/run").c_str(), 1);
   setenv("HOME", (private_root + "/home").c_str(), 1);
   setenv("CADENZO_TEST_ROOT", private_root.c_str(), 1);
+  // The user folders come from the world's user-dirs.dirs, not the developer's session.
+  for (const char* name : {"XDG_MUSIC_DIR", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR", "XDG_DOWNLOAD_DIR"}) unsetenv(name);
   // Programs a test starts never open a window on the developer's desktop.
   setenv("CADENZO_DISPLAY", "none", 0);
 }

@@ -39,9 +39,11 @@ std::filesystem::path runtime_folder() {
 
 namespace {
 
-// A folder named in user-dirs.dirs ("XDG_DOCUMENTS_DIR", ...); nothing when it is not.
+// A folder named by the environment ("XDG_DOCUMENTS_DIR", ...), as xdg-user-dir reads it,
+// else by user-dirs.dirs; nothing when neither names an absolute path.
 std::optional<std::filesystem::path> user_dir(const std::string& name) {
   const auto home = home_folder();
+  if (const char* value = std::getenv(name.c_str()); value && value[0] == '/') return std::filesystem::path(value);
   std::ifstream dirs(xdg_base("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
   std::string line;
   const std::string key = name + "=";
