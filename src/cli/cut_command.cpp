@@ -1,5 +1,5 @@
-// "cadenzo-cli cut FILE [--from T] [--to T] [-o OUT] [--bitrate 32|64] [--force]":
-// the ringtone conversion of the program, from the command line.
+// "cadenzo-cli cut FILE ...": the ringtone conversion of the program, from the command
+// line: the same fragment, format, level and fades the program saves.
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -7,65 +7,20 @@
 #include <thread>
 #include <vector>
 
-#include "audio/encoder/encoder_mp3.h"
+#include "audio/encoder/output_format.h"
 #include "base/host_path.h"
 #include "cli/audio_command_support.h"
 #include "cli/audio_commands.h"
+#include "cli/cut_options.h"
 #include "cli/registry_command.h"
-#include "cli/time_argument.h"
 #include "conversion/conversion_worker.h"
 #include "conversion/output_plan.h"
 #include "files/file_system.h"
 #include "files/path_text.h"
+#include "platform/system/utf.h"
 
 namespace cadenzo::cli {
 namespace {
-
-struct CutOptions {
-  std::string input;
-  std::optional<double> from, to;
-  std::string output;
-  int bitrate = 0;  // 0: by the rule
-  bool force = false;
-};
-
-void usage() {
-  std::fputs("usage: cadenzo-cli cut FILE [--from T] [--to T] [-o OUT] [--bitrate 32|64] [--force]\n", stderr);
-}
-
-std::optional<CutOptions> parse(const std::vector<std::string>& args) {
-  CutOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool has_value = i + 1 < args.size();
-    if ((arg == "--from" || arg == "--to") && has_value) {
-      const auto time = parse_time(args[++i]);
-      if (!time) {
-        std::fprintf(stderr, "cadenzo-cli cut: '%s' is not a time (use 12.5 or 1:02.5)\n", args[i].c_str());
-        return std::nullopt;
-      }
-      (arg == "--from" ? options.from : options.to) = time;
-    } else if ((arg == "-o" || arg == "--output") && has_value) {
-      options.output = args[++i];
-    } else if (arg == "--bitrate" && has_value) {
-      const std::string& value = args[++i];
-      if (value != "32" && value != "64") {
-        std::fputs("cadenzo-cli cut: --bitrate takes 32 or 64\n", stderr);
-        return std::nullopt;
-      }
-      options.bitrate = value == "32" ? 32000 : 64000;
-    } else if (arg == "--force") {
-      options.force = true;
-    } else if (!arg.empty() && arg[0] != '-' && options.input.empty()) {
-      options.input = arg;
-    } else {
-      std::fprintf(stderr, "cadenzo-cli cut: unexpected argument '%s'\n", arg.c_str());
-      return std::nullopt;
-    }
-  }
-  if (options.input.empty()) return std::nullopt;
-  return options;
-}
 
 // Refuses a target that is the source or, without --force, any existing file.
 int check_target(const WString& source, const WString& target, bool force) {
@@ -96,11 +51,12 @@ int check_target(const WString& source, const WString& target, bool force) {
 }  // namespace
 
 int run_cut_command(const std::vector<std::string>& args) {
-  const auto options = parse(args);
+  const auto options = parse_cut_options(args);
   if (!options) {
-    usage();
+    std::fputs(cut_usage, stderr);
     return exit_usage;
   }
+  const OutputFormat format = options->ringtone.format;
   auto source = open_input(options->input);
   if (!source) return exit_unreadable;
   MediaReader& reader = source->reader();
@@ -109,7 +65,7 @@ int run_cut_command(const std::vector<std::string>& args) {
 
   const WString source_path = device_path(options->input);
   const WString target = options->output.empty()
-                             ? conversion::make_unique_path(u"", files::base_name(source_path), u"mp3")
+                             ? conversion::make_unique_path(u"", files::base_name(source_path), extension_of(format))
                              : device_path(options->output);
   if (const int refused = check_target(source_path, target, options->force); refused != exit_ok) return refused;
 
@@ -117,9 +73,9 @@ int run_cut_command(const std::vector<std::string>& args) {
                                        : conversion::choose_output_bitrate(source->type_name(), reader.channels(),
                                                                            reader.bitrate(), reader.sample_rate(),
                                                                            reader.bits_per_sample());
-  if (!EncoderMP3::accepts_input_rate(reader.sample_rate())) {
-    std::fprintf(stderr, "cadenzo-cli cut: '%s' has a sample rate of %d Hz, which cannot be converted (1000 to 384000 Hz can)\n",
-                 options->input.c_str(), reader.sample_rate());
+  if (!accepts_input_rate(format, reader.sample_rate())) {
+    std::fprintf(stderr, "cadenzo-cli cut: '%s' has a sample rate of %d Hz, which cannot be converted to %s\n",
+                 options->input.c_str(), reader.sample_rate(), platform::utf16_to_utf8(extension_of(format)).c_str());
     return exit_bad_range;
   }
   const double needed = conversion::expected_output_bytes(reader, *range, bitrate);
@@ -132,7 +88,7 @@ int run_cut_command(const std::vector<std::string>& args) {
   catch_interrupt();
   conversion::Outcome outcome;
   {
-    conversion::ConversionWorker worker(*source, *range, bitrate, target);
+    conversion::ConversionWorker worker(*source, *range, bitrate, target, options->ringtone);
     ProgressBar bar;
     worker.start();
     // Short naps so the command ends as soon as the worker does; the bar itself only
@@ -149,6 +105,10 @@ int run_cut_command(const std::vector<std::string>& args) {
   switch (outcome) {
     case conversion::Outcome::written:
       std::printf("%s\n", to_host_path(target).c_str());
+      if (format == OutputFormat::m4r && range->count() > iphone_longest_ringtone * reader.sample_rate()) {
+        std::fprintf(stderr, "cadenzo-cli cut: warning: the ring tone lasts %.1f s; an iPhone refuses ring tones longer than %.0f s\n",
+                     static_cast<double>(range->count()) / reader.sample_rate(), iphone_longest_ringtone);
+      }
       return exit_ok;
     case conversion::Outcome::stopped:
       std::fputs("cadenzo-cli cut: interrupted; nothing written\n", stderr);

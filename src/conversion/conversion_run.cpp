@@ -3,11 +3,14 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
-#include "audio/encoder/encoder_mp3.h"
+#include "audio/encoder/output_format.h"
 #include "audio/stages/chunk_relay.h"
+#include "audio/stages/fragment_fader.h"
 #include "audio/stages/fragment_store.h"
+#include "audio/stages/loudness_meter.h"
 #include "base/log.h"
 #include "conversion/fragment_pump.h"
 #include "conversion/target_file.h"
@@ -37,16 +40,23 @@ bool louder(Fraction a, Fraction b) {
 
 }  // namespace
 
-// Pass 1 over one part of the fragment: its peak, and its mono sound where it is kept.
+// Pass 1 over one part of the fragment: its peak, its loudness where that sets the
+// level, and its mono sound where it is kept.
 struct ConversionRun::Part {
   SampleSpan span;
   MonoNormalizer measure;
+  std::unique_ptr<LoudnessMeter> loudness;
   std::unique_ptr<FragmentStore> kept;
   bool complete = false;
 };
 
-ConversionRun::ConversionRun(MediaFile& source, SampleSpan span, int output_bitrate, WString target)
-    : source_(source), span_(span), output_bitrate_(output_bitrate), target_(std::move(target)) {}
+ConversionRun::ConversionRun(MediaFile& source, SampleSpan span, int output_bitrate, WString target,
+                             RingtoneOptions options)
+    : source_(source),
+      span_(span),
+      output_bitrate_(output_bitrate),
+      target_(std::move(target)),
+      options_(options) {}
 
 ConversionRun::~ConversionRun() = default;
 
@@ -72,7 +82,7 @@ bool ConversionRun::pump(MediaFile& file, SampleSpan span, AudioSink& sink, cons
 Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   if (span_.empty()) return Outcome::unusable;
   MediaReader& reader = source_.reader();
-  if (!EncoderMP3::accepts_input_rate(reader.sample_rate())) {
+  if (!accepts_input_rate(options_.format, reader.sample_rate())) {
     get_log() << "ERROR: ConversionRun::run sample_rate=" << reader.sample_rate() << " cannot be encoded\n";
     return Outcome::unusable;
   }
@@ -96,7 +106,13 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
     auto part = std::make_unique<Part>();
     part->span = span;
     if (keep) part->kept = std::make_unique<FragmentStore>(span.count());
-    if (part->kept) connect(&part->measure, part->kept.get());
+    AudioFilter* last = &part->measure;
+    if (options_.level == Level::loudness) {
+      part->loudness = std::make_unique<LoudnessMeter>();
+      connect(last, part->loudness.get());
+      last = part->loudness.get();
+    }
+    if (part->kept) connect(last, part->kept.get());
     parts.push_back(std::move(part));
   }
   const auto read = [&](Part& part, MediaFile& file) { part.complete = pump(file, part.span, part.measure, stop_requested); };
@@ -106,21 +122,29 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
     read(*parts[0], source_);
     if (helper.joinable()) helper.join();
   }
-  Fraction peak;
   std::uint64_t frames = 0;
   bool all_kept = keep;
+  std::vector<LoudnessMeter*> meters;
+  measured_ = {};
   for (auto& part : parts) {
     connect(&part->measure, nullptr);
+    if (part->loudness) connect(part->loudness.get(), nullptr);
     if (!part->complete) return Outcome::stopped;
-    if (louder(part->measure.peak(), peak)) peak = part->measure.peak();
+    if (louder(part->measure.peak(), measured_.peak)) measured_.peak = part->measure.peak();
     frames += part->measure.frames();
     all_kept = all_kept && part->kept->complete();
+    if (part->loudness) {
+      meters.push_back(part->loudness.get());
+      measured_.true_peak = std::max(measured_.true_peak, part->loudness->true_peak());
+    }
   }
   // Nothing decoded: a source without sound, not a fault of the target.
   if (frames == 0) return Outcome::unusable;
+  measured_.integrated_lufs = meters.empty() ? 0 : LoudnessMeter::integrated_of(meters);
 
-  gain_ = MonoNormalizer::gain_to_reach(peak, {3, 4});
-  get_log() << "ConversionRun::run peak=" << peak.numerator << "/" << peak.denominator << " gain=" << gain_.numerator
+  gain_ = level_gain(options_.level, measured_, options_.loudness_target);
+  get_log() << "ConversionRun::run peak=" << measured_.peak.numerator << "/" << measured_.peak.denominator
+            << " lufs=" << measured_.integrated_lufs << " true_peak=" << measured_.true_peak << " gain=" << gain_.numerator
             << "/" << gain_.denominator << " parts=" << parts.size() << "\n";
   pass_ = 2;
   progress_ = 0;
@@ -139,29 +163,33 @@ Outcome ConversionRun::encode_pass(const std::vector<FragmentStore*>& kept, cons
   if (!file.is_ok()) return Outcome::write_failed;
   bool complete = false;
   {
-    EncoderMP3 encoder(output_bitrate_);
-    connect(&encoder, &file.writer());
+    const std::unique_ptr<EncoderStage> encoder = make_encoder(options_.format, output_bitrate_);
+    connect(encoder.get(), &file.writer());
+    const int rate = source_.reader().sample_rate();
+    FragmentFader fades(span_.count(), std::llround(options_.fade_in * rate), std::llround(options_.fade_out * rate));
+    connect(&fades, encoder.get());
     MonoNormalizer amplifier;
     amplifier.set_gain(gain_);
-    connect(&amplifier, &encoder);
+    connect(&amplifier, &fades);
     from_memory_ = !kept.empty();
     complete = kept.empty() ? encode_decoding(amplifier, stop_requested) : encode_kept(kept, amplifier, stop_requested);
     connect(&amplifier, nullptr);
-    if (complete) encoder.flush();
-    connect(&encoder, nullptr);
+    connect(&fades, nullptr);
+    if (complete) encoder->flush();
+    connect(encoder.get(), nullptr);
   }
   if (!complete) return Outcome::stopped;
   return file.commit() ? Outcome::written : Outcome::write_failed;
 }
 
-bool ConversionRun::encode_kept(const std::vector<FragmentStore*>& kept, AudioSink& amplifier,
+bool ConversionRun::encode_kept(const std::vector<FragmentStore*>& kept, AudioSink& shaper,
                                 const std::function<bool()>& stop_requested) {
   std::int64_t total = 0;
   for (FragmentStore* part : kept) total += part->frames();
   std::int64_t done = 0;
   for (FragmentStore* part : kept) {
     part->rewind();
-    connect(part, &amplifier);
+    connect(part, &shaper);
     for (;;) {
       if (stop_requested()) {
         connect(part, nullptr);
@@ -176,10 +204,10 @@ bool ConversionRun::encode_kept(const std::vector<FragmentStore*>& kept, AudioSi
   return true;
 }
 
-bool ConversionRun::encode_decoding(AudioSink& amplifier, const std::function<bool()>& stop_requested) {
+bool ConversionRun::encode_decoding(AudioSink& shaper, const std::function<bool()>& stop_requested) {
   // The encoder works on a thread of its own while this one decodes the next step.
   ChunkRelay relay;
-  connect(&relay, &amplifier);
+  connect(&relay, &shaper);
   const bool complete = pump(source_, span_, relay, stop_requested);
   if (complete) {
     relay.drain();

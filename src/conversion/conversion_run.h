@@ -1,8 +1,9 @@
 #pragma once
-// One conversion of a fragment of an opened file to a mono MP3, exact to the sample:
-// pass 1 decodes the fragment (from an earlier frame where the format needs it, with
-// what lies before the border dropped) and measures its peak through the mono
-// normaliser; pass 2 encodes it with the gain that lifts the peak to 3/4 of full scale.
+// One conversion of a fragment of an opened file to a mono ring tone, exact to the
+// sample: pass 1 decodes the fragment (from an earlier frame where the format needs it,
+// with what lies before the border dropped) and measures its peak through the mono
+// normaliser (and, for even loudness, its loudness and true peak); pass 2 encodes it
+// in the format asked for, with the gain that sets its level and with its fades.
 // A fragment of up to a minute keeps pass 1's mono sound for pass 2 (and, where two
 // processors are free, pass 1 reads its two halves at once, the second through a file
 // of its own); a longer one is decoded again, so memory stays small whatever the length.
@@ -21,6 +22,8 @@
 #include "audio/core/sample_span.h"
 #include "audio/readers/media_file.h"
 #include "audio/stages/mono_normalizer.h"
+#include "conversion/level_gain.h"
+#include "conversion/ringtone_options.h"
 
 namespace cadenzo {
 class FragmentStore;
@@ -38,7 +41,7 @@ enum class Outcome {
 class ConversionRun {
  public:
   // `span` on the source's time line; `output_bitrate` in bits per second.
-  ConversionRun(MediaFile& source, SampleSpan span, int output_bitrate, WString target);
+  ConversionRun(MediaFile& source, SampleSpan span, int output_bitrate, WString target, RingtoneOptions options = {});
   ~ConversionRun();
 
   // `stop_requested` is asked before every step of about 5000 bytes of source.
@@ -50,6 +53,8 @@ class ConversionRun {
   int pass() const { return pass_; }
   // The gain pass 2 applies; denominator 0 for none.
   Fraction gain() const { return gain_; }
+  // What pass 1 measured.
+  const LevelMeasure& measured() const { return measured_; }
   // Pass 2 encoded what pass 1 kept, without decoding again.
   bool encoded_from_memory() const { return from_memory_; }
 
@@ -64,20 +69,22 @@ class ConversionRun {
   bool pump(MediaFile& file, SampleSpan span, AudioSink& sink, const std::function<bool()>& stop_requested);
   // From the parts kept in memory, in order, or else decoding the fragment again.
   Outcome encode_pass(const std::vector<FragmentStore*>& kept, const std::function<bool()>& stop_requested);
-  bool encode_decoding(AudioSink& amplifier, const std::function<bool()>& stop_requested);
-  bool encode_kept(const std::vector<FragmentStore*>& kept, AudioSink& amplifier,
+  bool encode_decoding(AudioSink& shaper, const std::function<bool()>& stop_requested);
+  bool encode_kept(const std::vector<FragmentStore*>& kept, AudioSink& shaper,
                    const std::function<bool()>& stop_requested);
 
   MediaFile& source_;
   const SampleSpan span_;
   const int output_bitrate_;
   const WString target_;
+  const RingtoneOptions options_;
   std::int64_t step_ = 5000;
   std::atomic<double> progress_{0};
   std::atomic<std::int64_t> delivered_{0};  // frames of the current pass, by every part
   std::atomic<int> pass_{0};
   std::atomic<bool> from_memory_{false};
   Fraction gain_;
+  LevelMeasure measured_;
 };
 
 }  // namespace cadenzo::conversion

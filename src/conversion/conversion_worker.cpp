@@ -2,8 +2,9 @@
 
 namespace cadenzo::conversion {
 
-ConversionWorker::ConversionWorker(MediaFile& source, SampleSpan span, int output_bitrate, WString target)
-    : run_(source, span, output_bitrate, std::move(target)) {}
+ConversionWorker::ConversionWorker(MediaFile& source, SampleSpan span, int output_bitrate, WString target,
+                                   RingtoneOptions options)
+    : run_(source, span, output_bitrate, std::move(target), options) {}
 
 ConversionWorker::~ConversionWorker() {
   request_stop();

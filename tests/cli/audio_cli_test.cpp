@@ -276,6 +276,12 @@ TEST(CliCut, DistinctExitCodesForUnreadableInputBadRangeAndUnwritableTarget) {
       {"end before start", {"cut", wav, "--from", "1.5", "--to", "1"}, 4},
       {"folder that does not exist", {"cut", wav, "-o", "/no/such/folder/x.mp3"}, 3},
       {"a folder as target", {"cut", wav, "-o", test::fixture_folder()}, 3},
+      {"unknown format", {"cut", wav, "--format", "wav"}, 2},
+      {"unknown level", {"cut", wav, "--level", "loud"}, 2},
+      {"loudness that is not a number", {"cut", wav, "--lufs", "quiet"}, 2},
+      {"loudness above full scale", {"cut", wav, "--lufs", "3"}, 2},
+      {"a negative fade", {"cut", wav, "--fade-in", "-1"}, 2},
+      {"a fade without its length", {"cut", wav, "--fade-out"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -384,6 +390,158 @@ TEST(CliCut, NamesThatAreNotUtf8AreReadAndWritten) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, target + "\n");
   EXPECT_TRUE(fs::exists(target));
+}
+
+TEST(CliCut, TheFormatComesFromItsOptionOrElseFromTheTargetsExtension) {
+  const std::string wav = test::pcm_wav("Chime.wav", Tone{2, 16, 44100, 2.0, 0.5, 440});
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string written;
+    std::string codec, brand;
+  } cases[] = {
+      {"M4R by extension", {"-o", "ring.m4r"}, "ring.m4r", "aac", "M4A "},
+      {"Ogg by extension, any letter case", {"-o", "ring.OGG"}, "ring.OGG", "vorbis", ""},
+      {"the option wins over the extension", {"--format", "mp3", "-o", "odd.ogg"}, "odd.ogg", "mp3", ""},
+      {"an unknown extension keeps MP3", {"-o", "ring.tone"}, "ring.tone", "mp3", ""},
+      {"the proposed name takes the format's extension", {"--format", "m4r"}, "Chime_001.m4r", "aac", "M4A "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"cut", wav, "--from", "0.5", "--to", "1.5"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = cli(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, c.written + "\n");
+    const test::Probe probe = test::ffprobe(test::fixture_path(c.written));
+    EXPECT_EQ(probe.codec, c.codec);
+    EXPECT_EQ(probe.brand, c.brand);
+    EXPECT_EQ(probe.channels, 1);
+  }
+}
+
+// Against the WAV the song is, the ring tone starts at the border asked for within 1 ms
+// and lasts as long as asked within 2 ms, in every format.
+TEST(CliCut, EveryFormatStartsAtTheSampleAskedForAndLastsAsLongAsAsked) {
+  const double from = 0.7371, to = 2.2519;
+  const Tone noise{2, 16, 44100, 3.0, 0.5, 440, true};
+  const std::string wav = test::pcm_wav("noise.wav", noise);
+  const auto song = test::ffmpeg_decode_mono(wav, noise.sample_rate);
+  for (const std::string format : {"m4r", "ogg"}) {
+    SCOPED_TRACE(format);
+    const std::string target = test::fixture_path("exact." + format);
+    const Result r = cli({"cut", wav, "--from", std::to_string(from), "--to", std::to_string(to), "-o", target});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    // FFmpeg's decode of an MP4 runs on past the end its edit list gives; its probe does not.
+    EXPECT_NEAR(test::ffprobe(target).seconds, to - from, 0.002);
+    const auto ring = test::ffmpeg_decode_mono(target, noise.sample_rate);
+    ASSERT_GT(ring.size(), 4096u);
+    const std::vector<std::int16_t> start(ring.begin(), ring.begin() + 4096);
+    const int lag = test::best_lag(song, std::llround(from * noise.sample_rate), start, noise.sample_rate / 100);
+    EXPECT_LE(std::abs(lag), noise.sample_rate / 1000) << "off by " << lag << " samples";
+  }
+}
+
+TEST(CliCut, EvenLoudnessMeetsTheTargetUnlessTheTruePeakWouldPassMinusOneDecibel) {
+  struct Case {
+    const char* what;
+    double amplitude;
+    std::vector<std::string> options;
+    double loudness;  // LUFS; NAN where the true peak limit sets the level
+  } cases[] = {
+      {"a quiet song is lifted to -14 LUFS", 0.05, {"--level", "loudness"}, -14},
+      {"a loud one is lowered to another target", 0.9, {"--lufs", "-20"}, -20},
+      {"a target a sine cannot reach under -1 dBTP", 0.3, {"--lufs", "-2"}, NAN},
+  };
+  for (const std::string format : {"ogg", "m4r"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(format + ": " + c.what);
+      const std::string wav = test::pcm_wav("level" + std::to_string(c.amplitude) + ".wav", Tone{1, 16, 44100, 6.0, c.amplitude, 997});
+      const std::string target = test::fixture_path("level." + format);
+      std::vector<std::string> args{"cut", wav, "-o", target, "--force"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const Result r = cli(args);
+      ASSERT_EQ(r.exit_code, 0) << r.err;
+      const test::Loudness measured = test::ffmpeg_loudness(target);
+      if (std::isnan(c.loudness)) {
+        EXPECT_NEAR(measured.true_peak, -1.0, 0.4);
+        EXPECT_LT(measured.integrated, -2.5);
+      } else {
+        EXPECT_NEAR(measured.integrated, c.loudness, 0.5);
+        EXPECT_LE(measured.true_peak, -0.6);
+      }
+    }
+  }
+  // Silence stays silence, without a fault.
+  const std::string silent = test::pcm_wav("silent.wav", Tone{1, 16, 8000, 2.0, 0.0, 440});
+  const Result r = cli({"cut", silent, "--level", "loudness", "-o", "silent.ogg"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(test::ffmpeg_loudness(test::fixture_path("silent.ogg")).true_peak, -INFINITY);
+}
+
+// The level of a steady tone's ring tone over 10 ms windows, as a fraction of its middle.
+std::vector<double> envelope(const std::string& path, int rate) {
+  const auto samples = test::ffmpeg_decode_mono(path, rate);
+  std::vector<double> levels;
+  const std::size_t window = rate / 100;
+  for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+    double energy = 0;
+    for (std::size_t i = at; i < at + window; ++i) energy += static_cast<double>(samples[i]) * samples[i];
+    levels.push_back(std::sqrt(energy / window));
+  }
+  const double middle = levels.empty() ? 1 : levels[levels.size() / 2];
+  for (double& level : levels) level /= middle;
+  return levels;
+}
+
+TEST(CliCut, FadesFollowHalfACosineAndAreAtMostHalfTheRingTone) {
+  const std::string wav = test::pcm_wav("steady.wav", Tone{1, 16, 8000, 6.0, 0.5, 440});
+  // 4 s with a 0.5 s fade in and a 1 s fade out: windows of 10 ms.
+  Result r = cli({"cut", wav, "--from", "1", "--to", "5", "--fade-in", "0.5", "--fade-out", "1", "-o", "faded.ogg"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<double> level = envelope(test::fixture_path("faded.ogg"), 8000);
+  ASSERT_GE(level.size(), 400u);
+  EXPECT_LT(level[0], 0.02);
+  EXPECT_NEAR(level[24], 0.5, 0.06);   // the fade in's middle, 0.25 s
+  EXPECT_NEAR(level[60], 1.0, 0.05);   // past it
+  EXPECT_NEAR(level[299], 1.0, 0.05);  // before the fade out, at 3 s
+  EXPECT_NEAR(level[349], 0.5, 0.06);  // its middle, 3.5 s
+  EXPECT_LT(level[399], 0.02);
+
+  // Fades of 5 s on 2 s: each is 1 s, so the ring tone is full only at its middle.
+  r = cli({"cut", wav, "--from", "1", "--to", "3", "--fade-in", "5", "--fade-out", "5", "-o", "long-fades.ogg"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  level = envelope(test::fixture_path("long-fades.ogg"), 8000);
+  ASSERT_GE(level.size(), 200u);
+  double loudest = 0;
+  for (const double l : level) loudest = std::max(loudest, l);
+  EXPECT_NEAR(level[49] / loudest, 0.5, 0.06);
+  EXPECT_NEAR(level[149] / loudest, 0.5, 0.06);
+}
+
+TEST(CliCut, AnM4RLongerThanFortySecondsIsWrittenWithAWarning) {
+  const std::string wav = test::pcm_wav("long8k.wav", Tone{1, 16, 8000, 41.0, 0.5, 440});
+  Result r = cli({"cut", wav, "-o", "long.m4r"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("40 s"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(test::fixture_path("long.m4r")));
+  // Forty seconds are taken; as are longer ring tones in other formats.
+  for (const std::vector<std::string>& fine : {std::vector<std::string>{"--to", "40", "-o", "forty.m4r"},
+                                              std::vector<std::string>{"-o", "long.ogg"}}) {
+    std::vector<std::string> args{"cut", wav};
+    args.insert(args.end(), fine.begin(), fine.end());
+    r = cli(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+}
+
+TEST(CliHelp, DescribesEveryOptionOfCut) {
+  const Result r = cli({"--help"});
+  EXPECT_EQ(r.exit_code, 0);
+  for (const char* option : {"--from", "-o", "--format", "--bitrate", "--level", "--lufs", "--fade-in", "--fade-out", "--force"}) {
+    EXPECT_NE(r.out.find(std::string("\n  ") + option), std::string::npos) << option;
+  }
 }
 
 TEST(CliPlay, HeadlessPlaybackTakesTheFragmentsTime) {

@@ -11,13 +11,13 @@
 #include <array>
 #include <vector>
 
-#include "audio/core/audio_stage.h"
+#include "audio/encoder/encoder_stage.h"
 
 struct lame_global_struct;
 
 namespace cadenzo {
 
-class EncoderMP3 : public AudioFilter {
+class EncoderMP3 : public EncoderStage {
  public:
   // `bitrate` in bits per second.
   explicit EncoderMP3(int bitrate);
@@ -25,11 +25,9 @@ class EncoderMP3 : public AudioFilter {
   ~EncoderMP3() override;
 
   void on_data(const AudioChunk& chunk) override;
-  // Always empty: the encoder is driven by pushing.
-  AudioChunk pull(std::uint32_t) override { return {}; }
   // Encodes the partial frame still accumulated, then emits what the encoder still holds
-  // (its last frames).
-  void flush();
+  // (its last frames) and the Info frame.
+  void flush() override;
 
   // The encoder's input from interleaved 8-bit (unsigned, silence at 128) or 16-bit
   // samples: left gets the first channel, right the second or zeros.
@@ -41,9 +39,6 @@ class EncoderMP3 : public AudioFilter {
   // The input rates the encoder takes: far below 1000 Hz the library's resampler fails
   // an assertion and ends the process.
   static bool accepts_input_rate(int sample_rate) { return sample_rate >= 1000 && sample_rate <= 384000; }
-
- protected:
-  AudioChunk transform(const AudioChunk&) override { return {}; }
 
  private:
   static constexpr std::uint32_t max_frame_samples = 1152;

@@ -12,6 +12,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 
+#include "audio/readers/ffmpeg_log.h"
 #include "base/log.h"
 
 namespace cadenzo {
@@ -89,6 +90,7 @@ struct FileReaderM4A::Library {
 };
 
 FileReaderM4A::FileReaderM4A(WStringView path) {
+  route_ffmpeg_log();
   LockGuard guard(reader_lock_);
   if (!file_.open(path, FileStream::read_mode) || !open()) {
     library_.reset();

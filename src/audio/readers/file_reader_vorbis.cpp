@@ -1,6 +1,6 @@
 #include "audio/readers/file_reader_vorbis.h"
 
-#include <tremor/ivorbisfile.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <climits>
@@ -60,9 +60,9 @@ FileReaderVorbis::FileReaderVorbis(WStringView path) {
   sample_rate_ = static_cast<int>(info->rate);
   // The library divides by the total time, which a damaged file may leave at 0, and
   // gives 0 for a file whose sound shares a page with its headers.
-  const ogg_int64_t milliseconds = ov_time_total(&library->file, -1);
-  long bitrate = milliseconds > 0 ? ov_bitrate(&library->file, -1) : 0;
-  if (bitrate <= 0 && milliseconds > 0) bitrate = static_cast<long>(file_.size() * 8000 / milliseconds);
+  const double seconds = ov_time_total(&library->file, -1);
+  long bitrate = seconds > 0 ? ov_bitrate(&library->file, -1) : 0;
+  if (bitrate <= 0 && seconds > 0) bitrate = static_cast<long>(std::min(static_cast<double>(file_.size()) * 8 / seconds, 2.0e9));
   if (bitrate <= 0) bitrate = info->bitrate_nominal;
   bitrate_ = static_cast<int>(std::clamp<long>(bitrate, 0, INT_MAX));
   library_ = std::move(library);
@@ -146,8 +146,9 @@ AudioChunk FileReaderVorbis::pull(std::uint32_t max_frames) {
   const std::uint32_t frames = std::min(max_frames, max_pull_frames);
   SharedBuffer bytes = SharedBuffer::allocate(frames * channels_ * 2);
   int link = 0;
+  // Little-endian, 16-bit, signed.
   const long got = ov_read(&library_->file, reinterpret_cast<char*>(bytes.writable()),
-                           static_cast<int>(bytes.length()), &link);
+                           static_cast<int>(bytes.length()), 0, 2, 1, &link);
   if (got < 0) report("pull", got);
   if (got <= 0) return {};
   // A chained file may change its format from one link to the next.

@@ -1,6 +1,9 @@
 #pragma once
-// Ogg Vorbis files through Tremor, the integer decoder. Decodes inside the reader:
-// pulls return 16-bit PCM of the current link. Positions are samples (frames).
+// Ogg Vorbis files through libvorbisfile. Decodes inside the reader: pulls return
+// 16-bit PCM of the current link. Positions are samples (frames).
+// Not Tremor, the integer decoder: it exports libvorbis' own function names with other
+// structures behind them, so it cannot share a process with libvorbisenc, which writes
+// the Ogg ring tones.
 #include <memory>
 #include <vector>
 

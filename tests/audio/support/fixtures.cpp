@@ -287,6 +287,68 @@ int run_program(const std::vector<std::string>& argv, bool quiet) {
   return WEXITSTATUS(status);
 }
 
+std::string program_output(const std::vector<std::string>& argv) {
+  static int count = 0;
+  const std::string captured = fixture_path("output." + std::to_string(++count) + ".txt");
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  const auto bytes = read_file(captured);
+  std::filesystem::remove(captured);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+namespace {
+
+// The value after `key=` on ffprobe's flat lines, up to the line's end.
+std::string probe_field(const std::string& text, const std::string& key) {
+  const std::string wanted = "\n" + key + "=";
+  const std::size_t at = ("\n" + text).find(wanted);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + wanted.size() - 1;
+  std::string value = text.substr(start, text.find('\n', start) - start);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+// The number after the last `label` in FFmpeg's report.
+double last_figure(const std::string& text, const std::string& label) {
+  const std::size_t at = text.rfind(label);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+}  // namespace
+
+Probe ffprobe(const std::string& path) {
+  const std::string text = program_output({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                           "stream=codec_name,sample_rate,channels,duration:format=format_name:format_tags=major_brand",
+                                           "-of", "flat=s=_:h=0", path});
+  Probe probe;
+  probe.codec = probe_field(text, "stream_0_codec_name");
+  probe.sample_rate = std::atoi(probe_field(text, "stream_0_sample_rate").c_str());
+  probe.channels = std::atoi(probe_field(text, "stream_0_channels").c_str());
+  probe.seconds = std::atof(probe_field(text, "stream_0_duration").c_str());
+  probe.container = probe_field(text, "format_format_name");
+  probe.brand = probe_field(text, "format_tags_major_brand");
+  return probe;
+}
+
+Loudness ffmpeg_loudness(const std::string& path) {
+  const std::string text = program_output({"ffmpeg", "-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"});
+  // The summary comes last; the lines before it are running figures.
+  return {last_figure(text, " I:"), last_figure(text, " Peak:")};
+}
+
 WString device(const std::string& host_path) { return from_host_path(host_path); }
 
 void Collector::on_data(const AudioChunk& chunk) {

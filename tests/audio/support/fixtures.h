@@ -88,6 +88,22 @@ int best_lag(const std::vector<std::int16_t>& whole, std::int64_t at, const std:
 
 // Runs a program with arguments (no shell); its exit code, or -1.
 int run_program(const std::vector<std::string>& argv, bool quiet = true);
+// What a program writes to standard output and standard error, together; empty if it fails.
+std::string program_output(const std::vector<std::string>& argv);
+
+// What ffprobe says of a file's first audio stream and its container.
+struct Probe {
+  std::string codec, container, brand;
+  int sample_rate = 0, channels = 0;
+  double seconds = 0;
+};
+Probe ffprobe(const std::string& path);
+
+// FFmpeg's own EBU R 128 measure of a file: integrated loudness (LUFS) and true peak (dBTP).
+struct Loudness {
+  double integrated = 0, true_peak = 0;
+};
+Loudness ffmpeg_loudness(const std::string& path);
 
 // The device path of a host path.
 WString device(const std::string& host_path);

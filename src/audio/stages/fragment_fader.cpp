@@ -1,0 +1,44 @@
+#include "audio/stages/fragment_fader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cadenzo {
+
+FragmentFader::FragmentFader(std::int64_t total, std::int64_t fade_in, std::int64_t fade_out)
+    : total_(std::max<std::int64_t>(total, 0)),
+      fade_in_(std::clamp<std::int64_t>(fade_in, 0, total_ / 2)),
+      fade_out_(std::clamp<std::int64_t>(fade_out, 0, total_ / 2)) {}
+
+double FragmentFader::gain_at(std::int64_t index) const {
+  double gain = 1.0;
+  // From 0 at the fragment's first frame and to 0 at its last, the cosine's half between.
+  if (index < fade_in_) gain *= 0.5 - 0.5 * std::cos(M_PI * static_cast<double>(index) / static_cast<double>(fade_in_));
+  const std::int64_t left = total_ - 1 - index;
+  if (left < fade_out_) gain *= 0.5 - 0.5 * std::cos(M_PI * static_cast<double>(std::max<std::int64_t>(left, 0)) / static_cast<double>(fade_out_));
+  return gain;
+}
+
+AudioChunk FragmentFader::transform(const AudioChunk& input) {
+  const std::int64_t frames = input.frames();
+  if (input.empty() || input.bits_per_sample != 16 || frames == 0) return input;
+  const std::int64_t first = passed_;
+  passed_ += frames;
+  // Nothing to do in the middle of the fragment.
+  if (first >= fade_in_ && first + frames <= total_ - fade_out_) return input;
+  AudioChunk out = input.with_data(SharedBuffer::copy_of(input.data.data(), input.data.length()));
+  std::uint8_t* at = out.data.writable();
+  const int channels = input.channels;
+  for (std::int64_t i = 0; i < frames; ++i) {
+    const double gain = gain_at(first + i);
+    for (int c = 0; c < channels; ++c, at += 2) {
+      const auto sample = static_cast<std::int16_t>(at[0] | (at[1] << 8));
+      const auto faded = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * gain)));
+      at[0] = static_cast<std::uint8_t>(faded & 0xFF);
+      at[1] = static_cast<std::uint8_t>(faded >> 8);
+    }
+  }
+  return out;
+}
+
+}  // namespace cadenzo

@@ -1,0 +1,30 @@
+#pragma once
+// The ring tone's fades: over the first and the last frames of a fragment of known
+// length, the gain follows half a cosine, from silence to full and back. A fade longer
+// than half the fragment is shortened to half. Passes 16-bit PCM of any channel count,
+// pushed or pulled, counting frames as they go. One thread at a time.
+#include <cstdint>
+
+#include "audio/core/audio_stage.h"
+
+namespace cadenzo {
+
+class FragmentFader : public AudioFilter {
+ public:
+  // All in sample frames.
+  FragmentFader(std::int64_t total, std::int64_t fade_in, std::int64_t fade_out);
+
+  // The gain at frame `index` of the fragment, 0..1.
+  double gain_at(std::int64_t index) const;
+
+ protected:
+  AudioChunk transform(const AudioChunk& input) override;
+
+ private:
+  const std::int64_t total_;
+  const std::int64_t fade_in_;
+  const std::int64_t fade_out_;
+  std::int64_t passed_ = 0;  // guarded by the stage lock
+};
+
+}  // namespace cadenzo

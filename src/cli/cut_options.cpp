@@ -1,0 +1,98 @@
+#include "cli/cut_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/time_argument.h"
+#include "files/path_text.h"
+#include "platform/system/utf.h"
+
+namespace cadenzo::cli {
+namespace {
+
+std::optional<double> parse_number(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+bool fail(const char* message, const std::string& value = {}) {
+  std::fprintf(stderr, message, value.c_str());
+  return false;
+}
+
+// One option with its value; false after reporting a bad one.
+bool take(CutOptions& options, const std::string& name, const std::string& value, bool& level_given) {
+  conversion::RingtoneOptions& ringtone = options.ringtone;
+  if (name == "--from" || name == "--to") {
+    const auto time = parse_time(value);
+    if (!time) return fail("cadenzo-cli cut: '%s' is not a time (use 12.5 or 1:02.5)\n", value);
+    (name == "--from" ? options.from : options.to) = time;
+  } else if (name == "-o" || name == "--output") {
+    options.output = value;
+  } else if (name == "--bitrate") {
+    if (value != "32" && value != "64") return fail("cadenzo-cli cut: --bitrate takes 32 or 64\n");
+    options.bitrate = value == "32" ? 32000 : 64000;
+  } else if (name == "--format") {
+    const auto format = format_named(platform::utf8_to_utf16(value));
+    if (!format) return fail("cadenzo-cli cut: --format takes mp3, m4r or ogg, not '%s'\n", value);
+    ringtone.format = *format;
+  } else if (name == "--level") {
+    const auto level = conversion::level_named(platform::utf8_to_utf16(value));
+    if (!level) return fail("cadenzo-cli cut: --level takes peak or loudness, not '%s'\n", value);
+    ringtone.level = *level;
+    level_given = true;
+  } else if (name == "--lufs") {
+    const auto lufs = parse_number(value);
+    if (!lufs || *lufs < -70 || *lufs > 0) return fail("cadenzo-cli cut: --lufs takes a loudness from -70 to 0, not '%s'\n", value);
+    ringtone.loudness_target = *lufs;
+    // A target says what is wanted: even loudness, unless --level says otherwise.
+    if (!level_given) ringtone.level = conversion::Level::loudness;
+  } else if (name == "--fade-in" || name == "--fade-out") {
+    const auto seconds = parse_number(value);
+    if (!seconds || *seconds < 0 || *seconds > 3600) {
+      return fail("cadenzo-cli cut: a fade takes seconds (0, 0.5, 2 ...), not '%s'\n", value);
+    }
+    (name == "--fade-in" ? ringtone.fade_in : ringtone.fade_out) = *seconds;
+  } else {
+    return fail("cadenzo-cli cut: unexpected argument '%s'\n", name);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<CutOptions> parse_cut_options(const std::vector<std::string>& args) {
+  static const char* const with_value[] = {"--from", "--to",     "-o",     "--output",  "--bitrate",
+                                           "--format", "--level", "--lufs", "--fade-in", "--fade-out"};
+  CutOptions options;
+  bool format_given = false;
+  bool level_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool takes_value = std::find(std::begin(with_value), std::end(with_value), arg) != std::end(with_value);
+    if (takes_value && i + 1 < args.size()) {
+      format_given = format_given || arg == "--format";
+      if (!take(options, arg, args[++i], level_given)) return std::nullopt;
+    } else if (arg == "--force") {
+      options.force = true;
+    } else if (!arg.empty() && arg[0] != '-' && options.input.empty()) {
+      options.input = arg;
+    } else {
+      std::fprintf(stderr, "cadenzo-cli cut: unexpected argument '%s'\n", arg.c_str());
+      return std::nullopt;
+    }
+  }
+  if (options.input.empty()) return std::nullopt;
+  if (!format_given && !options.output.empty()) {
+    const auto named = format_named(files::extension(platform::utf8_to_utf16(options.output)));
+    if (named) options.ringtone.format = *named;
+  }
+  return options;
+}
+
+}  // namespace cadenzo::cli
