@@ -50,10 +50,24 @@ void load_settings(BrowserSettings& browser, const SettingsLocation& where) {
 
 WString first_start_folder() { return from_host_path(platform::music_folder().string()); }
 
-void save_settings(const BrowserSettings& browser, const SettingsLocation& where) {
+void save_settings(const BrowserSettings& browser, const SettingsLocation& where) { save_settings(browser, {}, where); }
+
+void save_settings(const BrowserSettings& browser, const std::vector<std::pair<WStringView, WString>>& values,
+                   const SettingsLocation& where) {
   IniFile file(where.own);
   file.set(u"CurrentFolder", browser.current_folder());
   file.set(u"SelectedPath", browser.selected_path());
+  for (const auto& [key, value] : values) file.set(key, value);
+}
+
+std::vector<WString> load_settings_values(std::initializer_list<WStringView> keys, const SettingsLocation& where) {
+  IniFile own(where.own);
+  std::optional<IniFile> defaults;
+  if (!where.defaults.empty()) defaults.emplace(where.defaults);
+  IniFile* fallback = defaults ? &*defaults : nullptr;
+  std::vector<WString> values;
+  for (const WStringView key : keys) values.push_back(layered(own, fallback, key));
+  return values;
 }
 
 }  // namespace cadenzo

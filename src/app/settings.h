@@ -1,5 +1,6 @@
 #pragma once
-// The settings file: the file browser's folder and selection.
+// The settings file: the file browser's folder and selection, and the values of other
+// parts (how ring tones are made), stored as those parts give them.
 //
 // A program run from a folder it may write (its build folder) keeps
 // "%app_path%/Settings.ini", as the handheld does. An installed program, or one whose
@@ -7,6 +8,10 @@
 // "$XDG_CONFIG_HOME/cadenzo/Settings.ini", and a Settings.ini in the program's folder,
 // when there is one, is still read first, its values standing where the user's own
 // file has none.
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 #include "base/wide_string.h"
 #include "workflow/browser/browser_settings.h"
 
@@ -33,5 +38,12 @@ WString first_start_folder();
 // An empty value (or one blank) is not written; when nothing is written the file
 // keeps its old contents.
 void save_settings(const BrowserSettings& browser, const SettingsLocation& where = settings_location());
+// With other parts' values as well: the file is written whole, once.
+void save_settings(const BrowserSettings& browser, const std::vector<std::pair<WStringView, WString>>& values,
+                   const SettingsLocation& where = settings_location());
+
+// Values by key, each empty when the file has none.
+std::vector<WString> load_settings_values(std::initializer_list<WStringView> keys,
+                                          const SettingsLocation& where = settings_location());
 
 }  // namespace cadenzo

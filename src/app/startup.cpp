@@ -37,9 +37,12 @@ int run_program(InstanceHandle instance, WStringView command_line) {
     choose_language(*properties, product_display_name);
     get_log() << "==== load lang " << stopwatch.lap() << "\n";
     auto main_form = std::make_unique<FormMain>(*properties);
-    main_form->set_settings_saver([form = main_form.get()] { save_settings(*form); });
+    main_form->set_settings_saver(
+        [form = main_form.get()] { save_settings(*form, options_to_settings(form->ringtone_options())); });
     get_log() << "==== FormMain " << stopwatch.lap() << "\n";
     load_settings(*main_form);
+    const auto saving = load_settings_values({u"Format", u"Level", u"FadeIn", u"FadeOut"});
+    main_form->set_ringtone_options(options_from_settings(saving[0], saving[1], saving[2], saving[3]));
     get_log() << "==== load_settings " << stopwatch.lap() << "\n";
     // A song named at the start opens once the form runs.
     main_form->open_request().take_command_line(command_line);
@@ -48,7 +51,7 @@ int run_program(InstanceHandle instance, WStringView command_line) {
     wait_cursor.reset();
     RunningInstance::release_startup_lock();
     main_form->do_modal();
-    save_settings(*main_form);
+    save_settings(*main_form, options_to_settings(main_form->ringtone_options()));
     main_form.reset();
   } else {
     get_log() << "ERROR: run_program the skin " << default_skin_path << " cannot be used: "

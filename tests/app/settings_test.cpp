@@ -38,6 +38,20 @@ TEST(Settings, SavedFolderAndSelectionComeBack) {
   EXPECT_EQ(after.selected, before.selection);
 }
 
+// Other parts' values go into the same file, beside the browser's, which they leave whole.
+TEST(Settings, OtherValuesAreKeptBesideTheBrowsersAndMissingOnesAreEmpty) {
+  FakeBrowser before;
+  before.folder = u"\\Music";
+  before.selection = u"\\Music\\a.mp3";
+  save_settings(before, {{u"Format", u"m4r"}, {u"FadeOut", u"1000"}}, settings_path());
+  EXPECT_EQ(load_settings_values({u"Format", u"Level", u"FadeOut"}, settings_path()),
+            (std::vector<WString>{u"m4r", u"", u"1000"}));
+  FakeBrowser after;
+  load_settings(after, settings_path());
+  EXPECT_EQ(after.opened, before.folder);
+  EXPECT_EQ(after.selected, before.selection);
+}
+
 // A first start: the user's music folder when the environment or user-dirs.dirs names
 // one that exists, else the home folder; nothing selected.
 TEST(Settings, AMissingFileOpensTheMusicFolderWithNothingSelected) {

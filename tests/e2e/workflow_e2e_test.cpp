@@ -3,6 +3,7 @@
 // keys (480x640) and a Smartphone (176x220, keys and soft keys only).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
 #include "base/host_path.h"
+#include "base/ini_file.h"
 #include "e2e/program_world.h"
 #include "support/child_process.h"
 #include "workflow/main_form/source_clock.h"
@@ -97,6 +99,50 @@ TEST_P(Workflow, CatchFineTuneAndSaveMakesTheRingtone) {
   // Lifted from half scale to three quarters; at the cut edges the encoder may ring above it.
   EXPECT_NEAR(mp3.peak_inside, 0.75, 0.05);
   EXPECT_TRUE(fs::exists(shot));
+}
+
+// The save panel's menu: an iPhone ring tone at even loudness, fading out over its last
+// second; the choice is kept in the settings file.
+TEST_P(Workflow, TheMenuMakesAnIPhoneRingToneAtEvenLoudnessWithAFadeOut) {
+  const fs::path made = ring("song_001.m4r");
+  world->run(device(), catch_fragment() +
+                           "menu \"Menu\"\nchoose \"Format\"\nchoose \"iPhone (M4R)\"\n"
+                           "menu \"Menu\"\nchoose \"Level\"\nchoose \"Even loudness\"\n"
+                           "menu \"Menu\"\nchoose \"Fade out\"\nchoose \"1 s\"\n"
+                           "press control btnSave\n"
+                           "wait form FormSave\n"
+                           "press control btnOk\n"
+                           "wait file " + quoted(made.string()) + " 30\n"
+                           "wait form FormMain 30\n"
+                           "expect control chkPlay visible\n");
+  const test::Probe probe = test::ffprobe(made.string());
+  EXPECT_EQ(probe.codec, "aac");
+  EXPECT_EQ(probe.brand, "M4A ");
+  EXPECT_EQ(probe.channels, 1);
+  const auto saved = borders("save_ringtone");
+  EXPECT_NEAR(probe.seconds, saved.second - saved.first, 0.01);
+  // A steady tone: the fade takes the loudness of its last second, not the target.
+  const test::Loudness loudness = test::ffmpeg_loudness(made.string());
+  EXPECT_LT(loudness.integrated, -13.5);
+  EXPECT_GT(loudness.integrated, -17.0);
+  EXPECT_LE(loudness.true_peak, -0.6);
+  // The fade out: full a second before the end, half at half a second, silence at the end.
+  const auto samples = test::ffmpeg_decode_mono(made.string(), song_rate);
+  const auto end = static_cast<std::size_t>(std::llround(probe.seconds * song_rate));
+  ASSERT_GT(end, static_cast<std::size_t>(song_rate + 2205));
+  ASSERT_LE(end, samples.size());
+  const auto level = [&](std::size_t centre) {
+    double peak = 0;
+    for (std::size_t i = centre - 100; i < centre + 100; ++i) peak = std::max(peak, std::abs(samples[i]) / 32768.0);
+    return peak;
+  };
+  const double full = level(end - song_rate - 1000);
+  EXPECT_NEAR(level(end - song_rate / 2) / full, 0.5, 0.08);
+  EXPECT_LT(level(end - 101) / full, 0.02);
+  IniFile settings(from_host_path((world->program_folder() / "Settings.ini").string()));
+  EXPECT_EQ(settings.get(u"Format", u""), u"m4r");
+  EXPECT_EQ(settings.get(u"Level", u""), u"loudness");
+  EXPECT_EQ(settings.get(u"FadeOut", u""), u"1000");
 }
 
 TEST_P(Workflow, AssignSavesMakesItTheRingToneAndEnds) {

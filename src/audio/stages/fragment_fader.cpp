@@ -5,10 +5,11 @@
 
 namespace cadenzo {
 
-FragmentFader::FragmentFader(std::int64_t total, std::int64_t fade_in, std::int64_t fade_out)
+FragmentFader::FragmentFader(std::int64_t total, std::int64_t fade_in, std::int64_t fade_out, double level)
     : total_(std::max<std::int64_t>(total, 0)),
       fade_in_(std::clamp<std::int64_t>(fade_in, 0, total_ / 2)),
-      fade_out_(std::clamp<std::int64_t>(fade_out, 0, total_ / 2)) {}
+      fade_out_(std::clamp<std::int64_t>(fade_out, 0, total_ / 2)),
+      level_(level > 0 ? level : 1.0) {}
 
 double FragmentFader::gain_at(std::int64_t index) const {
   double gain = 1.0;
@@ -21,21 +22,29 @@ double FragmentFader::gain_at(std::int64_t index) const {
 
 AudioChunk FragmentFader::transform(const AudioChunk& input) {
   const std::int64_t frames = input.frames();
-  if (input.empty() || input.bits_per_sample != 16 || frames == 0) return input;
+  const int bits = input.bits_per_sample;
+  if (input.empty() || (bits != 8 && bits != 16) || frames == 0) return input;
   const std::int64_t first = passed_;
   passed_ += frames;
   // Nothing to do in the middle of the fragment.
-  if (first >= fade_in_ && first + frames <= total_ - fade_out_) return input;
+  if (level_ == 1.0 && first >= fade_in_ && first + frames <= total_ - fade_out_) return input;
   AudioChunk out = input.with_data(SharedBuffer::copy_of(input.data.data(), input.data.length()));
   std::uint8_t* at = out.data.writable();
   const int channels = input.channels;
   for (std::int64_t i = 0; i < frames; ++i) {
-    const double gain = gain_at(first + i);
-    for (int c = 0; c < channels; ++c, at += 2) {
+    const double gain = level_ * gain_at(first + i);
+    for (int c = 0; c < channels; ++c) {
+      if (bits == 8) {
+        // Unsigned, silence at 128.
+        *at = static_cast<std::uint8_t>(std::clamp<long>(std::lround((*at - 128) * gain), -128, 127) + 128);
+        at += 1;
+        continue;
+      }
       const auto sample = static_cast<std::int16_t>(at[0] | (at[1] << 8));
-      const auto faded = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * gain)));
+      const auto faded = static_cast<std::uint16_t>(std::clamp<long>(std::lround(sample * gain), -32768, 32767));
       at[0] = static_cast<std::uint8_t>(faded & 0xFF);
       at[1] = static_cast<std::uint8_t>(faded >> 8);
+      at += 2;
     }
   }
   return out;

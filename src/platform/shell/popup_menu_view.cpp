@@ -186,6 +186,7 @@ void PopupMenuView::pointer(PointerAction action, Point p) {
   const auto [level, index] = hit(p);
   if (action == PointerAction::down) {
     pressed_inside_ = level >= 0;
+    opened_by_press_ = -1;
     if (level < 0) {
       finished_ = true;  // a tap outside dismisses the menu
       return;
@@ -195,9 +196,13 @@ void PopupMenuView::pointer(PointerAction action, Point p) {
   if (action != PointerAction::up && index >= 0) {
     hot_[level] = index;
     const auto& item = levels_[level].items[index];
-    if (item.submenu && action == PointerAction::down) open_submenu(level, index);
+    if (item.submenu && action == PointerAction::down) {
+      open_submenu(level, index);
+      if (levels_.size() > static_cast<std::size_t>(level) + 1) opened_by_press_ = level + 1;
+    }
     return;
   }
+  if (action == PointerAction::up && level == opened_by_press_) return;
   if (action == PointerAction::up && index >= 0 && pressed_inside_) choose(level, index);
 }
 

@@ -58,6 +58,8 @@ class PopupMenuView : public ShellOverlay {
   bool finished_ = false;
   std::uint32_t chosen_ = 0;
   bool pressed_inside_ = false;
+  // The level of a submenu the current press opened: its release chooses nothing there.
+  int opened_by_press_ = -1;
 };
 
 }  // namespace cadenzo::platform

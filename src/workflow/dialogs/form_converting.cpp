@@ -62,8 +62,9 @@ FormConverting::FormConverting(Form* parent, Properties& properties, WStringView
 // form closes at once rather than at the next progress tick.
 class FormConverting::Worker : public conversion::ConversionWorker {
  public:
-  Worker(MediaFile& source, SampleSpan span, int bitrate, WString target, CActive& done)
-      : ConversionWorker(source, span, bitrate, std::move(target)), done_(done) {}
+  Worker(MediaFile& source, SampleSpan span, int bitrate, WString target, const conversion::RingtoneOptions& options,
+         CActive& done)
+      : ConversionWorker(source, span, bitrate, std::move(target), options), done_(done) {}
   ~Worker() override {
     request_stop();
     wait();
@@ -97,6 +98,11 @@ FormConverting::~FormConverting() {
   worker_.reset();
 }
 
+double FormConverting::seconds() const {
+  if (!source_ || source_->reader().sample_rate() <= 0) return 0;
+  return static_cast<double>(span_.count()) / source_->reader().sample_rate();
+}
+
 bool FormConverting::has_room() const {
   if (!source_) return true;  // nothing will be written; the run says so
   const double bytes = conversion::expected_output_bytes(source_->reader(), span_, output_bitrate_);
@@ -108,7 +114,7 @@ bool FormConverting::run_conversion() {
             << " bitrate=" << output_bitrate_ << "\n";
   if (source_) {
     done_ = std::make_unique<Done>(*this);
-    worker_ = std::make_unique<Worker>(*source_, span_, output_bitrate_, target_, *done_);
+    worker_ = std::make_unique<Worker>(*source_, span_, output_bitrate_, target_, options_, *done_);
     process_scheduler().set_active(*done_);
     worker_->start();
   }

@@ -1,5 +1,5 @@
 #pragma once
-// FormConverting: saves a fragment as a mono MP3 while the user watches. It opens the
+// FormConverting: saves a fragment as a mono ring tone while the user watches. It opens the
 // source, chooses the output bitrate, and runs the two passes of the conversion on a
 // worker thread; its progress bar follows the current pass ten times a second, its
 // text names the pass, and Cancel stops the worker (the target is left as it was:
@@ -33,7 +33,11 @@ class FormConverting : public DialogForm {
   // Stops the worker and waits for it before the source goes.
   ~FormConverting() override;
 
-  // The target's file system has more room than the MP3 will take.
+  // The format, level and fades (by default a peak-normalised MP3); before the run.
+  void set_options(const conversion::RingtoneOptions& options) { options_ = options; }
+  // The fragment's length in seconds; 0 when the source did not open.
+  double seconds() const;
+  // The target's file system has more room than the ring tone will take.
   bool has_room() const;
   // Runs the conversion modally; false when the user cancelled it before it was done.
   bool run_conversion();
@@ -59,6 +63,7 @@ class FormConverting : public DialogForm {
   std::unique_ptr<MediaFile> source_;
   WString target_;
   SampleSpan span_;
+  conversion::RingtoneOptions options_;
   int source_bitrate_ = 32000;
   int output_bitrate_ = 32000;
   std::unique_ptr<Done> done_;

@@ -56,12 +56,16 @@ void FormMain::show_panel(MainPanel panel) {
   if (panels_.show(panel)) panels_.browser().refresh();
   panels_.bar().zoom(std::nullopt);  // each fine-tuning panel starts with its border at the centre
   zoom_bar();
+  // "Play it" plays at the level the ring tone will have: measured from now on.
+  if (panel == MainPanel::save) {
+    play_it_level_.prepare(selected_path(), fragment_.left, fragment_.right, save_options_.options());
+  }
 }
 
-bool FormMain::start_preview(WStringView path, std::int64_t position) {
+bool FormMain::start_preview(WStringView path, std::int64_t position, const std::optional<FragmentShape>& shape) {
   start_delay_.stop();
   get_log() << "FormMain::start_preview position=" << position << " path=" << path << "\n";
-  if (!preview_.start(path, position)) {
+  if (!preview_.start(path, position, shape)) {
     stop_preview();
     return false;
   }
@@ -92,6 +96,13 @@ void FormMain::log_fragment(const char* what) const {
 int FormMain::on_command(Control*, WStringView command) {
   get_log() << "FormMain::on_command " << command << "\n";
   if (switch_language(skin_, product_display_name, command)) return 0;
+  if (save_options_.take_command(command)) {
+    if (save_settings_) save_settings_();
+    if (panels_.is_shown(MainPanel::save)) {
+      play_it_level_.prepare(selected_path(), fragment_.left, fragment_.right, save_options_.options());
+    }
+    return 0;
+  }
   if (command == u"Select") {
     select_entry();
   } else if (command == u"Cancel") {
@@ -202,7 +213,8 @@ WString FormMain::save_ringtone(bool assign) {
   const OpenRequest::Hold songs_from_outside_wait(open_request_);
   stop_preview();
   log_fragment("save_ringtone");
-  return cadenzo::save_ringtone(*this, skin_, {selected_path(), fragment_.left, fragment_.right, assign, typed_});
+  return cadenzo::save_ringtone(*this, skin_,
+                                {selected_path(), fragment_.left, fragment_.right, assign, typed_, save_options_.options()});
 }
 
 void FormMain::show_help() {
@@ -230,6 +242,10 @@ void FormMain::change_screen() {
 }
 
 int FormMain::on_fill_menu(Control* sender, MenuItem& menu) {
+  if (sender == &soft_keys_.save_menu()) {
+    save_options_.fill(skin_, menu);
+    return 0;
+  }
   if (sender != &soft_keys_.menu()) return 0;
   fill_language_menu(skin_, menu);
   if (!menu.children.empty()) menu.children.back().separator_after = true;
@@ -304,7 +320,8 @@ void FormMain::toggle_play() {
     return;
   }
   preview_.set_fade(0, 0, true);
-  start_preview(selected_path(), fragment_.left);
+  const WString path = selected_path();
+  start_preview(path, fragment_.left, play_it_level_.shape(path, fragment_.left, fragment_.right, save_options_.options()));
 }
 
 void FormMain::fine_tune(Control* button) {

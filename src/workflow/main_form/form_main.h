@@ -20,7 +20,9 @@
 #include "workflow/main_form/main_soft_keys.h"
 #include "workflow/main_form/open_request.h"
 #include "audio/peaks/waveform_scan.h"
+#include "workflow/main_form/play_it_level.h"
 #include "workflow/main_form/preview.h"
+#include "workflow/main_form/save_options_menu.h"
 #include "workflow/main_form/song_opener.h"
 
 namespace cadenzo {
@@ -43,7 +45,8 @@ class FormMain : public Form, public BrowserSettings {
   int on_action(Control* sender, platform::Point where) override;
   // The position bar, tapped or dragged.
   int on_position_request(Control* sender, double fraction) override;
-  // The menu "Menu": the languages, then Help, About and Exit.
+  // The file panel's "Menu": the languages, then Help, About and Exit; the save
+  // panel's: the ring tone's format, level and fades.
   int on_fill_menu(Control* sender, MenuItem& menu) override;
   bool on_key_down(Key key) override;
   // Another copy's command line: logged; the form comes to the front and opens the
@@ -51,7 +54,7 @@ class FormMain : public Form, public BrowserSettings {
   void on_instance_command(WStringView text) override;
 
   void show_panel(MainPanel panel);
-  bool start_preview(WStringView path, std::int64_t position);
+  bool start_preview(WStringView path, std::int64_t position, const std::optional<FragmentShape>& shape = std::nullopt);
   void stop_preview();
   void seek_preview(std::int64_t position);
   std::int64_t audible_position();
@@ -67,6 +70,10 @@ class FormMain : public Form, public BrowserSettings {
   void select_path(WStringView path) override;
   WString current_folder() const override;
   WString selected_path() const override;
+
+  // How ring tones are made (format, level, fades), for the settings file.
+  const conversion::RingtoneOptions& ringtone_options() const { return save_options_.options(); }
+  void set_ringtone_options(const conversion::RingtoneOptions& options) { save_options_.set_options(options); }
 
   // Songs opened from outside: the command line, a second copy, a drop.
   OpenRequest& open_request() { return open_request_; }
@@ -126,6 +133,8 @@ class FormMain : public Form, public BrowserSettings {
   std::function<void()> save_settings_;
   OpenRequest open_request_;
   SongOpener opener_;
+  SaveOptionsMenu save_options_;
+  PlayItLevel play_it_level_;
 };
 
 }  // namespace cadenzo

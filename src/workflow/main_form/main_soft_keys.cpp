@@ -11,6 +11,8 @@ MainSoftKeys::MainSoftKeys(ControlContainer& form) {
   add(form.make<ControlMenuItem>(u"Cancel", u":)", u"#smartphone_menu#"), MainPanel::listen_finish);
   add(form.make<ControlMenuItem>(u"Finish", u":)", u"#smartphone_ok#"), MainPanel::listen_finish);
   add(form.make<ControlMenuItem>(u"Cancel", u":)", u"#smartphone_menu#"), MainPanel::save);
+  save_menu_ = &form.make<ControlMenuItem>(u"Menu", u":)", u"#smartphone_menu#", true);
+  add(*save_menu_, MainPanel::save);
   for (MainPanel panel : {MainPanel::exact_start, MainPanel::exact_finish}) {
     add(form.make<ControlMenuItem>(u"Cancel", u":)", u"#smartphone_menu#"), panel);
     add(form.make<ControlMenuItem>(u"Confirm", u":)", u"#smartphone_ok#"), panel);

@@ -10,7 +10,7 @@ Preview::Preview() { connect(&fader_, &player_); }
 
 Preview::~Preview() { stop(); }
 
-bool Preview::start(WStringView path, std::int64_t position) {
+bool Preview::start(WStringView path, std::int64_t position, const std::optional<FragmentShape>& shape) {
   auto source = open_media_file(path);
   if (!source) {
     stop();
@@ -19,7 +19,13 @@ bool Preview::start(WStringView path, std::int64_t position) {
   player_.stop();
   close_source();
   source_ = std::move(source);
-  connect(&source_->output(), &fader_);
+  if (shape) {
+    shaper_ = std::make_unique<FragmentFader>(shape->frames, shape->fade_in, shape->fade_out, shape->level);
+    connect(shaper_.get(), &fader_);
+    connect(&source_->output(), shaper_.get());
+  } else {
+    connect(&source_->output(), &fader_);
+  }
   seek_source(position);
   if (player_.play()) return true;
   stop();
@@ -34,8 +40,10 @@ void Preview::stop() {
 void Preview::close_source() {
   if (!source_) return;
   // Under the fader's lock: once this returns no pull is running into the source.
+  if (shaper_) connect(shaper_.get(), nullptr);
   connect(&source_->output(), nullptr);
   source_.reset();
+  shaper_.reset();
 }
 
 void Preview::seek(std::int64_t position) {

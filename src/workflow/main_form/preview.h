@@ -5,9 +5,11 @@
 // own thread.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "audio/player/player_pcm.h"
 #include "audio/readers/media_file.h"
+#include "audio/stages/fragment_fader.h"
 #include "audio/stages/preview_fader.h"
 #include "base/wide_string.h"
 
@@ -23,8 +25,9 @@ class Preview {
 
   // Opens `path` and plays it from `position` (the reader's units; below 1 is the
   // start). False, with nothing open, when the file does not open or the player does
-  // not start.
-  bool start(WStringView path, std::int64_t position);
+  // not start. With a shape, the sound passes its level and fades (a ring tone heard as
+  // it will be saved) until the next start.
+  bool start(WStringView path, std::int64_t position, const std::optional<FragmentShape>& shape = std::nullopt);
   // Stops the player and closes the source.
   void stop();
   // Plays on from `position` (below 1 is the start).
@@ -53,6 +56,7 @@ class Preview {
   void close_source();
 
   PreviewFader fader_;
+  std::unique_ptr<FragmentFader> shaper_;  // between the source and the fader, when shaped
   PlayerPCM player_;
   std::unique_ptr<MediaFile> source_;
   std::int64_t sent_to_ = 0;         // where the preview was last started or sent

@@ -38,14 +38,15 @@ WString breakable_path(WStringView folder) {
 WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) {
   const WString folder = ringtone_folder();
   files::create_folders(folder);
-  const WString proposal = conversion::make_unique_path(folder, files::base_name(request.source), u"mp3");
+  const WStringView extension = extension_of(request.options.format);
+  const WString proposal = conversion::make_unique_path(folder, files::base_name(request.source), extension);
   const WString prompt = (request.assign ? skin.translate(u"Ringtone_will_be_assigned", u"Ringtone_will_be_assigned")
                                          : skin.translate(u"Ringtone_will_be_saved", u"Ringtone_will_be_saved")) +
                          u" " + breakable_path(folder);
   const WString name = ask_ringtone_name(&main, skin, prompt, files::base_name(proposal), folder);
   if (name.empty()) return {};
 
-  const WString target = files::join(folder, name + u".mp3");
+  const WString target = files::join(folder, name + u"." + WString(extension));
   if (is_source(target, request.source)) {
     show_report(&main, skin, skin.translate(u"Same_name", u"Same_name"));
     return {};
@@ -60,6 +61,11 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
     FormConverting converting = request.times
                                     ? FormConverting(&main, skin, request.source, target, *request.times)
                                     : FormConverting(&main, skin, request.source, target, request.left, request.right);
+    converting.set_options(request.options);
+    if (request.options.format == OutputFormat::m4r && converting.seconds() > iphone_longest_ringtone &&
+        !ask_yes_no(&main, skin, skin.translate(u"M4R_too_long", u"M4R_too_long"))) {
+      return {};
+    }
     if (converting.has_room()) {
       if (!converting.run_conversion()) return {};
       outcome = converting.outcome();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "audio/core/sample_span.h"
+#include "conversion/ringtone_options.h"
 #include "base/wide_string.h"
 
 namespace cadenzo {
@@ -23,9 +24,12 @@ struct SaveRequest {
   // Borders as times instead (typed to the millisecond); when set, left and right are
   // not used and the ring tone starts and ends at the samples nearest to these.
   std::optional<TimeSpan> times{};
+  // The format, level and fades; an M4R longer than an iPhone takes is saved only
+  // after the user agrees.
+  conversion::RingtoneOptions options{};
 };
 
-// The path of the MP3 written, or empty when nothing was (cancelled, refused, failed:
+// The path of the ring tone written, or empty when nothing was (cancelled, refused, failed:
 // every refusal and failure has been shown to the user; a cancel is not).
 WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request);
 

@@ -137,6 +137,24 @@ TEST_F(PopupTest, TheSubmenuOpensBesideItsItemOnATap) {
   EXPECT_EQ(track(), 31);
 }
 
+// On a narrow screen a submenu may have room on neither side and lie over its own item:
+// the release of the tap that opened it chooses nothing in it.
+TEST_F(PopupTest, TheTapThatOpensASubmenuOverItsItemChoosesNothingInIt) {
+  append_menu(sub, 0, 32, u"An entry far wider than the screen has room for beside its menu");
+  const Point more = centre_of_item(4);
+  const auto parent = layout_popup(shell->theme(), menu, anchor, alignment, shell->screen_rect());
+  const auto child = layout_submenu(shell->theme(), parent, 4, shell->screen_rect());
+  ASSERT_TRUE(child.frame.contains(more)) << "the submenu must lie over its item for this test";
+  display->inject_tap(more);
+  display->inject_tap({1, 1});
+  EXPECT_EQ(track(), 0);
+  // A second tap, once the submenu is open, chooses in it.
+  display->inject_tap(more);
+  display->inject_tap(more);
+  const int chosen = track();
+  EXPECT_TRUE(chosen == 31 || chosen == 32) << chosen;
+}
+
 TEST_F(PopupTest, PlacementFollowsTheAlignmentFlagsAndStaysOnScreen) {
   const Rect screen = shell->screen_rect();
   const auto plain = layout_popup(shell->theme(), menu, {0, 0}, 0, screen);
