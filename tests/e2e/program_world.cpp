@@ -22,10 +22,11 @@ std::vector<Device> devices() {
 ProgramWorld::ProgramWorld(const std::string& name) {
   root_ = fs::path(std::getenv("CADENZO_TEST_ROOT")) / name;
   fs::remove_all(root_);
-  for (const char* folder : {"config", "state", "data", "home/Music", "app"}) fs::create_directories(root_ / folder);
+  for (const char* folder : {"config", "state", "data", "cache", "home/Music", "app"}) fs::create_directories(root_ / folder);
   setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
   setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
   setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
   // The runtime folder (instance sockets) stays the test process's: a socket's path
   // must be short, and only one program of this process runs at a time.
   setenv("HOME", (root_ / "home").c_str(), 1);

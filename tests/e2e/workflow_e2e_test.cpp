@@ -76,6 +76,7 @@ TEST_P(Workflow, CatchFineTuneAndSaveMakesTheRingtone) {
                            "wait control btnRightStart visible\n"
                            "press control btnRightStart\n"
                            "press control btnRightStart\n"
+                           "wait log \"FormMain::replay_after_steps \" 2\n"
                            "press control btnConfirm\n"
                            "wait control btnLeftFinish visible\n"
                            "press control btnLeftFinish\n"
@@ -93,6 +94,11 @@ TEST_P(Workflow, CatchFineTuneAndSaveMakesTheRingtone) {
   EXPECT_NEAR(caught.second - caught.first, 2.0, 0.6);  // what was heard between the two presses
   EXPECT_NEAR(saved.first, caught.first + 0.2, 0.001);   // two steps later
   EXPECT_NEAR(saved.second, caught.second - 0.1, 0.001); // one step earlier
+  // Once the steps stopped, the loop started again from the moved start.
+  const auto replays = world->log_lines("FormMain::replay_after_steps position=");
+  ASSERT_FALSE(replays.empty());
+  EXPECT_EQ(std::stoll(replays.front().substr(replays.front().find('=') + 1)),
+            std::llround(saved.first * song_rate * song_align));
   const auto mp3 = decode(made.string());
   EXPECT_EQ(mp3.channels, 1);
   EXPECT_NEAR(mp3.seconds, saved.second - saved.first, 0.2);
@@ -143,6 +149,45 @@ TEST_P(Workflow, TheMenuMakesAnIPhoneRingToneAtEvenLoudnessWithAFadeOut) {
   EXPECT_EQ(settings.get(u"Format", u""), u"m4r");
   EXPECT_EQ(settings.get(u"Level", u""), u"loudness");
   EXPECT_EQ(settings.get(u"FadeOut", u""), u"1000");
+}
+
+// Borders typed in "Set times" to the millisecond: the ring tone made from an MP3
+// starts there within 1 ms of the WAV the MP3 was made from and lasts as long as asked
+// within 2 ms, as FFmpeg decodes both.
+TEST_P(Workflow, TypedBordersCutTheRingToneToTheSample) {
+  const test::EncodedKind& kind = test::encoded_kinds().front();  // MP3 at a constant rate
+  const test::EncodedSong made_from = test::encoded_song(kind, "typed");
+  song = world->music() / "typed.mp3";
+  fs::copy_file(made_from.path, song);
+  world->write_settings(world->music(), song);
+  const fs::path made = ring("typed_001.mp3");
+  const double from = 0.737, to = 2.252;
+  world->run(device(), catch_fragment() +
+                           "press control btnTimes\n"
+                           "wait form FormTimes\n"
+                           "expect control edtFrom focused\n"
+                           "text \"0:00.737\"\n"
+                           "key Down\n"
+                           "expect control edtTo focused\n"
+                           "text \"0:02.252\"\n"
+                           "press control btnOk\n"
+                           "wait form FormMain\n"
+                           "expect text frmFrom \"0:00.7\"\n"
+                           "expect text frmTo \"0:02.3\"\n"
+                           "expect text frmLength \"0:01.5\"\n"
+                           "press control btnSave\n"
+                           "wait form FormSave\n"
+                           "press control btnOk\n"
+                           "wait file " + quoted(made.string()) + " 30\n"
+                           "wait form FormMain 30\n");
+  const int rate = kind.tone.sample_rate;
+  const auto ringtone = test::ffmpeg_decode_mono(made.string(), rate);
+  EXPECT_NEAR(static_cast<double>(ringtone.size()) / rate, to - from, 0.002);
+  ASSERT_GT(ringtone.size(), 4096u);
+  const auto wav = test::ffmpeg_decode_mono(made_from.wav, rate);
+  const std::vector<std::int16_t> start(ringtone.begin(), ringtone.begin() + 4096);
+  const int lag = test::best_lag(wav, std::llround(from * rate), start, rate / 100);
+  EXPECT_LE(std::abs(lag), rate / 1000) << "off by " << lag << " samples";
 }
 
 TEST_P(Workflow, AssignSavesMakesItTheRingToneAndEnds) {

@@ -22,6 +22,7 @@ void make_private_world() {
   setenv("XDG_CONFIG_HOME", (private_root + "/config").c_str(), 1);
   setenv("XDG_STATE_HOME", (private_root + "/state").c_str(), 1);
   setenv("XDG_DATA_HOME", (private_root + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (private_root + "/cache").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (private_root + "/run").c_str(), 1);
   setenv("HOME", (private_root + "/home").c_str(), 1);
   setenv("CADENZO_TEST_ROOT", private_root.c_str(), 1);

@@ -31,6 +31,8 @@ std::filesystem::path config_folder() { return xdg_base("XDG_CONFIG_HOME", ".con
 std::filesystem::path data_folder() { return xdg_base("XDG_DATA_HOME", ".local/share") / "cadenzo"; }
 std::filesystem::path state_folder() { return xdg_base("XDG_STATE_HOME", ".local/state") / "cadenzo"; }
 
+std::filesystem::path cache_folder() { return xdg_base("XDG_CACHE_HOME", ".cache") / "cadenzo"; }
+
 std::filesystem::path runtime_folder() {
   const char* value = std::getenv("XDG_RUNTIME_DIR");
   if (value && value[0] == '/') return std::filesystem::path(value) / "cadenzo";

@@ -12,6 +12,8 @@ std::filesystem::path config_folder();
 std::filesystem::path data_folder();
 // "$XDG_STATE_HOME/cadenzo" (default ~/.local/state/cadenzo): logs.
 std::filesystem::path state_folder();
+// "$XDG_CACHE_HOME/cadenzo" (default ~/.cache/cadenzo): what can be made again (waveforms).
+std::filesystem::path cache_folder();
 // "$XDG_RUNTIME_DIR/cadenzo" (default /tmp/cadenzo-UID): instance sockets and locks.
 std::filesystem::path runtime_folder();
 // The XDG documents folder from user-dirs.dirs, else "$HOME/Documents".

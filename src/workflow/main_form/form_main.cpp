@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "audio/peaks/peak_cache.h"
 #include "base/device_quirks.h"
+#include "base/host_path.h"
 #include "base/log.h"
 #include "base/registry_access.h"
 #include "controls/menus/language_menu.h"
 #include "platform/shell/message_box.h"
+#include "platform/system/host_folders.h"
 #include "platform/window/window.h"
 #include "skin/language.h"
 #include "skin/properties.h"
@@ -352,9 +355,19 @@ void FormMain::start_waveform(const WString& path) {
     panels_.bar().set_song(seconds, nullptr);
     return;
   }
+  const PeakCache cache(platform::cache_folder());
+  const std::string host_song = to_host_path(path);
+  if (auto kept = cache.load(host_song, seconds, waveform_slots_per_second)) {
+    panels_.bar().set_song(seconds, std::move(kept));
+    return;
+  }
   auto track = std::make_shared<PeakTrack>(seconds, waveform_slots_per_second);
   panels_.bar().set_song(seconds, track);
-  scan_ = std::make_unique<WaveformScan>(path, std::move(track), reader.sample_count(), rate);
+  // Kept for the next time once the whole song is known (on the scan's thread).
+  auto keep = [cache, host_song, track = std::weak_ptr<PeakTrack>(track)] {
+    if (auto whole = track.lock()) cache.store(host_song, *whole);
+  };
+  scan_ = std::make_unique<WaveformScan>(path, std::move(track), reader.sample_count(), rate, std::move(keep));
 }
 
 void FormMain::zoom_bar() {
@@ -408,8 +421,27 @@ int FormMain::on_position_request(Control* sender, double fraction) {
 
 // ---- timers --------------------------------------------------------------------------
 
+void FormMain::replay_after_steps() {
+  if (!last_step_) return;
+  if (!panels_.fine_tuning() || !preview_.is_open()) {
+    last_step_.reset();
+    return;
+  }
+  if (std::chrono::steady_clock::now() - *last_step_ < std::chrono::duration<double>(steps_settle)) return;
+  last_step_.reset();
+  const std::int64_t from = panels_.is_shown(MainPanel::exact_start) ? fragment_.left : fragment_.end_loop_start(clock());
+  get_log() << "FormMain::replay_after_steps position=" << from << "\n";
+  if (preview_.is_finished()) {
+    start_preview(selected_path(), from);
+  } else {
+    seek_preview(from);
+  }
+  preview_.restart_fade_clock();
+}
+
 void FormMain::on_position_tick() {
   panels_.bar().refresh_waveform();
+  replay_after_steps();
   if (!preview_.is_open()) return;
   // The desktop keeps the screen awake for the whole session (the device's idle timer
   // reset has nothing more to do here).
@@ -471,6 +503,7 @@ void FormMain::update_bar() {
     panels_.bar().set_fractions(fraction(fragment_.left), fraction(fragment_.right));
     return;
   }
+  last_step_ = std::chrono::steady_clock::now();
   const std::int64_t heard = audible_position();
   panels_.bar().set_fractions(fraction(fragment_.has_left() ? fragment_.left : heard), fraction(heard));
   if (panels_.listening()) panels_.show_heard(clock.seconds(heard), length);

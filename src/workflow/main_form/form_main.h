@@ -8,6 +8,7 @@
 // Three window timers drive it: the position (0.1 s) follows the preview, the call
 // watch (0.5 s) stops it for a phone call, the start delay (1 s) starts it.
 // UI thread; the preview's player pulls on a thread of its own.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -98,6 +99,9 @@ class FormMain : public Form, public BrowserSettings {
   void catch_finish();
   void toggle_play();
   void fine_tune(Control* button);
+  // Once the steps have stopped for a moment, the loop starts again from the moved
+  // border, so it is heard at once rather than when the loop next comes round.
+  void replay_after_steps();
   void on_position_tick();
   void follow_preview(bool finished);
   void update_bar();
@@ -129,6 +133,7 @@ class FormMain : public Form, public BrowserSettings {
   std::unique_ptr<MediaFile> song_;     // the chosen song, for its clock and length
   std::unique_ptr<WaveformScan> scan_;  // fills the position bar's waveform
   std::optional<TimeSpan> typed_;       // borders typed to the millisecond, while they stand
+  std::optional<std::chrono::steady_clock::time_point> last_step_;  // a fine-tuning step not heard yet
   std::unique_ptr<Properties> dialog_skin_;
   std::function<void()> save_settings_;
   OpenRequest open_request_;

@@ -1,0 +1,202 @@
+#include "audio/peaks/peak_cache.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace cadenzo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char magic[8] = {'C', 'D', 'Z', 'P', 'E', 'A', 'K', 'S'};
+constexpr std::uint32_t format_version = 1;
+constexpr const char* entry_extension = ".peaks";
+constexpr const char* partial_extension = ".part";
+// A partial file this old belongs to no writer any more.
+constexpr auto abandoned_after = std::chrono::hours(1);
+
+std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t hash = 0xcbf29ce484222325ull) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    hash ^= bytes[i];
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+// What makes an entry belong to the song as it is now.
+struct SongKey {
+  std::string path;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+};
+
+bool key_of(const fs::path& song, SongKey& key) {
+  struct stat info {};
+  if (::stat(song.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(song, error);
+  key.path = (error ? song : absolute).lexically_normal().string();
+  key.device = static_cast<std::uint64_t>(info.st_dev);
+  key.inode = static_cast<std::uint64_t>(info.st_ino);
+  key.size = static_cast<std::uint64_t>(info.st_size);
+  key.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  return true;
+}
+
+class Writer {
+ public:
+  template <typename T>
+  void put(const T& value) {
+    const auto* bytes = reinterpret_cast<const char*>(&value);
+    data.append(bytes, sizeof value);
+  }
+  void put_bytes(const void* bytes, std::size_t size) { data.append(static_cast<const char*>(bytes), size); }
+  std::string data;
+};
+
+// The header both sides write and compare: everything up to the slots.
+std::string header_of(const SongKey& key, std::uint32_t slots_per_second, std::uint64_t slot_count) {
+  Writer w;
+  w.put_bytes(magic, sizeof magic);
+  w.put(format_version);
+  w.put(slots_per_second);
+  w.put(key.device);
+  w.put(key.inode);
+  w.put(key.size);
+  w.put(key.modified_ns);
+  w.put(slot_count);
+  w.put(static_cast<std::uint32_t>(key.path.size()));
+  w.put_bytes(key.path.data(), key.path.size());
+  return w.data;
+}
+
+std::string read_all(const fs::path& file, std::uintmax_t expected_size) {
+  std::error_code error;
+  if (fs::file_size(file, error) != expected_size || error) return {};
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(expected_size, '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(expected_size))) return {};
+  return bytes;
+}
+
+}  // namespace
+
+PeakCache::PeakCache(fs::path folder, std::uintmax_t limit_bytes) : folder_(std::move(folder)), limit_(limit_bytes) {}
+
+fs::path PeakCache::entry_for(const fs::path& song) const {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(song, error);
+  const std::string path = (error ? song : absolute).lexically_normal().string();
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(fnv1a(path.data(), path.size())));
+  return folder_ / (std::string(name) + entry_extension);
+}
+
+std::shared_ptr<PeakTrack> PeakCache::load(const fs::path& song, double seconds, int slots_per_second) const {
+  SongKey key;
+  if (!key_of(song, key)) return nullptr;
+  auto track = std::make_shared<PeakTrack>(seconds, slots_per_second);
+  const std::string header = header_of(key, static_cast<std::uint32_t>(track->slots_per_second()), track->size());
+  const std::uintmax_t expected = header.size() + track->size() * 4 + sizeof(std::uint64_t);
+  const fs::path entry = entry_for(song);
+  const std::string bytes = read_all(entry, expected);
+  if (bytes.empty() || bytes.compare(0, header.size(), header) != 0) return nullptr;
+  std::uint64_t checksum = 0;
+  std::memcpy(&checksum, bytes.data() + expected - sizeof checksum, sizeof checksum);
+  if (checksum != fnv1a(bytes.data(), expected - sizeof checksum)) return nullptr;
+  for (std::size_t slot = 0; slot < track->size(); ++slot) {
+    Peak peak;
+    std::memcpy(&peak.low, bytes.data() + header.size() + slot * 4, 2);
+    std::memcpy(&peak.high, bytes.data() + header.size() + slot * 4 + 2, 2);
+    track->set(slot, peak);
+  }
+  // Used now: the last to go when the cache is pruned.
+  std::error_code error;
+  fs::last_write_time(entry, fs::file_time_type::clock::now(), error);
+  return track;
+}
+
+bool PeakCache::store(const fs::path& song, const PeakTrack& track) const {
+  if (!track.complete()) return false;
+  SongKey key;
+  if (!key_of(song, key)) return false;
+  std::error_code error;
+  fs::create_directories(folder_, error);
+  std::string bytes = header_of(key, static_cast<std::uint32_t>(track.slots_per_second()), track.size());
+  bytes.reserve(bytes.size() + track.size() * 4 + sizeof(std::uint64_t));
+  for (const Peak& peak : track.snapshot()) {
+    bytes.append(reinterpret_cast<const char*>(&peak.low), 2);
+    bytes.append(reinterpret_cast<const char*>(&peak.high), 2);
+  }
+  const std::uint64_t checksum = fnv1a(bytes.data(), bytes.size());
+  bytes.append(reinterpret_cast<const char*>(&checksum), sizeof checksum);
+
+  static std::atomic<unsigned> serial{0};
+  const fs::path entry = entry_for(song);
+  const fs::path partial = entry.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) +
+                           partial_extension;
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+      fs::remove(partial, error);
+      return false;
+    }
+  }
+  fs::rename(partial, entry, error);
+  if (error) {
+    fs::remove(partial, error);
+    return false;
+  }
+  prune();
+  return true;
+}
+
+void PeakCache::prune() const {
+  struct Entry {
+    fs::path path;
+    std::uintmax_t size;
+    fs::file_time_type used;
+  };
+  std::vector<Entry> entries;
+  std::uintmax_t total = 0;
+  std::error_code error;
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& item : fs::directory_iterator(folder_, error)) {
+    std::error_code item_error;
+    if (!item.is_regular_file(item_error)) continue;
+    const fs::path& path = item.path();
+    const auto used = item.last_write_time(item_error);
+    if (item_error) continue;
+    if (path.extension() == partial_extension) {
+      if (now - used > abandoned_after) fs::remove(path, item_error);
+      continue;
+    }
+    if (path.extension() != entry_extension) continue;
+    const std::uintmax_t size = item.file_size(item_error);
+    if (item_error) continue;
+    entries.push_back({path, size, used});
+    total += size;
+  }
+  if (total <= limit_) return;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+  for (const Entry& entry : entries) {
+    if (total <= limit_) break;
+    if (fs::remove(entry.path, error)) total -= entry.size;
+  }
+}
+
+}  // namespace cadenzo
