@@ -123,14 +123,14 @@ TEST_P(OpenOnOneDevice, ASongDroppedDuringASaveOpensWhenTheSaveIsDone) {
   const fs::path ring = world->root() / "data" / "cadenzo" / "Rings" / "during.mp3";
   world->run(device(),
              "wait form FormMain\n"
-             "wait control btnStart visible\n"
+             "wait control btnStart visible\nwait 0.3\n"
              "wait log \"FormMain::start_preview position=0 \" 5\n"
              "wait 1\n"
              "press control btnStart\n"
-             "wait control btnFinish visible\n"
+             "wait control btnFinish visible\nwait 0.3\n"
              "wait 1.5\n"
              "press control btnFinish\n"
-             "wait control chkPlay visible\n"
+             "wait control chkPlay visible\nwait 0.3\n"
              "press control btnSave\n"
              "wait form FormSave\n"
              "drop " + quoted(second_song().string()) + "\n"
@@ -139,6 +139,8 @@ TEST_P(OpenOnOneDevice, ASongDroppedDuringASaveOpensWhenTheSaveIsDone) {
              "text \"during\"\n"
              "press control btnOk\n"
              "wait file " + quoted(ring.string()) + " 30\n"
+             "wait form FormReport 30\n"
+             "press control btnOk\n"
              "wait form FormMain\n"
              "wait log " + quoted(started(second_song())) + " 5\n"
              "expect control frmStart visible\n",

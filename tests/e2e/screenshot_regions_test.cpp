@@ -117,17 +117,17 @@ constexpr Color wave_in_fragment = platform::rgb(102, 51, 0);
 TEST_P(ScreenshotRegions, TheFocusTheFragmentAndOneStepStandOut) {
   world->run(GetParam(), "wait form FormMain\n"
                          "key Enter\n"
-                         "wait control btnStart visible\n"
+                         "wait control btnStart visible\nwait 0.3\n"
                          "wait log \"FormMain::start_preview position=0 \" 5\n"
                          "wait 2\n"
                          "press control btnStart\n"
-                         "wait control btnFinish visible\n"
+                         "wait control btnFinish visible\nwait 0.3\n"
                          "wait 2\n" +
                              take("pbPosition", "bar") +
                              "press control btnFinish\n"
-                             "wait control chkPlay visible\n"
+                             "wait control chkPlay visible\nwait 0.3\n"
                              "press control btnExact\n"
-                             "wait control btnLeftStart visible\n"
+                             "wait control btnLeftStart visible\nwait 0.3\n"
                              "expect control btnConfirm focused\n" +
                              take("btnLeftStart", "earlier-unfocused") + take("btnConfirm", "done-focused") +
                              "key Tab\n"

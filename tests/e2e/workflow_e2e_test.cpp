@@ -50,18 +50,22 @@ class Workflow : public testing::TestWithParam<Device> {
     return {double(left) / (song_rate * song_align), double(right) / (song_rate * song_align)};
   }
 
+  // What the report after a save says: the file's name, then its folder the desktop's
+  // way ("~/..." or "/..."), never with the device's "\".
+  static std::string saved_in(const std::string& name) { return "^Saved as " + name + "[.]mp3 in [~/][^\\\\]*$"; }
+
   // Opens the song the settings select and catches a fragment while it plays.
   static std::string catch_fragment() {
     return "wait form FormMain\n"
            "key Enter\n"
-           "wait control btnStart visible\n"
+           "wait control btnStart visible\nwait 0.3\n"
            "wait log \"FormMain::start_preview position=0 \" 5\n"
            "wait 1\n"
            "press control btnStart\n"
-           "wait control btnFinish visible\n"
+           "wait control btnFinish visible\nwait 0.3\n"
            "wait 2\n"
            "press control btnFinish\n"
-           "wait control chkPlay visible\n";
+           "wait control chkPlay visible\nwait 0.3\n";
   }
 
   std::unique_ptr<ProgramWorld> world;
@@ -73,20 +77,23 @@ TEST_P(Workflow, CatchFineTuneAndSaveMakesTheRingtone) {
   const fs::path shot = world->root() / (std::string(device().name) + ".png");
   world->run(device(), catch_fragment() +
                            "press control btnExact\n"
-                           "wait control btnRightStart visible\n"
+                           "wait control btnRightStart visible\nwait 0.3\n"
                            "press control btnRightStart\n"
                            "press control btnRightStart\n"
                            "wait log \"FormMain::replay_after_steps \" 2\n"
                            "press control btnConfirm\n"
-                           "wait control btnLeftFinish visible\n"
+                           "wait control btnLeftFinish visible\nwait 0.3\n"
                            "press control btnLeftFinish\n"
                            "screenshot " + quoted(shot.string()) + "\n"
                            "press control btnConfirm\n"
-                           "wait control chkPlay visible\n"
+                           "wait control chkPlay visible\nwait 0.3\n"
                            "press control btnSave\n"
                            "wait form FormSave\n"
                            "press control btnOk\n"
                            "wait file " + quoted(made.string()) + " 30\n"
+                           "wait form FormReport 30\n"
+                           "expect text frmReport matches " + quoted(saved_in("song_001")) + "\n"
+                           "press control btnOk\n"
                            "wait form FormMain 30\n"
                            "expect control chkPlay visible\n");
   const auto caught = borders("catch_finish");
@@ -162,7 +169,17 @@ TEST_P(Workflow, TypedBordersCutTheRingToneToTheSample) {
   world->write_settings(world->music(), song);
   const fs::path made = ring("typed_001.mp3");
   const double from = 0.737, to = 2.252;
-  world->run(device(), catch_fragment() +
+  // The song is three seconds long: Start during the start delay, Finish soon after.
+  world->run(device(), "wait form FormMain\n"
+                       "key Enter\n"
+                       "wait control btnStart visible\n"
+                       "wait 0.3\n"
+                       "press control btnStart\n"
+                       "wait control btnFinish visible\n"
+                       "wait 0.8\n"
+                       "press control btnFinish\n"
+                       "wait control chkPlay visible\n"
+                       "wait 0.3\n"
                            "press control btnTimes\n"
                            "wait form FormTimes\n"
                            "expect control edtFrom focused\n"
@@ -179,6 +196,9 @@ TEST_P(Workflow, TypedBordersCutTheRingToneToTheSample) {
                            "wait form FormSave\n"
                            "press control btnOk\n"
                            "wait file " + quoted(made.string()) + " 30\n"
+                           "wait form FormReport 30\n"
+                           "expect text frmReport matches " + quoted(saved_in("typed_001")) + "\n"
+                           "press control btnOk\n"
                            "wait form FormMain 30\n");
   const int rate = kind.tone.sample_rate;
   const auto ringtone = test::ffmpeg_decode_mono(made.string(), rate);
@@ -197,7 +217,10 @@ TEST_P(Workflow, AssignSavesMakesItTheRingToneAndEnds) {
                            "wait form FormSave\n"
                            "press control btnOk\n"
                            "wait file " + quoted(made.string()) + " 30\n"
-                           "wait log \"assign \" 30\n");
+                           "wait log \"assign \" 30\n"
+                           "wait form FormReport\n"
+                           "expect text frmReport \"song_001.mp3 is now your ring tone.\"\n"
+                           "press control btnOk\n");
   const std::string sound = world->registry("get", {"HKEY_CURRENT_USER\\ControlPanel\\Sounds\\RingTone0", "Sound"});
   EXPECT_EQ(to_host_path(to_wide(sound)), made.string());
   EXPECT_EQ(world->log_lines("FormMain::on_command Exit").size(), 0u);  // it ended by itself
@@ -206,7 +229,7 @@ TEST_P(Workflow, AssignSavesMakesItTheRingToneAndEnds) {
 TEST_P(Workflow, EscDuringTheStartDelayPlaysNothing) {
   world->run(device(), "wait form FormMain\n"
                        "key Enter\n"
-                       "wait control btnStart visible\n"
+                       "wait control btnStart visible\nwait 0.3\n"
                        "key Esc\n"
                        "wait control lstFiles visible\n"
                        "wait 1.5\n");
@@ -242,13 +265,13 @@ TEST_P(Workflow, TurningTheScreenKeepsThePreviewAndTheFragment) {
                        "wait log \"FormMain::start_preview position=0 \" 5\n"
                        "wait 0.5\n"
                        "press control btnStart\n"
-                       "wait control btnFinish visible\n"
+                       "wait control btnFinish visible\nwait 0.3\n"
                        "rotate\n"
                        "wait 1\n"
                        "expect control btnFinish visible\n"
                        "screenshot " + quoted((world->root() / "turned.png").string()) + "\n"
                        "press control btnFinish\n"
-                       "wait control chkPlay visible\n");
+                       "wait control chkPlay visible\nwait 0.3\n");
   EXPECT_EQ(world->log_lines("FormMain::start_preview").size(), 1u);  // it played on
   const auto start = borders("catch_start");
   const auto finish = borders("catch_finish");
@@ -276,10 +299,10 @@ TEST_P(OneDevice, CancellingASaveLeavesAnOlderFileIntact) {
     SCOPED_TRACE(pass);
     world->forget_log();
     world->run(device(),
-               "wait form FormMain\nkey Enter\nwait control btnStart visible\n"
+               "wait form FormMain\nkey Enter\nwait control btnStart visible\nwait 0.3\n"
                "wait log \"FormMain::start_preview position=0 \" 5\n"
-               "press control btnStart\nwait control btnFinish visible\n" + keys +
-                   "press control btnFinish\nwait control chkPlay visible\n"
+               "press control btnStart\nwait control btnFinish visible\nwait 0.3\n" + keys +
+                   "press control btnFinish\nwait control chkPlay visible\nwait 0.3\n"
                    "press control btnSave\nwait form FormSave\ntext \"silence_001\"\npress control btnOk\n"
                    "wait form FormYesNo\npress control btnYes\nwait form FormConverting\n" +
                    (pass == 1 ? "expect text frmConverting \"Measuring the loudness…\"\n"

@@ -1,23 +1,12 @@
 #include "workflow/dialogs/form_times.h"
 
+#include "base/fill_in.h"
 #include "base/log.h"
 #include "base/time_text.h"
 #include "skin/properties.h"
 #include "workflow/dialogs/form_report.h"
 
 namespace cadenzo {
-
-namespace {
-
-// "%1" and "%2" in a translated text stand for what the code fills in.
-WString fill_in(WString text, WStringView first, WStringView second = {}) {
-  for (const auto& [mark, value] : {std::pair<WStringView, WStringView>{u"%1", first}, {u"%2", second}}) {
-    if (const auto at = text.find(mark); at != WString::npos) text.replace(at, mark.size(), value);
-  }
-  return text;
-}
-
-}  // namespace
 
 FormTimes::FormTimes(Form* parent, Properties& properties, TimeSpan borders, double song_seconds)
     : DialogForm(parent, properties, u"FormTimes"),

@@ -10,6 +10,8 @@ FormYesNo::FormYesNo(Form* parent, Properties& properties, WStringView question)
   text_.set_text(question);
   add_ok_button(yes_);
   add_cancel_button(no_);
+  // Yes gives something up: a slip of Enter must not say it.
+  no_.take_focus();
 }
 
 int FormYesNo::on_action(Control* sender, platform::Point) {

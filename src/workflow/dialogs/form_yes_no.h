@@ -1,6 +1,6 @@
 #pragma once
 // FormYesNo: a question with Yes and No. The answer is no unless Yes was chosen,
-// however the form was closed.
+// however the form was closed; No has the focus.
 #include "controls/control_button.h"
 #include "controls/control_label.h"
 #include "workflow/forms/dialog_form.h"

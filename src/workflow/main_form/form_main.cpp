@@ -14,6 +14,8 @@
 #include "skin/language.h"
 #include "skin/properties.h"
 #include "workflow/dialogs/form_about.h"
+#include "workflow/dialogs/form_report.h"
+#include "workflow/dialogs/form_yes_no.h"
 #include "workflow/dialogs/form_times.h"
 #include "files/file_system.h"
 #include "files/path_text.h"
@@ -55,6 +57,7 @@ FormMain::~FormMain() { stop_preview(); }
 // ---- panels and the preview ----------------------------------------------------------
 
 void FormMain::show_panel(MainPanel panel) {
+  if (!panels_.is_shown(panel)) panel_shown_at_ = std::chrono::steady_clock::now();
   soft_keys_.show_for(panel);
   if (panels_.show(panel)) panels_.browser().refresh();
   panels_.bar().zoom(std::nullopt);  // each fine-tuning panel starts with its border at the centre
@@ -179,7 +182,16 @@ void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song)
   arm_start_delay();
 }
 
+void FormMain::report_too_short() {
+  get_log() << "FormMain::report_too_short\n";
+  show_report(this, skin_, skin_.translate(u"Too_short_fragment", u"Too_short_fragment"));
+}
+
 void FormMain::cancel() {
+  if (panels_.is_shown(MainPanel::save) &&
+      !ask_yes_no(this, skin_, skin_.translate(u"Discard_fragment", u"Discard_fragment"))) {
+    return;
+  }
   stop_preview();
   show_panel(panels_.fine_tuning() ? MainPanel::save : MainPanel::file);
 }
@@ -266,7 +278,16 @@ int FormMain::on_fill_menu(Control* sender, MenuItem& menu) {
 
 // ---- clicks --------------------------------------------------------------------------
 
+bool FormMain::just_changed_panel(const char* what) const {
+  if (std::chrono::steady_clock::now() - panel_shown_at_ >= std::chrono::duration<double>(slip_guard)) return false;
+  get_log() << "FormMain::slip_guard ignored " << what << "\n";
+  return true;
+}
+
 int FormMain::on_action(Control* sender, platform::Point) {
+  // The buttons of consecutive panels stand at one place: the second click of a double
+  // click meant for one of them must not press the next.
+  if (just_changed_panel("a click")) return 0;
   if (sender == &panels_.start()) {
     catch_start();
   } else if (sender == &panels_.finish()) {
@@ -299,6 +320,8 @@ void FormMain::catch_start() {
   if (!preview_.is_open()) start_preview(selected_path(), 0);
   log_fragment("catch_start");
   if (!fragment_is_valid()) {
+    // Too near the song's end for any ringtone.
+    report_too_short();
     on_command(nullptr, u"Cancel");
     return;
   }
@@ -307,14 +330,18 @@ void FormMain::catch_start() {
 
 void FormMain::catch_finish() {
   fragment_.right = at_least_zero(audible_position());
-  fragment_changed();
   log_fragment("catch_finish");
   if (!fragment_is_valid()) {
-    on_command(nullptr, u"Cancel");
+    // The start stays and the song plays on: the user catches the end again.
+    fragment_.right = song_ ? song_->reader().length() : fragment_.right;
+    report_too_short();
     return;
   }
+  fragment_changed();
   stop_preview();
   show_panel(MainPanel::save);
+  // A new fragment: Enter must not repeat what the last one was given.
+  panels_.focus_first(MainPanel::save);
 }
 
 void FormMain::toggle_play() {
@@ -344,6 +371,7 @@ void FormMain::fine_tune(Control* button) {
   fragment_changed();
   zoom_bar();
   log_fragment("fine_tune");
+  last_step_ = std::chrono::steady_clock::now();
 }
 
 void FormMain::start_waveform(const WString& path) {
@@ -503,7 +531,6 @@ void FormMain::update_bar() {
     panels_.bar().set_fractions(fraction(fragment_.left), fraction(fragment_.right));
     return;
   }
-  last_step_ = std::chrono::steady_clock::now();
   const std::int64_t heard = audible_position();
   panels_.bar().set_fractions(fraction(fragment_.has_left() ? fragment_.left : heard), fraction(heard));
   if (panels_.listening()) panels_.show_heard(clock.seconds(heard), length);
@@ -525,6 +552,7 @@ void FormMain::on_start_delay() {
 
 bool FormMain::on_key_down(Key key) {
   get_log() << "FormMain::on_keydown " << key << "\n";
+  if (key == Key::enter && just_changed_panel("Enter")) return true;
   if (Form::on_key_down(key)) return true;
   if ((key == Key::left || key == Key::right) && panels_.listening() && preview_.is_open()) return seek_by_keys(key);
   if (key == Key::right && panels_.is_shown(MainPanel::listen_start)) {

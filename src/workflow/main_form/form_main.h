@@ -99,6 +99,10 @@ class FormMain : public Form, public BrowserSettings {
   void catch_finish();
   void toggle_play();
   void fine_tune(Control* button);
+  // A fragment that cannot be longer than the shortest one is explained.
+  void report_too_short();
+  // The panel changed a moment ago (a click or Enter now is the rest of a slip: logged).
+  bool just_changed_panel(const char* what) const;
   // Once the steps have stopped for a moment, the loop starts again from the moved
   // border, so it is heard at once rather than when the loop next comes round.
   void replay_after_steps();
@@ -133,7 +137,8 @@ class FormMain : public Form, public BrowserSettings {
   std::unique_ptr<MediaFile> song_;     // the chosen song, for its clock and length
   std::unique_ptr<WaveformScan> scan_;  // fills the position bar's waveform
   std::optional<TimeSpan> typed_;       // borders typed to the millisecond, while they stand
-  std::optional<std::chrono::steady_clock::time_point> last_step_;  // a fine-tuning step not heard yet
+  std::optional<std::chrono::steady_clock::time_point> last_step_;
+  std::chrono::steady_clock::time_point panel_shown_at_;  // a fine-tuning step not heard yet
   std::unique_ptr<Properties> dialog_skin_;
   std::function<void()> save_settings_;
   OpenRequest open_request_;

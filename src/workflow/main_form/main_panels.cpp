@@ -73,4 +73,11 @@ bool MainPanels::show(MainPanel panel) {
   return file_returns;
 }
 
+void MainPanels::focus_first(MainPanel panel) {
+  ControlContainer* inner = this->panel(panel).inner_container();
+  if (!inner) return;
+  inner->set_focus(nullptr);
+  inner->move_focus(true);
+}
+
 }  // namespace cadenzo

@@ -28,6 +28,8 @@ class MainPanels {
   // listening and fine-tuning panels and takes taps only on the listening ones.
   // Returns whether the file panel has just come back (its list wants refreshing).
   bool show(MainPanel panel);
+  // The panel's first control takes the focus, whichever had it last.
+  void focus_first(MainPanel panel);
   MainPanel shown() const { return shown_; }
   bool is_shown(MainPanel panel) const { return shown_ == panel; }
   bool listening() const { return shown_ == MainPanel::listen_start || shown_ == MainPanel::listen_finish; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/log.h"
+
 #include "workflow/main_form/source_clock.h"
 
 namespace cadenzo {
@@ -13,6 +15,7 @@ Preview::~Preview() { stop(); }
 bool Preview::start(WStringView path, std::int64_t position, const std::optional<FragmentShape>& shape) {
   auto source = open_media_file(path);
   if (!source) {
+    get_log() << "ERROR: Preview::start no reader takes path=" << path << "\n";
     stop();
     return false;
   }
@@ -28,6 +31,7 @@ bool Preview::start(WStringView path, std::int64_t position, const std::optional
   }
   seek_source(position);
   if (player_.play()) return true;
+  get_log() << "ERROR: Preview::start the player did not start\n";
   stop();
   return false;
 }

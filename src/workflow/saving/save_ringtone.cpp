@@ -1,5 +1,6 @@
 #include "workflow/saving/save_ringtone.h"
 
+#include "base/fill_in.h"
 #include "base/log.h"
 #include "skin/properties.h"
 #include "conversion/output_plan.h"
@@ -7,6 +8,7 @@
 #include "workflow/dialogs/form_report.h"
 #include "workflow/dialogs/form_save.h"
 #include "workflow/dialogs/form_yes_no.h"
+#include "files/desktop_path.h"
 #include "files/file_system.h"
 #include "files/path_text.h"
 #include "workflow/saving/assign_ringtone.h"
@@ -52,7 +54,8 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
     return {};
   }
   if (files::file_info(target).exists() &&
-      !ask_yes_no(&main, skin, skin.translate(u"Replace_existing_file", u"Replace_existing_file"))) {
+      !ask_yes_no(&main, skin, fill_in(skin.translate(u"Replace_existing_file", u"Replace_existing_file"),
+                                       u"\u201C" + files::file_part(target) + u"\u201D"))) {
     return {};
   }
 
@@ -77,7 +80,15 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
     show_report(&main, skin, skin.translate(u"Can't_make_ringtone", u"Can't_make_ringtone"));
     return {};
   }
-  if (request.assign) assign_ringtone(target);
+  // Say what was made: the form returns to the save panel, which looks as it did before.
+  const WString made = files::file_part(target);
+  if (request.assign) {
+    assign_ringtone(target);
+    show_report(&main, skin, fill_in(skin.translate(u"Ringtone_set", u"Ringtone_set"), made));
+  } else {
+    show_report(&main, skin,
+                fill_in(skin.translate(u"Saved_as", u"Saved_as"), made, files::desktop_path(folder)));
+  }
   return target;
 }
 
