@@ -210,6 +210,52 @@ TEST_P(Workflow, TypedBordersCutTheRingToneToTheSample) {
   EXPECT_LE(std::abs(lag), rate / 1000) << "off by " << lag << " samples";
 }
 
+// Slips are forgiven: the second tap of a double tap (50 ms apart) does not press the
+// button that took the first one's place; a fragment too short is explained and the end
+// caught again with the start kept; Esc on the save panel asks before the fragment goes,
+// with No at hand.
+TEST_P(Workflow, SlipsAreForgivenAndExplained) {
+  world->run(device(), "wait form FormMain\n"
+                       "key Enter\n"
+                       "wait control btnStart visible\n"
+                       "wait log \"FormMain::start_preview position=0 \" 5\n"
+                       "wait 0.5\n"
+                       "tap control btnStart\n"
+                       "wait 0.05\n"
+                       "tap control btnFinish\n"
+                       "expect control btnFinish visible\n"
+                       "expect log \"FormMain::slip_guard ignored a click\"\n"
+                       "wait 0.3\n"
+                       "press control btnFinish\n"
+                       "wait form FormReport\n"
+                       "expect text frmReport matches \"longer than half a second\"\n"
+                       "press control btnOk\n"
+                       "wait form FormMain\n"
+                       "expect control btnFinish visible\n"
+                       "wait 1\n"
+                       "press control btnFinish\n"
+                       "wait control chkPlay visible\n"
+                       "wait 0.3\n"
+                       "key Esc\n"
+                       "wait form FormYesNo\n"
+                       "expect text frmReport \"Discard the marked ringtone?\"\n" +
+                           // The Smartphone's Yes and No are soft keys, no control to focus.
+                           std::string(device().smartphone() ? "" : "expect control btnNo focused\n") +
+                       "press control btnNo\n"
+                       "wait form FormMain\n"
+                       "expect control chkPlay visible\n"
+                       "key Esc\n"
+                       "wait form FormYesNo\n"
+                       "press control btnYes\n"
+                       "wait form FormMain\n"
+                       "wait control lstFiles visible\n");
+  // One start: the too-short end kept it, and the second end was measured from it.
+  EXPECT_EQ(world->log_lines("FormMain::catch_start").size(), 1u);
+  EXPECT_EQ(world->log_lines("FormMain::report_too_short").size(), 1u);
+  const auto finish = borders("catch_finish");
+  EXPECT_GT(finish.second - finish.first, 1.0);
+}
+
 TEST_P(Workflow, AssignSavesMakesItTheRingToneAndEnds) {
   const fs::path made = ring("song_001.mp3");
   world->run(device(), catch_fragment() +
