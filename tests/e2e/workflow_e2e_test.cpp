@@ -256,6 +256,28 @@ TEST_P(Workflow, SlipsAreForgivenAndExplained) {
   EXPECT_GT(finish.second - finish.first, 1.0);
 }
 
+// A refused name is explained, then the prompt is back with the name as typed, all of
+// it selected so that typing replaces it; on a Smartphone, Back empties the box and a
+// second Back leaves the prompt.
+TEST_P(Workflow, ARefusedNameComesBackToThePromptToBeMended) {
+  const std::string leave = device().smartphone()
+                                ? "key Esc\nexpect text edtName \"\"\nkey Esc\n"
+                                : "text \"fine\"\nexpect text edtName \"fine\"\npress control btnCancel\n";
+  world->run(device(), catch_fragment() +
+                           "press control btnSave\n"
+                           "wait form FormSave\n"
+                           "text \"a/b\"\n"
+                           "press control btnOk\n"
+                           "wait form FormReport\n"
+                           "press control btnOk\n"
+                           "wait form FormSave\n"
+                           "expect text edtName \"a/b\"\n" +
+                           leave +
+                           "wait form FormMain\n"
+                           "expect control chkPlay visible\n");
+  EXPECT_FALSE(fs::exists(ring("")) && !fs::is_empty(ring("")));
+}
+
 TEST_P(Workflow, AssignSavesMakesItTheRingToneAndEnds) {
   const fs::path made = ring("song_001.mp3");
   world->run(device(), catch_fragment() +
@@ -383,6 +405,25 @@ TEST_P(OneDevice, ReplaceAnsweredNoKeepsTheFile) {
                            "wait form FormMain\nexpect control chkPlay visible\n");
   std::ifstream in(ring("song_001.mp3"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+}
+
+// Quitting while a save runs stops the conversion: nothing is written afterwards, and
+// the program does not wait for the conversion to end.
+TEST_P(OneDevice, QuittingDuringASaveWritesNothing) {
+  song = world->music() / "silence.wav";
+  fs::create_symlink(testing_forms::long_silent_wav(2.0), song);
+  world->write_settings(world->music(), song);
+  std::string keys;
+  for (int i = 0; i < 10; ++i) keys += "key Right\n";
+  world->run(device(), "wait form FormMain\nkey Enter\nwait control btnStart visible\nwait 0.3\n"
+                       "press control btnStart\nwait control btnFinish visible\nwait 0.3\n" + keys +
+                       "press control btnFinish\nwait control chkPlay visible\nwait 0.3\n"
+                       "press control btnSave\nwait form FormSave\ntext \"quit\"\npress control btnOk\n"
+                       "wait form FormConverting\n"
+                       "quit\n");
+  EXPECT_FALSE(fs::exists(ring("quit.mp3")));
+  EXPECT_EQ(world->log_lines("outcome=stopped").size(), 1u);
+  EXPECT_EQ(world->log_lines("FormConverting::run_conversion stopped by the quit").size(), 1u);
 }
 
 TEST_P(OneDevice, TheSongItselfIsNeverTheTarget) {

@@ -375,6 +375,9 @@ bool ControlEdit::edit_key(Key key) {
     case Key::end: edit_.move_caret(edit_.length(), shift); return true;
     case Key::backspace:
       if (read_only_) return true;
+      // An empty box has nothing to delete: the form may take the key (a Smartphone's
+      // Back leaves a prompt whose box is empty).
+      if (edit_.length() == 0) return false;
       if (!edit_.has_selection() && edit_.caret() > 0) edit_.select(edit_.caret(), edit_.caret() - 1);
       delete_selection();
       return true;

@@ -1,5 +1,7 @@
 #include "workflow/dialogs/form_converting.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "scheduler/active_scheduler.h"
 #include "scheduler/timer.h"
@@ -103,10 +105,13 @@ double FormConverting::seconds() const {
   return static_cast<double>(span_.count()) / source_->reader().sample_rate();
 }
 
+double FormConverting::bytes_needed() const {
+  return source_ ? conversion::expected_output_bytes(source_->reader(), span_, output_bitrate_) : 0;
+}
+
 bool FormConverting::has_room() const {
   if (!source_) return true;  // nothing will be written; the run says so
-  const double bytes = conversion::expected_output_bytes(source_->reader(), span_, output_bitrate_);
-  return conversion::has_room_for(target_, bytes);
+  return conversion::has_room_for(target_, bytes_needed());
 }
 
 bool FormConverting::run_conversion() {
@@ -122,8 +127,14 @@ bool FormConverting::run_conversion() {
   do_modal();
   ticker_.stop();
   if (worker_) {
+    // The loop ended from outside (the program asked to quit): nothing more is written,
+    // and the program ends at once rather than after the conversion.
+    if (!finished_ && !cancelled_) {
+      get_log() << "FormConverting::run_conversion stopped by the quit\n";
+      worker_->request_stop();
+    }
     worker_->wait();
-    // A loop ended from outside (the program asked to quit) leaves the completion due.
+    // A loop ended from outside leaves the completion due.
     if (done_->is_active()) process_scheduler().cancel(*done_);
     // A cancel that came after the last byte was written changes nothing: the file is made.
     outcome_ = worker_->outcome();
@@ -152,7 +163,13 @@ void FormConverting::on_progress_tick() {
     get_log() << "FormConverting::on_progress_tick file=" << files::file_part(target_) << " pass=2\n";
     text_.set_text(properties()->translate(u"Converting2", u"Converting2"));
   }
-  progress_.set_position(worker_->progress());
+  // One bar for both passes: measuring takes the first part, encoding the rest; it
+  // never moves back.
+  constexpr double measuring_share = 0.3;
+  const double pass_done = worker_->progress();
+  const double overall = worker_->pass() == 2 ? measuring_share + (1 - measuring_share) * pass_done
+                                              : measuring_share * pass_done;
+  progress_.set_position(std::max(progress_.position(), overall));
 }
 
 int FormConverting::on_action(Control* sender, platform::Point) {

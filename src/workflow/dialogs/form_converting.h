@@ -1,8 +1,8 @@
 #pragma once
 // FormConverting: saves a fragment as a mono ring tone while the user watches. It opens the
 // source, chooses the output bitrate, and runs the two passes of the conversion on a
-// worker thread; its progress bar follows the current pass ten times a second, its
-// text names the pass, and Cancel stops the worker (the target is left as it was:
+// worker thread; its one progress bar runs across both passes, updated ten times a
+// second, its text names the pass, and Cancel stops the worker (the target is left as it was:
 // the new file appears only when complete). The form closes by itself the moment the
 // worker ends (the worker completes an active object). UI thread; the worker only
 // touches the conversion and the scheduler's completion.
@@ -39,6 +39,8 @@ class FormConverting : public DialogForm {
   double seconds() const;
   // The target's file system has more room than the ring tone will take.
   bool has_room() const;
+  // About what the MP3 will take, in bytes (nothing when the source cannot be read).
+  double bytes_needed() const;
   // Runs the conversion modally; false when the user cancelled it before it was done.
   bool run_conversion();
   // What the run came to; `unusable` when there was nothing to run.

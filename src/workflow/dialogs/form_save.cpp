@@ -1,5 +1,6 @@
 #include "workflow/dialogs/form_save.h"
 
+#include "base/capabilities.h"
 #include "base/log.h"
 #include "skin/properties.h"
 #include "workflow/dialogs/form_report.h"
@@ -52,11 +53,28 @@ void FormSave::accept() {
   const WString name = edit_.text();
   const NameProblem problem = check_ringtone_name(name, folder_);
   get_log() << "FormSave name=" << name << " problem=" << static_cast<int>(problem) << "\n";
-  name_ = problem == NameProblem::none ? name : WString();
-  if (const WStringView key = report_key(problem); !key.empty()) {
+  if (problem != NameProblem::none) {
+    // Back to the name as typed, all of it selected, for the user to mend.
+    name_.clear();
+    const WStringView key = report_key(problem);
     show_report(this, *properties(), properties()->translate(key, key));
+    edit_.take_focus();
+    edit_.select_all();
+    return;
   }
+  name_ = name;
   close();
+}
+
+bool FormSave::on_key_down(Key key) {
+  if (DialogForm::on_key_down(key)) return true;
+  // The Smartphone's Back in an empty box: nothing left to delete, so it leaves.
+  if (key == Key::backspace && static_capability_is_smartphone() && edit_.text().empty()) {
+    name_.clear();
+    close();
+    return true;
+  }
+  return false;
 }
 
 WString ask_ringtone_name(Form* parent, Properties& properties, WStringView prompt, WStringView proposed_name,

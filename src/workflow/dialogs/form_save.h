@@ -1,8 +1,9 @@
 #pragma once
 // FormSave: asks for the ringtone's name. The prompt names the folder; the proposed
 // name is in the edit box, all of it selected, with the focus. OK checks the name
-// (ringtone_name.h): a rejected name is explained in a FormReport and nothing is
-// returned, so the user starts the save again for another name.
+// (ringtone_name.h): a rejected name is explained in a FormReport, then the prompt
+// stays with the name as typed, all of it selected. On a Smartphone, Back in an empty
+// box leaves the prompt.
 #include "controls/control_button.h"
 #include "controls/control_label.h"
 #include "controls/edit/control_edit.h"
@@ -14,6 +15,7 @@ class FormSave : public DialogForm {
  public:
   FormSave(Form* parent, Properties& properties, WStringView prompt, WStringView proposed_name, WStringView folder);
   int on_action(Control* sender, platform::Point where) override;
+  bool on_key_down(Key key) override;
   // The accepted name; empty when nothing is to be saved.
   const WString& name() const { return name_; }
 

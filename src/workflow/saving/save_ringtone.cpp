@@ -13,6 +13,7 @@
 #include "files/path_text.h"
 #include "workflow/saving/assign_ringtone.h"
 #include "workflow/saving/ringtone_folder.h"
+#include "workflow/saving/save_failure.h"
 
 namespace cadenzo {
 
@@ -60,6 +61,7 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
   }
 
   conversion::Outcome outcome = conversion::Outcome::write_failed;
+  double bytes_needed = 0;
   {
     FormConverting converting = request.times
                                     ? FormConverting(&main, skin, request.source, target, *request.times)
@@ -69,6 +71,7 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
         !ask_yes_no(&main, skin, skin.translate(u"M4R_too_long", u"M4R_too_long"))) {
       return {};
     }
+    bytes_needed = converting.bytes_needed();
     if (converting.has_room()) {
       if (!converting.run_conversion()) return {};
       outcome = converting.outcome();
@@ -77,7 +80,11 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
     }
   }
   if (outcome != conversion::Outcome::written) {
-    show_report(&main, skin, skin.translate(u"Can't_make_ringtone", u"Can't_make_ringtone"));
+    // Each cause in its own words, so the user knows what to change.
+    const SaveFailure why = explain_save_failure(target, request.source, bytes_needed);
+    const WStringView key = save_failure_key(why);
+    get_log() << "save_ringtone failed: " << key << "\n";
+    show_report(&main, skin, fill_in(skin.translate(key, key), files::desktop_path(folder)));
     return {};
   }
   // Say what was made: the form returns to the save panel, which looks as it did before.
