@@ -1,5 +1,7 @@
 #include "skin/screen_fit.h"
 
+#include <algorithm>
+
 #include "skin/skin_image.h"
 
 namespace cadenzo {
@@ -27,15 +29,12 @@ ScaleChoice choose_scale(const SkinImage& image, platform::Size screen) {
 
 int bar_height(bool smartphone, platform::Size screen, int dpi) {
   if (smartphone) {
-    switch (screen.width) {
+    // By the shorter side, as the shell's bars: a turned screen keeps them.
+    switch (std::min(screen.width, screen.height)) {
       case 176: return 20;
-      case 240:
-      case 320:
-      case 400: return 27;
+      case 240: return 27;
       case 352: return 40;
-      case 480:
-      case 640:
-      case 800: return 54;
+      case 480: return 54;
       default: return 0;
     }
   }

@@ -126,6 +126,9 @@ TEST_P(Workflow, TheMenuMakesAnIPhoneRingToneAtEvenLoudnessWithAFadeOut) {
                            "wait form FormSave\n"
                            "press control btnOk\n"
                            "wait file " + quoted(made.string()) + " 30\n"
+                           "wait form FormReport 30\n"
+                           "expect text frmReport matches \"^Saved as song_001[.]m4r in \"\n"
+                           "press control btnOk\n"
                            "wait form FormMain 30\n"
                            "expect control chkPlay visible\n");
   const test::Probe probe = test::ffprobe(made.string());

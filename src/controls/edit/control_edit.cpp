@@ -162,6 +162,12 @@ void ControlEdit::on_focus_in() {
   partner_->give_focus_and_select_all();
 }
 
+bool ControlEdit::on_window_activated() {
+  if (self_editing()) return false;
+  partner_->give_focus();
+  return true;
+}
+
 void ControlEdit::on_focus_by_press() { focused_by_press_ = select_all_on_focus_; }
 
 void ControlEdit::on_focus_out() {

@@ -68,6 +68,9 @@ class ControlEdit : public Control {
   void on_right_up(platform::Point point, bool double_click) override;
   bool on_text(WStringView text) override;
   bool on_key_down(Key key) override;
+  // The form's window became active again (after a dialog over it, say): the native
+  // box takes the keyboard back, or keys would go past it to the form.
+  bool on_window_activated() override;
   void on_timer_tick(WindowTimerId id) override;
   void set_rect(platform::Point position, platform::Size size) override;
   void load_properties() override;

@@ -6,12 +6,13 @@ namespace cadenzo::platform {
 
 int shell_bar_height(const DeviceProfile& profile) {
   if (profile.kind == DeviceKind::smartphone) {
-    switch (profile.screen_width) {
+    // By the screen's shorter side: turning the screen keeps the bars as they were.
+    switch (std::min(profile.screen_width, profile.screen_height)) {
       case 176: return 20;
-      case 240: case 320: case 400: return 27;
+      case 240: return 27;
       case 352: return 40;
-      case 480: case 640: case 800: return 54;
-      default: return 27;  // forms get no bar room on odd widths; the shell still needs some
+      case 480: return 54;
+      default: return 27;  // an odd size: the shell still needs some room
     }
   }
   if (profile.dpi >= 192) return 52;
