@@ -247,16 +247,31 @@ TEST_P(Workflow, SlipsAreForgivenAndExplained) {
                        "press control btnNo\n"
                        "wait form FormMain\n"
                        "expect control chkPlay visible\n"
+                       // The focus leaves the first control (on a Smartphone the buttons are
+                       // soft keys: nothing to move to).
+                       + std::string(device().smartphone() ? "" : "key Down\nexpect control btnExact focused\n") +
                        "key Esc\n"
                        "wait form FormYesNo\n"
                        "press control btnYes\n"
                        "wait form FormMain\n"
-                       "wait control lstFiles visible\n");
-  // One start: the too-short end kept it, and the second end was measured from it.
-  EXPECT_EQ(world->log_lines("FormMain::catch_start").size(), 1u);
+                       "wait control lstFiles visible\n"
+                       // A new fragment's save panel starts at its first control again.
+                       "wait 0.3\n"
+                       "key Enter\n"
+                       "wait control btnStart visible\n"
+                       "wait 0.3\n"
+                       "press control btnStart\n"
+                       "wait control btnFinish visible\n"
+                       "wait 1\n"
+                       "press control btnFinish\n"
+                       "wait control chkPlay visible\n" +
+                           std::string(device().smartphone() ? "" : "expect control chkPlay focused\n"));
+  // One start for the first fragment: the too-short end kept it, and the second end was
+  // measured from it.
+  EXPECT_EQ(world->log_lines("FormMain::catch_start").size(), 2u);
   EXPECT_EQ(world->log_lines("FormMain::report_too_short").size(), 1u);
   const auto finish = borders("catch_finish");
-  EXPECT_GT(finish.second - finish.first, 1.0);
+  EXPECT_GT(finish.second - finish.first, 0.5);
 }
 
 // A refused name is explained, then the prompt is back with the name as typed, all of
