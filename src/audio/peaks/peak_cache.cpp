@@ -1,5 +1,7 @@
 #include "audio/peaks/peak_cache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+static_assert(sizeof(Peak) == 4, "an entry holds each slot as two 16-bit samples");
 constexpr char magic[8] = {'C', 'D', 'Z', 'P', 'E', 'A', 'K', 'S'};
 constexpr std::uint32_t format_version = 1;
 constexpr const char* entry_extension = ".peaks";
@@ -33,6 +36,20 @@ std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t hash = 0xc
     hash *= 0x100000001b3ull;
   }
   return hash;
+}
+
+// The entry's checksum: FNV-1a over 64-bit words (then the odd bytes), a few
+// milliseconds for an hour's waveform.
+std::uint64_t checksum_of(const char* data, std::size_t size) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    hash ^= word;
+    hash *= 0x100000001b3ull;
+  }
+  return fnv1a(data + i, size - i, hash);
 }
 
 // What makes an entry belong to the song as it is now.
@@ -84,14 +101,34 @@ std::string header_of(const SongKey& key, std::uint32_t slots_per_second, std::u
   return w.data;
 }
 
-std::string read_all(const fs::path& file, std::uintmax_t expected_size) {
-  std::error_code error;
-  if (fs::file_size(file, error) != expected_size || error) return {};
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes(expected_size, '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(expected_size))) return {};
-  return bytes;
-}
+// A file mapped read-only for as long as it lives (empty when it cannot be).
+class MappedFile {
+ public:
+  explicit MappedFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (mapped != MAP_FAILED) {
+        data_ = static_cast<const char*>(mapped);
+        size_ = static_cast<std::size_t>(info.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -113,17 +150,16 @@ std::shared_ptr<PeakTrack> PeakCache::load(const fs::path& song, double seconds,
   const std::string header = header_of(key, static_cast<std::uint32_t>(track->slots_per_second()), track->size());
   const std::uintmax_t expected = header.size() + track->size() * 4 + sizeof(std::uint64_t);
   const fs::path entry = entry_for(song);
-  const std::string bytes = read_all(entry, expected);
-  if (bytes.empty() || bytes.compare(0, header.size(), header) != 0) return nullptr;
+  const MappedFile file(entry);
+  if (file.size() != expected) return nullptr;
+  const char* bytes = file.data();
+  if (header.compare(0, header.size(), bytes, header.size()) != 0) return nullptr;
   std::uint64_t checksum = 0;
-  std::memcpy(&checksum, bytes.data() + expected - sizeof checksum, sizeof checksum);
-  if (checksum != fnv1a(bytes.data(), expected - sizeof checksum)) return nullptr;
-  for (std::size_t slot = 0; slot < track->size(); ++slot) {
-    Peak peak;
-    std::memcpy(&peak.low, bytes.data() + header.size() + slot * 4, 2);
-    std::memcpy(&peak.high, bytes.data() + header.size() + slot * 4 + 2, 2);
-    track->set(slot, peak);
-  }
+  std::memcpy(&checksum, bytes + expected - sizeof checksum, sizeof checksum);
+  if (checksum != checksum_of(bytes, expected - sizeof checksum)) return nullptr;
+  std::vector<Peak> peaks(track->size());
+  std::memcpy(peaks.data(), bytes + header.size(), peaks.size() * sizeof(Peak));
+  track->assign(peaks);
   // Used now: the last to go when the cache is pruned.
   std::error_code error;
   fs::last_write_time(entry, fs::file_time_type::clock::now(), error);
@@ -142,7 +178,7 @@ bool PeakCache::store(const fs::path& song, const PeakTrack& track) const {
     bytes.append(reinterpret_cast<const char*>(&peak.low), 2);
     bytes.append(reinterpret_cast<const char*>(&peak.high), 2);
   }
-  const std::uint64_t checksum = fnv1a(bytes.data(), bytes.size());
+  const std::uint64_t checksum = checksum_of(bytes.data(), bytes.size());
   bytes.append(reinterpret_cast<const char*>(&checksum), sizeof checksum);
 
   static std::atomic<unsigned> serial{0};

@@ -72,6 +72,19 @@ void PeakTrack::columns(double from, double to, std::span<ColumnPeak> out) const
   }
 }
 
+void PeakTrack::assign(std::span<const Peak> peaks) {
+  const std::size_t count = std::min(peaks.size(), slots_.size());
+  std::size_t newly_known = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    Peak peak = peaks[i];
+    if (peak.low > peak.high) std::swap(peak.low, peak.high);
+    // No other writer while a whole track is put in: a plain load and store will do.
+    if (slots_[i].load(std::memory_order_relaxed) == unknown) ++newly_known;
+    slots_[i].store(pack(peak), std::memory_order_relaxed);
+  }
+  known_.fetch_add(newly_known, std::memory_order_release);
+}
+
 std::vector<Peak> PeakTrack::snapshot() const {
   std::vector<Peak> all(slots_.size());
   for (std::size_t i = 0; i < slots_.size(); ++i) all[i] = unpack(slots_[i].load(std::memory_order_acquire));

@@ -121,9 +121,16 @@ void PositionBar::paint_handle(Surface& surface, double fraction, const platform
 
 void PositionBar::paint_waveform(platform::DrawingContext& dc, const platform::Rect& t) {
   if (!waveform_ || t.width() <= 0 || t.height() <= 2) return;
-  drawn_known_ = waveform_->known_count();
-  columns_.resize(static_cast<std::size_t>(t.width()));
-  waveform_->columns(view_from(), view_to(), columns_);
+  // The columns are gathered again only when the view or what is known changed: a
+  // long song has thousands of slots a column.
+  const std::size_t known = waveform_->known_count();
+  const ColumnsKey key{waveform_.get(), known, view_from(), view_to(), t.width()};
+  if (!(key == columns_key_)) {
+    columns_.resize(static_cast<std::size_t>(t.width()));
+    waveform_->columns(key.from, key.to, columns_);
+    columns_key_ = key;
+  }
+  drawn_known_ = known;
   const double mid = t.top + t.height() / 2.0;
   const double scale = (t.height() - 2) / 65536.0;
   const double fragment_from = x_of_fraction(left_), fragment_to = x_of_fraction(right_);

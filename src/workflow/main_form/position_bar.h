@@ -89,6 +89,15 @@ class PositionBar : public Control {
   std::shared_ptr<const PeakTrack> waveform_;
   std::size_t drawn_known_ = 0;  // the waveform's known slots when last painted
   std::optional<double> zoom_centre_;
+  // What the gathered columns were gathered for.
+  struct ColumnsKey {
+    const PeakTrack* track = nullptr;
+    std::size_t known = 0;
+    double from = 0, to = 0;
+    int width = 0;
+    bool operator==(const ColumnsKey&) const = default;
+  };
+  ColumnsKey columns_key_;
   std::vector<ColumnPeak> columns_;  // reused by each paint
 };
 
