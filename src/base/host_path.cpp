@@ -10,9 +10,13 @@ namespace cadenzo {
 namespace {
 
 // Bytes of a host name that are not UTF-8 (a Latin-1 "caf\xE9") travel as the lone
-// surrogates U+DC80..U+DCFF, so every name on the disk has a device spelling that
-// leads back to it.
+// surrogates U+DC80..U+DCFF, and a "\" in a host name (the device's separator) as
+// U+DC5C, so every name on the disk has a device spelling that leads back to it.
 constexpr char16_t escaped_byte = 0xDC00;
+
+bool is_escaped(char16_t c) {
+  return (c >= escaped_byte + 0x80 && c <= escaped_byte + 0xFF) || c == escaped_byte + u'\\';
+}
 
 // The length of the valid UTF-8 sequence at `text[i]`, 0 when there is none.
 std::size_t utf8_sequence(std::string_view text, std::size_t i) {
@@ -35,7 +39,7 @@ std::size_t utf8_sequence(std::string_view text, std::size_t i) {
 WString host_to_device_text(std::string_view text) {
   WString out;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = utf8_sequence(text, i);
+    const std::size_t length = text[i] == '\\' ? 0 : utf8_sequence(text, i);
     if (length == 0) {
       out.push_back(static_cast<char16_t>(escaped_byte + static_cast<unsigned char>(text[i])));
       ++i;
@@ -53,7 +57,7 @@ std::string device_to_host_text(WStringView text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     const bool after_high = i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF;
-    if (c >= escaped_byte + 0x80 && c <= escaped_byte + 0xFF && !after_high) {
+    if (is_escaped(c) && !after_high) {
       out += platform::utf16_to_utf8(text.substr(run, i - run));
       out.push_back(static_cast<char>(c - escaped_byte));
       run = i + 1;

@@ -2,7 +2,8 @@
 // The one place where a device path becomes a host path: macros expanded, "\" turned
 // into "/", UTF-16 into UTF-8. The device root "\" is the host root "/". Bytes of a
 // host name that are not UTF-8 come across as U+DC80..U+DCFF and go back as the same
-// bytes, so every file on the disk can be named, opened and written.
+// bytes, and a "\" in a host name comes across as U+DC5C, so every file on the disk can
+// be named, opened and written.
 #include <string>
 
 #include "base/wide_string.h"

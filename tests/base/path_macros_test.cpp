@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -78,11 +79,14 @@ TEST(CanonicalPath, SamePlaceDespiteCaseAndOneTrailingSeparator) {
   EXPECT_EQ(canonical_path(u"%app_path%"), canonical_path(wide(platform::module_file_name().parent_path())));
 }
 
-TEST(HostPath, NamesThatAreNotUtf8TravelUnchanged) {
-  const std::string names[] = {"/music/caf\xE9.mp3", "/a/\xFF\xFE/b", "/x/\xC3", "/ok/\xC3\xA9t\xC3\xA9", "/mixed/\xE9\xC3\xA9"};
+// Names that are not UTF-8, and names holding the device's separator "\".
+TEST(HostPath, NamesThatAreNotUtf8OrHoldABackslashTravelUnchanged) {
+  const std::string names[] = {"/music/caf\xE9.mp3", "/a/\xFF\xFE/b", "/x/\xC3", "/ok/\xC3\xA9t\xC3\xA9", "/mixed/\xE9\xC3\xA9",
+                               "/music/AC\\DC - Live.mp3", "/\\lead/trail\\", "/caf\xE9\\x"};
   for (const auto& name : names) {
     const WString device = from_host_path(name);
     EXPECT_EQ(device.find(u'/'), WString::npos);
+    EXPECT_EQ(std::count(device.begin(), device.end(), u'\\'), std::count(name.begin(), name.end(), '/')) << name;
     EXPECT_EQ(to_host_path(device), name) << name;
   }
   EXPECT_EQ(from_host_path("/caf\xC3\xA9"), u"\\caf\u00E9") << "UTF-8 itself stays text";
