@@ -10,13 +10,13 @@
 
 namespace cadenzo::platform {
 
-namespace {
-
 std::filesystem::path home_folder() {
   const char* home = std::getenv("HOME");
   if (home && *home) return home;
   return "/tmp";
 }
+
+namespace {
 
 // An XDG variable counts only when it holds an absolute path.
 std::filesystem::path xdg_base(const char* variable, const char* fallback_below_home) {

@@ -6,6 +6,8 @@
 
 namespace cadenzo::platform {
 
+// "$HOME" (or "/tmp" when it is not set).
+std::filesystem::path home_folder();
 // "$XDG_CONFIG_HOME/cadenzo" (default ~/.config/cadenzo): the registry lives here.
 std::filesystem::path config_folder();
 // "$XDG_DATA_HOME/cadenzo" (default ~/.local/share/cadenzo): the device's Windows folder.
