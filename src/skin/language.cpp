@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "base/ini_file.h"
 #include "base/registry_access.h"
 #include "skin/properties.h"
 #include "files/folder_listing.h"
@@ -125,7 +126,12 @@ std::vector<LanguageMenuEntry> language_menu_entries(const Properties& propertie
   const WString current = to_lower(files::base_name(properties.language_path()));
   for (const auto& path : paths) {
     const WString name = files::base_name(path);
-    entries.push_back({WString(command_prefix) + name, name, to_lower(name) == current});
+    // Each language by its own name ("Deutsch"), which a reader of it finds; the file's
+    // name where the file gives none.
+    KeyValueTable texts;
+    const WString* own_name = texts.load(path) ? texts.find(u"Language_name") : nullptr;
+    entries.push_back({WString(command_prefix) + name, own_name && !own_name->empty() ? *own_name : name,
+                       to_lower(name) == current});
   }
   return entries;
 }

@@ -27,7 +27,7 @@ bool switch_language(Properties& properties, WStringView display_name, WStringVi
 
 struct LanguageMenuEntry {
   WString command;  // "Language#<name>"
-  WString title;    // the name
+  WString title;    // the language's name in its own words ("Language_name"), else the file's
   bool checked;     // the current language (compared without case)
 };
 // The language submenu's items, sorted; empty when fewer than two languages exist.

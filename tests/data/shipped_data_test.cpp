@@ -162,6 +162,7 @@ TEST(SkinRequirements, NameEveryFormAndControlTheCodeAsksFor) {
     for (const auto& entry : requirements(skin)) {
       for (const auto& part : entry.path) required.insert(narrow(part));
       for (const auto& control : entry.controls) required.insert(narrow(control));
+      for (const auto& control : entry.optional) required.insert(narrow(control));
     }
   }
   // A literal may be the first part of a name the code completes ("btnLeft" + "Start").

@@ -121,7 +121,9 @@ TEST(InstalledProgram, LandsInTheUsualPlacesAndRunsFromThereWritingNothingUnderT
   setenv("LC_ALL", "de_DE.UTF-8", 1);
 
   // German from the prefix's language files, on the folder the prefix's settings name.
-  const auto first = run("wait form FormMain\nexpect text frmFileTitle \"Wählen Sie ein Lied\"\n", {});
+  const auto first = run("wait form FormMain\nmenu \"Menü\"\nchoose \"Über\"\nwait form FormAbout\npress control btnClose\n"
+                         "wait form FormMain\n",
+                         {});
   EXPECT_EQ(first.exit_code, 0) << first.err;
   EXPECT_EQ(user_folder(), shared.string()) << "the user's settings start from the prefix's";
 

@@ -506,7 +506,7 @@ TEST_P(Workflow, TheMenuOpensHelpShowsAboutAndSwitchesTheLanguage) {
                        "expect file " + quoted(settings.string()) + "\n"
                        "menu \"Menu\"\n"
                        "choose \"Language\"\n"
-                       "choose \"German\"\n"
+                       "choose \"Deutsch\"\n"
                        "menu \"Menü\"\n"
                        "choose \"Über\"\n"
                        "wait form FormAbout\n"

@@ -126,18 +126,23 @@ TEST_F(LanguageTest, SwitchingLoadsRemembersAndIgnoresTheCurrentOne) {
   EXPECT_EQ(chosen, u"russian");
 }
 
-TEST_F(LanguageTest, TheMenuListsSortedLanguagesAndChecksTheCurrentOneWithoutCase) {
+// Each entry is titled with the language's own name for itself, when its file gives one.
+TEST_F(LanguageTest, TheMenuListsSortedLanguagesInTheirOwnWordsAndChecksTheCurrentOneWithoutCase) {
   write("English.lng", "name english\n");
   EXPECT_TRUE(language_menu_entries(*skin_).empty()) << "one language: no menu";
   write("deutsch.lng", "name deutsch\n");
+  write("Russian.lng", "\xff\xfe" "L\0a\0n\0g\0u\0a\0g\0e\0_\0n\0a\0m\0e\0=\0\x20\x04\x43\x04\x41\x04\n\0"s);
   ASSERT_TRUE(skin_->load_language(u"%app_path%/English.lng"));
   const auto entries = language_menu_entries(*skin_);
-  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].command, u"Language#English");
   EXPECT_EQ(entries[0].title, u"English");
   EXPECT_TRUE(entries[0].checked);
-  EXPECT_EQ(entries[1].command, u"Language#deutsch");
-  EXPECT_FALSE(entries[1].checked);
+  EXPECT_EQ(entries[1].command, u"Language#Russian");
+  EXPECT_EQ(entries[1].title, u"\u0420\u0443\u0441");
+  EXPECT_EQ(entries[2].command, u"Language#deutsch");
+  EXPECT_EQ(entries[2].title, u"deutsch") << "no name of its own: the file's";
+  EXPECT_FALSE(entries[2].checked);
 }
 
 TEST(DeviceLanguage, FromTheLocaleSettings) {

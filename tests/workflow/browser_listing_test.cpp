@@ -21,7 +21,9 @@ class BrowserListingTest : public testing::Test {
     fs::create_directories(root / "Card" / "Music");
     fs::create_directories(root / "Card" / "Zeta");
     fs::create_directories(root / "Card" / "alpha");
-    for (const char* name : {"B.MP3", "a.wav", "notes.txt", "c.Ogg", "d.mpc"}) std::ofstream(root / "Card" / name);
+    // Names beginning with "." are hidden, as the desktop hides them.
+    fs::create_directories(root / "Card" / ".cache");
+    for (const char* name : {"B.MP3", "a.wav", "notes.txt", "c.Ogg", "d.mpc", ".hidden.mp3"}) std::ofstream(root / "Card" / name);
   }
   WString device(const fs::path& path) { return from_host_path(path.string()); }
   std::vector<WString> names(const BrowserListing& listing) {
@@ -32,11 +34,11 @@ class BrowserListingTest : public testing::Test {
   fs::path root;
 };
 
-TEST_F(BrowserListingTest, UpEntryThenFoldersThenAudioFilesEachByNameWithoutCase) {
+TEST_F(BrowserListingTest, UpEntryThenFoldersThenAudioFilesEachByNameWithoutCaseNoneHidden) {
   BrowserListing listing;
   listing.set_folder(device(root / "Card"));
   listing.rebuild();
-  EXPECT_EQ(names(listing), (std::vector<WString>{u"", u"alpha", u"Music", u"Zeta", u"a.wav", u"B.MP3", u"c.Ogg",
+  EXPECT_EQ(names(listing), (std::vector<WString>{u"..", u"alpha", u"Music", u"Zeta", u"a.wav", u"B.MP3", u"c.Ogg",
                                                   u"d.mpc"}));
   EXPECT_EQ(listing.item(0).kind, BrowserKind::up);
   EXPECT_EQ(listing.item(1).kind, BrowserKind::folder);

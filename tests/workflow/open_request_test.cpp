@@ -15,6 +15,7 @@
 #include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
 #include "base/command_line.h"
+#include "platform/system/utf.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/messages.h"
 #include "workflow/dialogs/form_report.h"
@@ -89,7 +90,7 @@ TEST_F(OpenFromOutside, WhatCannotBeOpenedIsReportedAndAFolderIsShown) {
   EXPECT_EQ(run_modal(*main, "wait form FormMain\n" + drop(missing) + drop(unlisted) + drop(broken) + drop(inner)), "");
   const WString cannot_play = skin->translate(u"Invalid_media_type", u"");
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].text, u"This file cannot be found:\ngone.mp3\n" + device(folder) + u"\\");
+  EXPECT_EQ(boxes[0].text, u"This file cannot be found:\ngone.mp3\n" + platform::utf8_to_utf16(folder.string()));
   EXPECT_EQ(boxes[1].text, cannot_play);
   EXPECT_EQ(boxes[2].text, cannot_play);
   EXPECT_TRUE(main->panels().is_shown(MainPanel::file));

@@ -122,14 +122,20 @@ bool parse_requirements(const std::string& text, const std::string& file_name, s
       entry.path.push_back(platform::utf8_to_utf16(path.substr(start, end - start)));
       start = end + 1;
     }
-    for (std::string control; words >> control;) entry.controls.push_back(platform::utf8_to_utf16(control));
+    for (std::string control; words >> control;) {
+      if (control.size() > 1 && control.back() == '?') {
+        entry.optional.push_back(platform::utf8_to_utf16(control.substr(0, control.size() - 1)));
+      } else {
+        entry.controls.push_back(platform::utf8_to_utf16(control));
+      }
+    }
     for (const auto& part : entry.path) {
       if (part.empty()) {
         error = file_name + ":" + std::to_string(number) + ": an empty name in " + path;
         return false;
       }
     }
-    if (entry.controls.empty()) {
+    if (entry.controls.empty() && entry.optional.empty()) {
       error = file_name + ":" + std::to_string(number) + ": " + path + " lists no controls";
       return false;
     }

@@ -20,6 +20,8 @@ namespace cadenzo::skinc {
 struct Requirement {
   std::vector<WString> path;  // a form family, then panel controls, one inside the other
   std::vector<WString> controls;
+  // Written "NAME?": looked up where a skin has it, so no skin must.
+  std::vector<WString> optional;
   int line = 0;
 };
 

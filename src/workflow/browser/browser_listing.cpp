@@ -20,11 +20,11 @@ class Collector : public files::FolderListener {
     WString key;
   };
   bool on_file(const WString& path) override {
-    if (is_supported_audio_file(path)) add(path, BrowserKind::audio_file);
+    if (is_supported_audio_file(path) && !is_hidden(path)) add(path, BrowserKind::audio_file);
     return true;
   }
   bool on_folder(const WString& path) override {
-    add(path, BrowserKind::folder);
+    if (!is_hidden(path)) add(path, BrowserKind::folder);
     return true;
   }
   std::vector<Keyed> entries;
@@ -38,6 +38,11 @@ class Collector : public files::FolderListener {
 };
 
 }  // namespace
+
+bool is_hidden(WStringView path) {
+  const WString name = files::file_part(path);
+  return !name.empty() && name.front() == u'.';
+}
 
 bool is_supported_audio_file(WStringView path) {
   const WString extension = to_lower(files::extension(path));
@@ -62,7 +67,7 @@ bool BrowserListing::at_top() const { return folder_.empty() || folder_ == u"/" 
 
 void BrowserListing::rebuild() {
   items_.clear();
-  if (!at_top()) items_.push_back({files::strip_separator(files::parent(folder_)), WString(), BrowserKind::up});
+  if (!at_top()) items_.push_back({files::strip_separator(files::parent(folder_)), WString(up_name), BrowserKind::up});
   Collector collector;
   files::list_folder(collector, at_top() ? WStringView(u"\\") : WStringView(folder_), u"*", u"*", false);
   std::sort(collector.entries.begin(), collector.entries.end(), [](const auto& a, const auto& b) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the file browser lists: one folder of the device at a time, as an entry that
 // leads up (unless the folder is the root), the sub-folders, then the audio files the
-// program can open, each group by name without regard to case. Rebuilt only on
+// program can open, each group by name without regard to case. Names that begin with
+// "." are hidden, as the desktop hides them. Rebuilt only on
 // request; it does not follow the disk by itself. UI thread only.
 #include <vector>
 
@@ -13,12 +14,16 @@ enum class BrowserKind { up = 1, folder = 2, audio_file = 4 };
 
 struct BrowserItem {
   WString path;  // the folder, "\" and the name; the up entry's is the parent folder
-  WString name;  // empty for the up entry
+  WString name;  // ".." for the up entry
   BrowserKind kind = BrowserKind::up;
 };
 
-// By extension: mp3, wav, ogg or mpc in any letter case.
+inline constexpr WStringView up_name = u"..";
+
+// By extension (mp3, wav, ogg, mpc, flac, opus, m4a, m4r) in any letter case.
 bool is_supported_audio_file(WStringView path);
+// The name begins with ".".
+bool is_hidden(WStringView path);
 
 class BrowserListing {
  public:

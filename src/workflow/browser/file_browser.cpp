@@ -1,5 +1,12 @@
 #include "workflow/browser/file_browser.h"
 
+#include <algorithm>
+
+#include "controls/control_label.h"
+#include "files/display_path.h"
+#include "files/file_system.h"
+#include "files/path_text.h"
+
 namespace cadenzo {
 
 FileBrowser::FileBrowser(ControlContainer& owner, ControlMode mode) : ControlGrid(owner, u"lstFiles", mode) {
@@ -31,7 +38,23 @@ void FileBrowser::refresh() {
   listing_.rebuild();
   layout();
   select_path(selected);
+  show_heading();
   repaint();
+}
+
+void FileBrowser::set_rect(platform::Point position, platform::Size size) {
+  ControlGrid::set_rect(position, size);
+  // Laid out after a skin or language change, which gives the heading the skin's text.
+  show_heading();
+}
+
+void FileBrowser::show_heading() {
+  for (Control* control : owner().controls()) {
+    auto* heading = dynamic_cast<ControlLabel*>(control);
+    if (!heading || control->name() != heading_name) continue;
+    const WString name = files::display_name(listing_.current_folder());
+    if (heading->text() != name) heading->set_text(name);
+  }
 }
 
 void FileBrowser::select_path(WStringView path) {
@@ -69,18 +92,49 @@ void FileBrowser::draw_cell(int column, int row, Surface& surface, platform::Poi
               icon_size);
   } else if (column == 2) {
     const platform::Rect box = text_insets().inside(platform::Rect::from(position, size));
-    look.font.draw_text(surface, look.color, entry.name, {box.left, box.top}, {box.width(), box.height()},
-                        HorizontalAlignment::left, VerticalAlignment::centre);
+    look.font.draw_text_ellipsis(surface, look.color, entry.name, {box.left, box.top}, {box.width(), box.height()},
+                                 HorizontalAlignment::left, VerticalAlignment::centre);
   }
 }
 
 void FileBrowser::activate(int row) {
   if (row < 0 || row >= row_count()) return;
-  switch (listing_.item(row).kind) {
+  const BrowserItem& entry = listing_.item(row);
+  if (entry.kind == BrowserKind::folder && !files::file_info(entry.path).is_folder()) {
+    // Gone since it was listed: the list catches up instead of the root opening.
+    refresh();
+    return;
+  }
+  switch (entry.kind) {
     case BrowserKind::audio_file: owner().on_command(this, u"Select"); break;
     case BrowserKind::folder: owner().on_command(this, u"PickFolder"); break;
     case BrowserKind::up: owner().on_command(this, u"PickUp"); break;
   }
+}
+
+namespace {
+
+// Letters and digits of any script; punctuation and spaces stay with the keys.
+bool starts_entries(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c >= 0xC0;
+}
+
+}  // namespace
+
+bool FileBrowser::on_text(WStringView text) {
+  if (text.size() != 1 || !starts_entries(text.front()) || row_count() == 0) return false;
+  const WString letter = files::canonical(text);
+  // The next entry after the selected one that begins with the letter, round to the top.
+  for (int step = 1; step <= row_count(); ++step) {
+    const int row = (std::max(current_row(), 0) + step) % row_count();
+    const BrowserItem& entry = listing_.item(row);
+    if (entry.kind != BrowserKind::up && files::canonical(entry.name).starts_with(letter)) {
+      select_path(entry.path);
+      repaint();
+      break;
+    }
+  }
+  return true;
 }
 
 // The browser takes its own clicks: a tap on a row opens it at once.

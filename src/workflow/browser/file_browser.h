@@ -2,7 +2,9 @@
 // FileBrowser ("lstFiles"): the list of the file panel, a grid of three columns (the
 // icon, an empty indent, the name) over a BrowserListing. It turns a tap on a row and
 // Enter into the form's commands "Select" (an audio file), "PickFolder" (a folder)
-// and "PickUp" (the entry that leads up, and Esc below the root). UI thread only.
+// and "PickUp" (the entry that leads up, and Esc below the root). A folder gone since
+// it was listed refreshes the list. The panel's heading ("frmFileTitle", where the skin
+// has one) shows the current folder's name. UI thread only.
 #include "controls/grid/control_grid.h"
 #include "controls/grid/row_selection.h"
 #include "workflow/browser/browser_listing.h"
@@ -39,10 +41,16 @@ class FileBrowser : public ControlGrid, public RowSelection {
                  bool selected, bool highlighted) override;
   void raise_item_click(const GridItemRecord& item) override;
   bool on_key_down(Key key) override;
+  // A letter or digit jumps to the next entry whose name begins with it.
+  bool on_text(WStringView text) override;
   void load_properties() override;
+  void set_rect(platform::Point position, platform::Size size) override;
+
+  static constexpr WStringView heading_name = u"frmFileTitle";
 
  private:
   void read_browser_properties();
+  void show_heading();
   const Picture& icon_for(BrowserKind kind) const;
 
   BrowserListing listing_;

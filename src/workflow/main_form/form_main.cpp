@@ -17,6 +17,7 @@
 #include "workflow/dialogs/form_report.h"
 #include "workflow/dialogs/form_yes_no.h"
 #include "workflow/dialogs/form_times.h"
+#include "files/display_path.h"
 #include "files/file_system.h"
 #include "files/path_text.h"
 #include "workflow/forms/dialog_form.h"
@@ -233,7 +234,13 @@ WString FormMain::save_ringtone(bool assign) {
 }
 
 void FormMain::show_help() {
-  files::execute_file(u"%app_path%/" + skin_.translate(u"Help_link", u"Help_link"), u"");
+  const WString help = u"%app_path%/" + skin_.translate(u"Help_link", u"Help_link");
+  if (files::execute_file(help, u"")) return;
+  // No desktop opener: the user can still open the file by hand.
+  get_log() << "ERROR: FormMain::show_help not opened path=" << help << "\n";
+  platform::message_box(window(),
+                        skin_.translate(u"Help_not_opened", u"Help_not_opened") + u"\n" + files::display_path(help),
+                        skin_.translate(u"skin_ProgramName", u"Cadenzo"), platform::message_box_style::icon_exclamation);
 }
 
 void FormMain::show_about() {

@@ -3,6 +3,7 @@
 #include "base/command_line.h"
 #include "base/host_path.h"
 #include "base/log.h"
+#include "files/display_path.h"
 #include "files/file_system.h"
 #include "files/path_text.h"
 #include "platform/shell/device_shell.h"
@@ -68,8 +69,8 @@ void OpenRequest::open(const WString& path) {
   if (!info.exists()) {
     get_log() << "ERROR: OpenRequest::open not found path=" << path << "\n";
     // The name first: on a small screen a long folder would push it out of the box.
-    report(form_.properties()->translate(u"File_not_found", u"File_not_found") + u"\n" + files::file_part(path) +
-           u"\n" + files::parent(path));
+    report(form_.properties()->translate(u"File_not_found", u"File_not_found") + u"\n" + files::display_name(path) +
+           u"\n" + files::display_path(files::parent(path)));
     return;
   }
   // Whatever was under way gives way to the new song.
