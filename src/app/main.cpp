@@ -11,6 +11,7 @@
 #include "app/running_instance.h"
 #include "app/startup.h"
 #include "base/command_line.h"
+#include "base/log.h"
 #include "base/host_path.h"
 #include "platform/display/display_session.h"
 #include "platform/system/device_profile.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
   }
   // The display comes before the program: its windows appear on it.
   auto display = DisplaySession::start(std::move(*plan));
+  if (display) {
+    for (const auto& note : display->take_notes()) cadenzo::get_log() << "DisplaySession " << note.c_str() << "\n";
+  }
   const int exit_code = cadenzo::run_program(1, command_line);
   return display ? display->finish(exit_code) : exit_code;
 }

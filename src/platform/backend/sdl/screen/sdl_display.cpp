@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/backend/sdl/screen/sdl_keys.h"
+#include "platform/backend/sdl/screen/window_placement.h"
 #include "platform/shell/device_shell.h"
 #include "platform/shell/file_drop.h"
 #include "platform/system/device_profile.h"
@@ -36,9 +38,15 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::stri
   const auto& profile = device_profile();
   display->zoom_ = std::max(1, profile.zoom);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Hidden until it has its place: the frame's size is known only once the window exists.
   display->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      profile.screen_width * display->zoom_, profile.screen_height * display->zoom_, 0);
-  if (display->window_) display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
+                                      profile.screen_width * display->zoom_, profile.screen_height * display->zoom_,
+                                      SDL_WINDOW_HIDDEN);
+  if (display->window_) {
+    display->place({profile.screen_width, profile.screen_height});
+    SDL_ShowWindow(display->window_);
+    display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
+  }
   if (!display->renderer_ || !display->create_texture({profile.screen_width, profile.screen_height})) {
     error = SDL_GetError();
     return nullptr;  // the destructor releases what was made
@@ -155,8 +163,27 @@ void SdlDisplay::show_last_frame() {
 void SdlDisplay::left_screen() { SDL_MinimizeWindow(window_); }
 
 void SdlDisplay::screen_resized(Size size) {
-  SDL_SetWindowSize(window_, size.width * zoom_, size.height * zoom_);
+  place(size);
   create_texture(size);
+}
+
+void SdlDisplay::place(Size screen) {
+  const int asked = std::max(1, device_profile().zoom);
+  SDL_Rect usable{};
+  const int index = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  Rect area;
+  if (SDL_GetDisplayUsableBounds(index, &usable) == 0) area = Rect::from({usable.x, usable.y}, {usable.w, usable.h});
+  WindowFrame frame;
+  SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+  const WindowPlacement placement = place_window(screen, asked, area, frame);
+  if (placement.zoom != asked && placement.zoom != zoom_) {
+    placement_notes_.push_back("zoom " + std::to_string(asked) + " lowered to " + std::to_string(placement.zoom) +
+                               ": the window fits the desktop's usable area " + std::to_string(area.width()) + "x" +
+                               std::to_string(area.height()));
+  }
+  zoom_ = placement.zoom;
+  SDL_SetWindowSize(window_, placement.client.width(), placement.client.height());
+  SDL_SetWindowPosition(window_, placement.client.left, placement.client.top);
 }
 
 void SdlDisplay::apply_cursor() {

@@ -1,6 +1,7 @@
 #pragma once
 // The device screen in a desktop window (SDL2): frames shown with nearest-neighbour
-// zoom by the profile's zoom, the mouse as the stylus, the keyboard as the device's
+// zoom by the profile's zoom (lowered where the window would not fit the desktop, and
+// the window kept inside the desktop's usable area: window_placement.h), the mouse as the stylus, the keyboard as the device's
 // keys, typed text as characters, files dropped on the window as drops (file_drop.h),
 // the desktop's clipboard and cursors, and the screen saver held off while the
 // program runs. It is the UI thread's event source:
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/shell/clipboard.h"
 #include "platform/shell/display_output.h"
@@ -35,6 +37,8 @@ class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBac
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
   void attach(DeviceShell* shell);
+  // What the placement had to change ("zoom 2 lowered to 1: ..."), for the log; taken once.
+  std::vector<std::string> take_placement_notes() { return std::move(placement_notes_); }
 
   // EventSource
   void wait(std::optional<std::uint32_t> timeout_ms) override;
@@ -55,6 +59,8 @@ class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBac
  private:
   SdlDisplay() = default;
   bool create_texture(Size size);
+  // Sizes and places the window for the screen (window_placement.h).
+  void place(Size screen);
   void apply_cursor();
   void show_last_frame();
 
@@ -69,6 +75,7 @@ class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBac
   bool mouse_down_ = false;
   std::atomic<int> wanted_cursor_{0};  // CursorShape, set from any thread
   int shown_cursor_ = -1;
+  std::vector<std::string> placement_notes_;
 };
 
 }  // namespace cadenzo::platform
