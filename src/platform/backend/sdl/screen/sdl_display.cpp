@@ -38,13 +38,18 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::stri
   const auto& profile = device_profile();
   display->zoom_ = std::max(1, profile.zoom);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // Hidden until it has its place: the frame's size is known only once the window exists.
-  display->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      profile.screen_width * display->zoom_, profile.screen_height * display->zoom_,
-                                      SDL_WINDOW_HIDDEN);
+  // Made where it fits, as far as is known before it exists; placed again once shown,
+  // when the desktop has put its frame around it (a position set while the window is
+  // hidden is not kept by every X11 desktop).
+  const Size screen{profile.screen_width, profile.screen_height};
+  SDL_Rect usable{};
+  Rect area;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) area = Rect::from({usable.x, usable.y}, {usable.w, usable.h});
+  const WindowPlacement first = place_window(screen, display->zoom_, area, {});
+  display->window_ = SDL_CreateWindow(title.c_str(), first.client.left, first.client.top, first.client.width(),
+                                      first.client.height(), 0);
   if (display->window_) {
-    display->place({profile.screen_width, profile.screen_height});
-    SDL_ShowWindow(display->window_);
+    display->place(screen);
     display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
   }
   if (!display->renderer_ || !display->create_texture({profile.screen_width, profile.screen_height})) {
