@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <fstream>
 #include <random>
 #include <string>
@@ -32,12 +34,21 @@ pid_t start_cli(const std::vector<std::string>& args, bool no_tmpfile) {
   std::vector<std::string> argv{std::string(CADENZO_APP_DIR) + "/cadenzo-cli"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::string asan_options;
+  for (char** e = environ; *e; ++e) {
+    // The first of two equal names wins: the sanitizer options are set once, below.
+    if (std::string_view(*e).starts_with("ASAN_OPTIONS=")) {
+      asan_options = *e + std::strlen("ASAN_OPTIONS=");
+      continue;
+    }
+    env.emplace_back(*e);
+  }
   if (no_tmpfile) {
     env.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE_SHIM);
     // Under the sanitizers the shim comes before their runtime, which they must be told is fine.
-    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+    asan_options += std::string(asan_options.empty() ? "" : ":") + "verify_asan_link_order=0:detect_leaks=0";
   }
+  if (!asan_options.empty()) env.push_back("ASAN_OPTIONS=" + asan_options);
   std::vector<char*> raw_argv, raw_env;
   for (auto& a : argv) raw_argv.push_back(a.data());
   for (auto& e : env) raw_env.push_back(e.data());
