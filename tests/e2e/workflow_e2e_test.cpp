@@ -284,6 +284,8 @@ TEST_P(Workflow, ARefusedNameComesBackToThePromptToBeMended) {
   world->run(device(), catch_fragment() +
                            "press control btnSave\n"
                            "wait form FormSave\n"
+                           // The folder the desktop's way, without the device's "\".
+                           "expect text frmReport matches " + quoted("saved in [~/][^\\\\]*$") + "\n"
                            "text \"a/b\"\n"
                            "press control btnOk\n"
                            "wait form FormReport\n"

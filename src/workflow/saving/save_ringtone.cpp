@@ -8,7 +8,7 @@
 #include "workflow/dialogs/form_report.h"
 #include "workflow/dialogs/form_save.h"
 #include "workflow/dialogs/form_yes_no.h"
-#include "files/desktop_path.h"
+#include "files/display_path.h"
 #include "files/file_system.h"
 #include "files/path_text.h"
 #include "workflow/saving/assign_ringtone.h"
@@ -45,7 +45,7 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
   const WString proposal = conversion::make_unique_path(folder, files::base_name(request.source), extension);
   const WString prompt = (request.assign ? skin.translate(u"Ringtone_will_be_assigned", u"Ringtone_will_be_assigned")
                                          : skin.translate(u"Ringtone_will_be_saved", u"Ringtone_will_be_saved")) +
-                         u" " + breakable_path(folder);
+                         u" " + breakable_path(files::display_path(folder));
   const WString name = ask_ringtone_name(&main, skin, prompt, files::base_name(proposal), folder);
   if (name.empty()) return {};
 
@@ -56,7 +56,7 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
   }
   if (files::file_info(target).exists() &&
       !ask_yes_no(&main, skin, fill_in(skin.translate(u"Replace_existing_file", u"Replace_existing_file"),
-                                       u"\u201C" + files::file_part(target) + u"\u201D"))) {
+                                       u"\u201C" + files::display_name(target) + u"\u201D"))) {
     return {};
   }
 
@@ -84,17 +84,17 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
     const SaveFailure why = explain_save_failure(target, request.source, bytes_needed);
     const WStringView key = save_failure_key(why);
     get_log() << "save_ringtone failed: " << key << "\n";
-    show_report(&main, skin, fill_in(skin.translate(key, key), files::desktop_path(folder)));
+    show_report(&main, skin, fill_in(skin.translate(key, key), files::display_path(folder)));
     return {};
   }
   // Say what was made: the form returns to the save panel, which looks as it did before.
-  const WString made = files::file_part(target);
+  const WString made = files::display_name(target);
   if (request.assign) {
     assign_ringtone(target);
     show_report(&main, skin, fill_in(skin.translate(u"Ringtone_set", u"Ringtone_set"), made));
   } else {
     show_report(&main, skin,
-                fill_in(skin.translate(u"Saved_as", u"Saved_as"), made, files::desktop_path(folder)));
+                fill_in(skin.translate(u"Saved_as", u"Saved_as"), made, files::display_path(folder)));
   }
   return target;
 }
