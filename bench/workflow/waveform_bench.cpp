@@ -8,10 +8,6 @@
 //   BarPaintDuringScan the same paint while a scan keeps both processors busy
 // bench/waveform_bench.sh puts ScanWhole beside FFmpeg decoding the same file.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -21,13 +17,12 @@
 #include "audio/readers/media_file.h"
 #include "base/host_path.h"
 #include "bench/support/headless_world.h"
+#include "bench/support/music_files.h"
 #include "platform/backend/headless/sound/clock_wave_out.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/messages.h"
 #include "skin/form_impl.h"
 #include "workflow/main_form/form_main.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,28 +33,7 @@ using Clock = std::chrono::steady_clock;
 const fs::path work = "/tmp/cadenzo-waveform-bench";
 const fs::path app = CADENZO_APP_DIR;
 
-void run(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return;
-  int status = 0;
-  waitpid(pid, &status, 0);
-}
-
-fs::path song() {
-  const fs::path path = work / "song3600.mp3";
-  if (!fs::exists(path)) {
-    fs::create_directories(work);
-    const fs::path wav = work / "song.wav";
-    run({"sox", "-q", "-n", "-r", "44100", "-c", "2", "-b", "16", wav.string(), "synth", "3600", "sine", "220", "sine",
-         "330", "sine", "440", "tremolo", "3", "40", "vol", "0.4"});
-    run({"lame", "--quiet", "-b", "128", wav.string(), path.string()});
-    fs::remove(wav);
-  }
-  return path;
-}
+fs::path song() { return bench::music_mp3(work, 3600); }
 
 struct Song {
   WString path;

@@ -32,9 +32,8 @@
 #include "skin/properties.h"
 #include "workflow/dialogs/form_converting.h"
 #include "bench/support/headless_world.h"
+#include "bench/support/music_files.h"
 #include "workflow/main_form/form_main.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,35 +44,10 @@ using Clock = std::chrono::steady_clock;
 const fs::path work = "/tmp/cadenzo-workflow-bench";
 const fs::path app = CADENZO_APP_DIR;
 
-int run(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&quiet);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int run(const std::vector<std::string>& argv) { return bench::run_quietly(argv); }
 
 // Something music-like as MP3, made once.
-fs::path song(int seconds) {
-  const fs::path path = work / ("song" + std::to_string(seconds) + ".mp3");
-  if (!fs::exists(path)) {
-    fs::create_directories(work);
-    const fs::path wav = work / "song.wav";
-    run({"sox", "-q", "-n", "-r", "44100", "-c", "2", "-b", "16", wav.string(), "synth", std::to_string(seconds), "sine",
-         "220", "sine", "330", "sine", "440", "tremolo", "3", "40", "vol", "0.4"});
-    run({"lame", "--quiet", "-b", "128", wav.string(), path.string()});
-    fs::remove(wav);
-  }
-  return path;
-}
+fs::path song(int seconds) { return bench::music_mp3(work, seconds); }
 
 fs::path folder_of_songs(int count) {
   const fs::path folder = work / ("songs" + std::to_string(count));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -157,9 +158,13 @@ std::shared_ptr<PeakTrack> PeakCache::load(const fs::path& song, double seconds,
   std::uint64_t checksum = 0;
   std::memcpy(&checksum, bytes + expected - sizeof checksum, sizeof checksum);
   if (checksum != checksum_of(bytes, expected - sizeof checksum)) return nullptr;
-  std::vector<Peak> peaks(track->size());
-  std::memcpy(peaks.data(), bytes + header.size(), peaks.size() * sizeof(Peak));
-  track->assign(peaks);
+  // Through a small buffer: the mapped slots need not be aligned for Peak.
+  std::array<Peak, 4096> chunk;
+  for (std::size_t first = 0; first < track->size(); first += chunk.size()) {
+    const std::size_t count = std::min(chunk.size(), track->size() - first);
+    std::memcpy(chunk.data(), bytes + header.size() + first * sizeof(Peak), count * sizeof(Peak));
+    track->assign(first, std::span<const Peak>(chunk.data(), count));
+  }
   // Used now: the last to go when the cache is pruned.
   std::error_code error;
   fs::last_write_time(entry, fs::file_time_type::clock::now(), error);

@@ -72,11 +72,11 @@ void PeakTrack::columns(double from, double to, std::span<ColumnPeak> out) const
   }
 }
 
-void PeakTrack::assign(std::span<const Peak> peaks) {
-  const std::size_t count = std::min(peaks.size(), slots_.size());
+void PeakTrack::assign(std::size_t first_slot, std::span<const Peak> peaks) {
+  const std::size_t end = std::min(first_slot + peaks.size(), slots_.size());
   std::size_t newly_known = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    Peak peak = peaks[i];
+  for (std::size_t i = first_slot; i < end; ++i) {
+    Peak peak = peaks[i - first_slot];
     if (peak.low > peak.high) std::swap(peak.low, peak.high);
     // No other writer while a whole track is put in: a plain load and store will do.
     if (slots_[i].load(std::memory_order_relaxed) == unknown) ++newly_known;

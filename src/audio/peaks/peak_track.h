@@ -44,9 +44,9 @@ class PeakTrack {
   // song or not scanned yet are unknown. Any thread.
   void columns(double from, double to, std::span<ColumnPeak> out) const;
 
-  // Every slot at once (a track read back whole, no scan writing meanwhile): `peaks`
-  // holds one per slot.
-  void assign(std::span<const Peak> peaks);
+  // Many slots at once, from `first_slot` on (a track read back, no scan writing
+  // meanwhile).
+  void assign(std::size_t first_slot, std::span<const Peak> peaks);
 
   // All slots as stored, for the cache (unknown slots included).
   std::vector<Peak> snapshot() const;
