@@ -90,6 +90,7 @@ TEST(WaveformScan, PartsJoinToWhatOnePlainDecodeGives) {
   const std::vector<ScanCase> cases{
       {"WAV", long_stereo, {}, 0},
       {"MP3", long_noise, {"lame", "--quiet", "--cbr", "-b", "64", "IN", "OUT"}, 64},
+      {"MP3 stereo", long_stereo, {"lame", "--quiet", "-V", "5", "IN", "OUT"}, 64},
       {"FLAC", long_noise, {"flac", "--silent", "-f", "-o", "OUT", "IN"}, 0},
       {"Ogg Vorbis", long_noise, {"oggenc", "-Q", "-o", "OUT", "IN"}, 64},
   };

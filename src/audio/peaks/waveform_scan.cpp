@@ -1,28 +1,110 @@
 #include "audio/peaks/waveform_scan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "audio/core/media_types.h"
+#include "audio/peaks/mp3_frame_decoder.h"
+#include "audio/readers/frame_header.h"
 #include "audio/readers/media_file.h"
 
 namespace cadenzo {
 
 namespace {
 
-// Takes decoded PCM at known time-line positions and folds the mono mix-down of each
-// slot into its extremes. Samples before `first` (the pre-roll) or from `end` on
-// belong to other parts.
-class PeakSink : public AudioSink {
+// The first sample of a slot: samples belong to slot floor(s * rate / sample_rate).
+std::int64_t first_sample_of(std::int64_t slot, int sample_rate) {
+  return (slot * sample_rate + waveform_slots_per_second - 1) / waveform_slots_per_second;
+}
+
+// Folds the mono mix-down of time-line samples into the track's slots. Samples before
+// `first` (the pre-roll) or from `end` on belong to other parts.
+class SlotFolder {
  public:
-  PeakSink(PeakTrack& track, int sample_rate, std::int64_t next_sample, std::int64_t first, std::int64_t end)
-      : track_(track), sample_rate_(sample_rate), next_(next_sample), first_(first), end_(end) {}
+  SlotFolder(PeakTrack& track, int sample_rate, std::int64_t first, std::int64_t end)
+      : track_(track), sample_rate_(sample_rate), first_(first), end_(end) {}
+
+  void take(std::int64_t sample, std::int16_t value) {
+    if (sample < first_ || sample >= end_) return;
+    merge(slot_of(sample), value, value);
+  }
+
+  // `count` mono samples from time-line index `at`, full scale 1.0: each slot's run is
+  // folded as floats and turned into 16 bits once.
+  void take(std::int64_t at, const float* mono, std::int64_t count) {
+    std::int64_t from = std::max(at, first_);
+    const std::int64_t to = std::min(at + count, end_);
+    while (from < to) {
+      const std::int64_t slot = slot_of(from);
+      const std::int64_t run_end = std::min(to, first_sample_of(slot + 1, sample_rate_));
+      const auto [low, high] = extremes(mono + (from - at), run_end - from);
+      merge(slot, to_16_bits(low), to_16_bits(high));
+      from = run_end;
+    }
+  }
+
+  // The last slot, once the part's sound has all come.
+  void flush() {
+    if (slot_ >= 0) track_.set(static_cast<std::size_t>(slot_), current_);
+    slot_ = -1;
+  }
+
+ private:
+  std::int64_t slot_of(std::int64_t sample) const { return sample * waveform_slots_per_second / sample_rate_; }
+  // Eight lanes side by side, so the compiler can use vector registers for them.
+  static std::pair<float, float> extremes(const float* v, std::int64_t count) {
+    constexpr int lanes = 8;
+    float low[lanes], high[lanes];
+    for (int l = 0; l < lanes; ++l) low[l] = high[l] = v[0];
+    std::int64_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+      for (int l = 0; l < lanes; ++l) {
+        low[l] = v[i + l] < low[l] ? v[i + l] : low[l];
+        high[l] = v[i + l] > high[l] ? v[i + l] : high[l];
+      }
+    }
+    for (; i < count; ++i) {
+      low[0] = std::min(low[0], v[i]);
+      high[0] = std::max(high[0], v[i]);
+    }
+    return {*std::min_element(low, low + lanes), *std::max_element(high, high + lanes)};
+  }
+  static std::int16_t to_16_bits(float v) {
+    return static_cast<std::int16_t>(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L));
+  }
+  void merge(std::int64_t slot, std::int16_t low, std::int16_t high) {
+    if (slot != slot_) {
+      flush();
+      slot_ = slot;
+      current_ = {low, high};
+      return;
+    }
+    current_.low = std::min(current_.low, low);
+    current_.high = std::max(current_.high, high);
+  }
+
+  PeakTrack& track_;
+  const int sample_rate_;
+  const std::int64_t first_;
+  const std::int64_t end_;
+  std::int64_t slot_ = -1;
+  Peak current_;
+};
+
+// Decoded PCM, from the time-line index the seek gave.
+class PcmPeakSink : public AudioSink {
+ public:
+  PcmPeakSink(SlotFolder& folder, std::int64_t next_sample) : folder_(folder), next_(next_sample) {}
 
   void on_data(const AudioChunk& chunk) override {
     const std::uint32_t frames = chunk.frames();
     const int channels = std::max(chunk.channels, 1);
     const std::uint8_t* bytes = chunk.data.data();
     for (std::uint32_t f = 0; f < frames; ++f, ++next_) {
-      if (next_ < first_ || next_ >= end_) continue;
       int sum = 0;
       for (int c = 0; c < channels; ++c) {
         const std::size_t at = (static_cast<std::size_t>(f) * channels + c) * (chunk.bits_per_sample / 8);
@@ -34,43 +116,59 @@ class PeakSink : public AudioSink {
           sum += (static_cast<int>(bytes[at]) - 128) * 256;
         }
       }
-      take(next_, static_cast<std::int16_t>(sum / channels));
+      folder_.take(next_, static_cast<std::int16_t>(sum / channels));
     }
-  }
-
-  // The last slot, once the part's sound has all come.
-  void flush() {
-    if (slot_ >= 0) track_.set(static_cast<std::size_t>(slot_), current_);
-    slot_ = -1;
   }
   std::int64_t next_sample() const { return next_; }
 
  private:
-  void take(std::int64_t sample, std::int16_t value) {
-    const std::int64_t slot = sample * waveform_slots_per_second / sample_rate_;
-    if (slot != slot_) {
-      flush();
-      slot_ = slot;
-      current_ = {value, value};
-      return;
-    }
-    current_.low = std::min(current_.low, value);
-    current_.high = std::max(current_.high, value);
-  }
-
-  PeakTrack& track_;
-  const int sample_rate_;
+  SlotFolder& folder_;
   std::int64_t next_;
-  const std::int64_t first_;
-  const std::int64_t end_;
-  std::int64_t slot_ = -1;
-  Peak current_;
 };
 
-// The first sample of a slot: samples belong to slot floor(s * rate / sample_rate).
-std::int64_t first_sample_of(std::int64_t slot, int sample_rate) {
-  return (slot * sample_rate + waveform_slots_per_second - 1) / waveform_slots_per_second;
-}
+// An MP3 reader's frames, decoded here to floats: the scan skips the player's decoder
+// and its 16-bit rounding.
+class Mp3PeakSink : public AudioSink {
+ public:
+  Mp3PeakSink(SlotFolder& folder, Mp3FrameDecoder& decoder, std::int64_t next_sample)
+      : folder_(folder), decoder_(decoder), next_(next_sample) {}
+
+  void on_data(const AudioChunk& chunk) override {
+    const auto length = static_cast<std::size_t>(std::max(chunk.channels, 0));
+    if (length < 4 || length > chunk.data.length()) return;
+    const auto header = parse_frame_header(chunk.data.data());
+    if (!header) return;
+    const DecodedFrame frame = decoder_.decode({chunk.data.data(), length});
+    // A pre-roll frame only fills the reservoir; the seek's index starts after it.
+    if (chunk.extra == mp3_preroll_frame) return;
+    if (frame.channels > 0 && frame.samples == header->samples_per_frame) {
+      mono_.resize(static_cast<std::size_t>(frame.samples));
+      mix_down(frame);
+      folder_.take(next_, mono_.data(), frame.samples);
+    }
+    // A frame that does not decode still takes its place on the time line.
+    next_ += header->samples_per_frame;
+  }
+  std::int64_t next_sample() const { return next_; }
+
+ private:
+  void mix_down(const DecodedFrame& frame) {
+    float* mono = mono_.data();
+    const float* left = frame.planes[0];
+    if (frame.channels == 1) {
+      std::copy(left, left + frame.samples, mono);
+      return;
+    }
+    const float* right = frame.planes[1];
+    for (int i = 0; i < frame.samples; ++i) mono[i] = (left[i] + right[i]) * 0.5f;
+  }
+
+  SlotFolder& folder_;
+  Mp3FrameDecoder& decoder_;
+  std::int64_t next_;
+  std::vector<float> mono_;
+};
+
 
 }  // namespace
 
@@ -107,16 +205,29 @@ void WaveformScan::scan_part(std::int64_t first_slot, std::int64_t end_slot) {
   bool complete = false;  // this part's sound has all come
   if (auto song = open_media_file(path_)) {
     const std::int64_t from = song->seek_sample(first);
-    PeakSink sink(*track_, sample_rate_, from, first, end);
-    connect(&song->output(), &sink);
+    SlotFolder folder(*track_, sample_rate_, first, end);
+    std::unique_ptr<Mp3FrameDecoder> mp3 = song->type_name() == media_type::mp3 ? Mp3FrameDecoder::create() : nullptr;
+    std::optional<PcmPeakSink> pcm_sink;
+    std::optional<Mp3PeakSink> mp3_sink;
+    AudioSource* source = nullptr;
+    AudioSink* sink = nullptr;
+    if (mp3) {
+      source = &song->reader();
+      sink = &mp3_sink.emplace(folder, *mp3, from);
+    } else {
+      source = &song->output();
+      sink = &pcm_sink.emplace(folder, from);
+    }
+    const auto next_sample = [&] { return mp3_sink ? mp3_sink->next_sample() : pcm_sink->next_sample(); };
+    connect(source, sink);
     MediaReader& reader = song->reader();
     // A tenth of a second a step: a cancel is seen quickly, and the track fills evenly.
-    while (!stop_ && sink.next_sample() < end && !reader.at_end()) {
+    while (!stop_ && next_sample() < end && !reader.at_end()) {
       if (!reader.pump_seconds(0.1)) break;
     }
-    connect(&song->output(), nullptr);
+    connect(source, nullptr);
     if (!stop_) {
-      sink.flush();
+      folder.flush();
       complete = true;
     }
   }

@@ -1,0 +1,38 @@
+#pragma once
+// Decodes MP3 frames one at a time to floating-point PCM, for the waveform's scan: it
+// needs every sample's level, not the player's dithered 16 bits, and FFmpeg's decoder
+// is about twice as fast as the player's. Frames must come in stream order; the bit
+// reservoir carries from one to the next as in any decoder.
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace cadenzo {
+
+// One decoded frame: `channels` planes of `samples` floats (full scale is 1.0), valid
+// until the next decode or reset.
+struct DecodedFrame {
+  const float* const* planes = nullptr;
+  int channels = 0;
+  int samples = 0;
+};
+
+class Mp3FrameDecoder {
+ public:
+  // Null when the decoder is not available.
+  static std::unique_ptr<Mp3FrameDecoder> create();
+  ~Mp3FrameDecoder();
+  Mp3FrameDecoder(const Mp3FrameDecoder&) = delete;
+  Mp3FrameDecoder& operator=(const Mp3FrameDecoder&) = delete;
+
+  // One whole frame, header included. A frame that does not decode (one whose reservoir
+  // lies before a seek, a damaged one) gives no samples.
+  DecodedFrame decode(std::span<const std::uint8_t> frame);
+
+ private:
+  struct State;
+  explicit Mp3FrameDecoder(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace cadenzo
