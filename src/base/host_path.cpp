@@ -68,6 +68,18 @@ std::string device_to_host_text(WStringView text) {
 
 }  // namespace
 
+std::size_t host_name_bytes(WStringView name) { return device_to_host_text(name).size(); }
+
+WString fit_host_name(WStringView name, std::size_t bytes) {
+  WString fitted(name);
+  while (!fitted.empty() && host_name_bytes(fitted) > bytes) {
+    fitted.pop_back();
+    // Never half of a pair: its first half alone is no character.
+    if (!fitted.empty() && fitted.back() >= 0xD800 && fitted.back() <= 0xDBFF) fitted.pop_back();
+  }
+  return fitted;
+}
+
 std::string to_host_path(WStringView device_path) {
   WString path = expand_path(device_path);
   for (auto& c : path) {

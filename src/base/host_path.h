@@ -18,4 +18,12 @@ WString from_host_path(std::string_view host_path);
 // name, no trailing separator. Links are kept as they are named.
 WString absolute_device_path(std::string_view host_path);
 
+// What one file name may take on the host: 255 bytes, however many characters that is.
+inline constexpr std::size_t host_name_limit = 255;
+// The bytes a single name (no separators) takes on the host.
+std::size_t host_name_bytes(WStringView name);
+// The longest beginning of `name` that takes at most `bytes` on the host, cut between
+// whole characters.
+WString fit_host_name(WStringView name, std::size_t bytes);
+
 }  // namespace cadenzo

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "audio/core/media_types.h"
+#include "base/host_path.h"
 #include "files/file_system.h"
 #include "files/path_text.h"
 
@@ -17,12 +18,22 @@ int choose_output_bitrate(WStringView media_type, int channels, int source_bitra
 }
 
 WString make_unique_path(WStringView folder, WStringView base, WStringView extension) {
-  WString stem = files::join(folder, base);
-  const std::size_t longest = stem.size() + 5 + extension.size();  // stem + "_001." + ext
-  if (longest >= 256) {
-    stem.resize(stem.size() + 254 - longest);
-    stem += u'~';
+  const std::size_t tail = 5 + extension.size();  // "_001." + ext
+  const std::size_t prefix = files::join(folder, u"x").size() - 1;
+  WString name(base);
+  bool cut = false;
+  if (prefix + name.size() + tail >= 256) {
+    name.resize(prefix + tail < 255 ? 255 - 1 - prefix - tail : 0);
+    cut = true;
   }
+  // The host counts a name in bytes: a name of many non-Latin letters is cut further.
+  const std::size_t tail_bytes = 5 + host_name_bytes(extension);
+  if (host_name_bytes(name) + tail_bytes > host_name_limit) {
+    name = fit_host_name(name, host_name_limit - tail_bytes - 1);  // and the "~"
+    cut = true;
+  }
+  WString stem = files::join(folder, name);
+  if (cut) stem += u'~';
   stem += u'_';
   WString candidate;
   for (int i = 1; i <= 999; ++i) {

@@ -14,7 +14,7 @@ int choose_output_bitrate(WStringView media_type, int channels, int source_bitra
 
 // folder\base_NNN.ext for the first NNN (001..999) not taken; the number is always
 // there. A long base is cut (ending in "~") so that every candidate stays within 255
-// code units. When all 999 exist, the one numbered 999 is returned.
+// code units and its name within the host's 255 bytes. When all 999 exist, the one numbered 999 is returned.
 WString make_unique_path(WStringView folder, WStringView base, WStringView extension);
 
 // The bytes the output of `span` of `reader` will take at `output_bitrate`, and

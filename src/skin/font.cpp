@@ -11,8 +11,6 @@ namespace cadenzo {
 
 namespace {
 
-constexpr char16_t ellipsis = u'\u2026';
-
 using CacheKey = std::tuple<int, int, bool, bool, bool, WString>;  // scale, height, bold, italic, underline, face
 
 CacheKey key_of(const FontDescription& d, int scale) { return {scale, d.height, d.bold, d.italic, d.underline, d.face}; }
@@ -51,6 +49,10 @@ platform::Size Font::measure(WStringView text) const {
   return platform::measure_text(rep_ ? rep_->system_font() : nullptr, text);
 }
 
+std::vector<int> Font::prefix_widths(WStringView text) const {
+  return platform::prefix_widths(rep_ ? rep_->system_font() : nullptr, text);
+}
+
 void Font::draw_text(Surface& surface, ColorValue color, WStringView text, platform::Point position,
                      platform::Size size, HorizontalAlignment horizontal, VerticalAlignment vertical) const {
   if (empty()) return;
@@ -60,20 +62,7 @@ void Font::draw_text(Surface& surface, ColorValue color, WStringView text, platf
 }
 
 WString Font::fit_with_ellipsis(WStringView text, int width) const {
-  if (measure(text).width <= width) return WString(text);
-  const int ellipsis_width = measure(WStringView(&ellipsis, 1)).width;
-  size_t low = 0, high = text.size();
-  for (;;) {
-    const size_t middle = (low + high) / 2;
-    if (measure(text.substr(0, middle)).width + ellipsis_width < width) {
-      if (middle == low) break;
-      low = middle;
-    } else {
-      if (middle == high) break;
-      high = middle;
-    }
-  }
-  return WString(text.substr(0, low)) + ellipsis;
+  return platform::fit_with_ellipsis(rep_ ? rep_->system_font() : nullptr, text, width);
 }
 
 void Font::draw_text_ellipsis(Surface& surface, ColorValue color, WStringView text, platform::Point position,

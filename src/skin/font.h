@@ -2,6 +2,7 @@
 // Skin fonts: a description at a scale, shared by every font of the same description
 // and scale; measuring and single-line drawing, also cut short with an ellipsis.
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/font.h"
 #include "platform/gfx/text.h"
@@ -48,6 +49,8 @@ class Font {
   const std::shared_ptr<FontRep>& rep() const { return rep_; }
 
   platform::Size measure(WStringView text) const;
+  // The width of every start of `text` (entry i: its first i code units), in one pass.
+  std::vector<int> prefix_widths(WStringView text) const;
   void draw_text(Surface& surface, ColorValue color, WStringView text, platform::Point position, platform::Size size,
                  HorizontalAlignment horizontal, VerticalAlignment vertical) const;
   // As draw_text, but a text wider than the box ends in "…" where it is cut.

@@ -226,6 +226,26 @@ TEST_F(SelfEditing, ALongTextScrollsToKeepTheCaretInSightAndBack) {
   EXPECT_EQ(edit->scroll_offset(), 0) << "shorter again: back to the start";
 }
 
+// 51,200 pasted characters: the box keeps its limit, cut between whole characters, and
+// typing at the limit adds nothing; the end is still drawn in sight.
+TEST_F(SelfEditing, APasteStopsAtTheBoxsLimit) {
+  edit->take_focus();
+  const Key v = letter_key('V');
+  platform::set_clipboard_text(WString(51200, u'w'));
+  EXPECT_TRUE(chord(v, true));
+  EXPECT_EQ(edit->text().size(), static_cast<std::size_t>(EditText::limit));
+  edit->on_text(u"x");
+  EXPECT_EQ(edit->text().size(), static_cast<std::size_t>(EditText::limit));
+  EXPECT_EQ(edit->text().back(), u'w');
+  pixel(*form, inside(*edit));
+  EXPECT_LT(edit->scroll_offset(), 0) << "the caret at the end is in sight";
+
+  edit->set_text(WString(EditText::limit - 1, u'w'));
+  platform::set_clipboard_text(u"\U0001F3B5");
+  chord(v, true);
+  EXPECT_EQ(edit->text().size(), static_cast<std::size_t>(EditText::limit - 1)) << "half a pair is no character";
+}
+
 TEST_F(SelfEditing, FocusRaisesTheInputPanelAndShowsTheFocusedLookWithTheSelection) {
   edit->take_focus();
   EXPECT_EQ(platform::input_panel_preference(form->window()), platform::input_panel::up);

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "base/host_path.h"
 #include "files/path_text.h"
+#include "platform/system/utf.h"
 
 namespace cadenzo::conversion {
 namespace {
@@ -49,6 +51,32 @@ TEST(MakeUniquePath, CutsALongBaseSoThatEveryCandidateFits) {
   const WString just_fits(255 - 9 - 8, u'c');  // "\nowhere\" + base + "_001.mp3" = 255
   EXPECT_EQ(make_unique_path(folder, just_fits, u"mp3").size(), 255u);
   EXPECT_EQ(make_unique_path(folder, just_fits, u"mp3").find(u'~'), WString::npos);
+}
+
+// 124 Cyrillic letters are 248 bytes on the host: with "_001.mp3" the name would not
+// fit, so it is cut between whole characters, a pair of surrogates never split.
+TEST(MakeUniquePath, CutsANameToTheHostsBytes) {
+  struct Case {
+    const char* what;
+    WString base;
+    WStringView extension;
+  };
+  const std::vector<Case> cases{
+      {"Cyrillic", WString(124, u'\u0416'), u"mp3"},
+      {"beyond the basic plane", [] {
+         WString pairs;
+         for (int i = 0; i < 70; ++i) pairs += u"\U0001F3B5";
+         return pairs;
+       }(), u"m4r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WString name = files::file_part(make_unique_path(u"\\nowhere", c.base, c.extension));
+    EXPECT_LE(host_name_bytes(name), host_name_limit);
+    EXPECT_GT(host_name_bytes(name), host_name_limit - 4) << "cut by no more than one character";
+    EXPECT_EQ(name.substr(name.size() - 9), u"~_001." + WString(c.extension));
+    EXPECT_EQ(platform::utf8_to_utf16(platform::utf16_to_utf8(name)), name) << "whole characters only";
+  }
 }
 
 }  // namespace

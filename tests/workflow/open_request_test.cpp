@@ -85,14 +85,21 @@ TEST_F(OpenFromOutside, WhatCannotBeOpenedIsReportedAndAFolderIsShown) {
   const fs::path broken = folder / "broken.mp3";
   test::write_file(unlisted.string(), {'h', 'i'});
   test::write_file(broken.string(), {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'});
+  // Files a reader accepts that hold no sound at all.
+  const fs::path empty = folder / "empty.wav";
+  const fs::path header_only = folder / "header only.wav";
+  test::write_file(empty.string(), {});
+  const test::Tone silence{1, 16, 22050, 0.0};
+  test::write_file(header_only.string(), test::wav_bytes(silence, {}));
   const fs::path inner = folder / "inner";
   fs::create_directories(inner);
-  EXPECT_EQ(run_modal(*main, "wait form FormMain\n" + drop(missing) + drop(unlisted) + drop(broken) + drop(inner)), "");
+  EXPECT_EQ(run_modal(*main, "wait form FormMain\n" + drop(missing) + drop(unlisted) + drop(broken) + drop(empty) +
+                                 drop(header_only) + drop(inner)),
+            "");
   const WString cannot_play = skin->translate(u"Invalid_media_type", u"");
-  ASSERT_EQ(boxes.size(), 3u);
+  ASSERT_EQ(boxes.size(), 5u);
   EXPECT_EQ(boxes[0].text, u"This file cannot be found:\ngone.mp3\n" + platform::utf8_to_utf16(folder.string()));
-  EXPECT_EQ(boxes[1].text, cannot_play);
-  EXPECT_EQ(boxes[2].text, cannot_play);
+  for (std::size_t b = 1; b < boxes.size(); ++b) EXPECT_EQ(boxes[b].text, cannot_play) << b;
   EXPECT_TRUE(main->panels().is_shown(MainPanel::file));
   EXPECT_EQ(main->current_folder(), device(inner));
   EXPECT_FALSE(main->preview().is_open());

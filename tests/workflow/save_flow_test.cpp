@@ -54,5 +54,27 @@ TEST_F(ShippedForms, AFailedSaveKeepsTheReplacedFileAndAssignsNothing) {
   EXPECT_FALSE(reg_read_string(ringtone_registry_key, ringtone_registry_value, sound)) << to_host_path(sound);
 }
 
+// A song named with 124 Cyrillic letters (248 bytes): the proposed name is cut to the
+// host's 255 bytes, so taking it as it stands makes the ring tone.
+TEST_F(ShippedForms, TheProposedNameOfALongNonLatinSongCanBeWritten) {
+  std::string letters;
+  for (int i = 0; i < 124; ++i) letters += "\xD0\x96";
+  const std::string source = test::pcm_wav(letters + ".wav", {1, 16, 22050, 1.0, 0.5, 440});
+  fs::create_directories(to_host_path(ringtone_folder()));
+  auto probe = open_media_file(test::device(source));
+  ASSERT_TRUE(probe);
+  const SaveRequest request{test::device(source), 0, SourceClock(probe->reader()).units(0.8), false};
+  Form main(nullptr, skin.get(), u"", nullptr);
+  WString saved;
+  const std::string failure = run_while("wait form FormSave\n" + press("btnOk") + "wait form FormReport 30\n" +
+                                            "expect text frmReport matches \"^Saved as \"\n" + press("btnOk"),
+                                        [&] { saved = save_ringtone(main, *skin, request); });
+  EXPECT_EQ(failure, "");
+  ASSERT_NE(saved, u"");
+  const fs::path written = to_host_path(saved);
+  EXPECT_TRUE(fs::exists(written));
+  EXPECT_LE(written.filename().string().size(), 255u);
+}
+
 }  // namespace
 }  // namespace cadenzo::testing_forms

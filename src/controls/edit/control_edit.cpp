@@ -220,11 +220,12 @@ WString ControlEdit::displayed_text() const {
 platform::Rect ControlEdit::text_area() const { return insets_.inside(rect()); }
 
 void ControlEdit::lay_out_text() {
-  const WString shown = displayed_text();
+  WString shown = displayed_text();
   const Font& font = state_font();
-  boundaries_.assign(shown.size() + 1, 0);
-  for (std::size_t i = 1; i <= shown.size(); ++i) {
-    boundaries_[i] = font.measure(WStringView(shown).substr(0, i)).width;
+  if (boundaries_.empty() || shown != measured_text_ || font.rep() != measured_rep_) {
+    boundaries_ = font.prefix_widths(shown);
+    measured_text_ = std::move(shown);
+    measured_rep_ = font.rep();
   }
   const int full = boundaries_.back();
   const int before_caret = boundaries_[static_cast<std::size_t>(edit_.caret())];
@@ -256,9 +257,23 @@ void ControlEdit::paint(Surface& surface, const platform::Rect& clip) {
     if (caret && edit_.caret() == start) left -= caret_width;
     look_.selection.draw(surface, {left, area.top}, {right - left, area.height()});
   }
-  const WString shown = displayed_text();
+  const WString& shown = measured_text_;
   const Font& font = state_font();
+  // Only what the box shows is drawn: a long text costs no more than a short one.
+  int first_shown = static_cast<int>(std::upper_bound(boundaries_.begin(), boundaries_.end(), -scroll_offset_) -
+                                     boundaries_.begin()) - 1;
+  first_shown = std::max(first_shown - 1, 0);  // and the glyph before, for its overhang
+  if (first_shown > 0 && shown[static_cast<std::size_t>(first_shown)] >= 0xDC00 &&
+      shown[static_cast<std::size_t>(first_shown)] <= 0xDFFF) {
+    --first_shown;  // never the second half of a pair alone
+  }
+  const int end_shown = std::min(
+      static_cast<int>(std::lower_bound(boundaries_.begin(), boundaries_.end(), area.width() - scroll_offset_) -
+                       boundaries_.begin()) + 2,
+      edit_.length());
   const auto run = [&](int from, int to, ColorValue color) {
+    from = std::max(from, first_shown);
+    to = std::min(to, end_shown);
     if (from >= to) return;
     const int x = at(from);
     font.draw_text(surface, color, WStringView(shown).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),

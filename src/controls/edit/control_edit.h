@@ -119,6 +119,9 @@ class ControlEdit : public Control {
   int blink_ = 0;
   int scroll_offset_ = 0;
   std::vector<int> boundaries_;
+  // What boundaries_ were measured for: measured again only when either changes.
+  WString measured_text_;
+  std::shared_ptr<FontRep> measured_rep_;
   TextInsets insets_;
   Look look_;
   std::unique_ptr<EditPartner> partner_;

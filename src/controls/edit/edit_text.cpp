@@ -29,6 +29,11 @@ void EditText::move_caret(int position, bool extend) {
 bool EditText::replace_selection(WStringView insert) {
   const int start = selection_start();
   const int end = selection_end();
+  const auto room = static_cast<std::size_t>(std::max(0, limit - (length() - (end - start))));
+  if (insert.size() > room) {
+    insert = insert.substr(0, room);
+    if (!insert.empty() && insert.back() >= 0xD800 && insert.back() <= 0xDBFF) insert.remove_suffix(1);
+  }
   if (start == end && insert.empty()) return false;
   text_.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), insert);
   anchor_ = caret_ = start + static_cast<int>(insert.size());

@@ -19,6 +19,9 @@ class EditText {
   bool has_selection() const { return anchor_ != caret_; }
   WString selected_text() const;
 
+  // The most code units typing or pasting may make the text (a box's own default).
+  static constexpr int limit = 32767;
+
   // Replaces the whole text; the caret goes to its end.
   void set_text(WStringView text);
   // Anchor and caret, each kept within the text.
@@ -29,7 +32,8 @@ class EditText {
   void move_caret(int position, bool extend);
 
   // Replaces the selection with `insert` (at the caret when it is empty); caret and
-  // anchor end after it. True when the text changed.
+  // anchor end after it. What would take the text past its limit is left out, cut
+  // between whole characters. True when the text changed.
   bool replace_selection(WStringView insert);
   // Removes the selection; caret and anchor at its start. True when the text changed.
   bool delete_selection();

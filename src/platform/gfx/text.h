@@ -1,7 +1,9 @@
 #pragma once
 // Single-line text: measuring, placing in a box and drawing with a colour over a
 // transparent background. UI thread only.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/drawing_context.h"
 #include "platform/gfx/font.h"
@@ -18,6 +20,12 @@ struct TextPlacement {
 
 // Width and height the text needs; (0, 0) without a font.
 Size measure_text(const Font* font, std::u16string_view text);
+// The longest start of `text` that, followed by "…", is narrower than `width`; the
+// whole text when it fits. A pair of surrogates is never split.
+std::u16string fit_with_ellipsis(const Font* font, std::u16string_view text, int width);
+// The width of every start of `text`, in one pass: entry i is measure_text of its first
+// i code units (a pair's first half alone counts as U+FFFD, as it would be drawn).
+std::vector<int> prefix_widths(const Font* font, std::u16string_view text);
 
 // Where the line's top-left corner goes in `box` (a layout query; draws nothing).
 // Centring halves the spare room toward the top-left.

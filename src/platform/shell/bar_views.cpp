@@ -48,6 +48,14 @@ void paint_navigation_bar(DrawingContext& dc, const ShellTheme& theme, const Nav
   }
 }
 
+SoftKeyLabel fit_soft_key_label(const ShellTheme& theme, const std::u16string& text, const Rect& half) {
+  // Clear of the divider and of the screen's edge on either side.
+  const int room = half.width() - 2 * theme.padding;
+  if (measure_text(theme.font.get(), text).width <= room) return {theme.font.get(), text};
+  const Font* small = theme.small_font ? theme.small_font.get() : theme.font.get();
+  return {small, fit_with_ellipsis(small, text, room)};
+}
+
 MenuBarLayout layout_menu_bar(const ShellTheme& theme, const Rect& bar, WindowHandle menu_bar, bool soft_keys) {
   MenuBarLayout layout;
   layout.bar = bar;
@@ -101,8 +109,12 @@ void paint_menu_bar(DrawingContext& dc, const ShellTheme& theme, const MenuBarLa
       for (int k = 0; k < h; ++k) dc.fill_rect({x + h - k - 1, y + k, x + h + k, y + k + 1}, text);
       box.right -= 3 * theme.padding;
     }
-    const auto align = layout.soft_keys ? HorizontalAlign::centre : HorizontalAlign::centre;
-    draw_text(dc, theme.font.get(), key.text, box, text, {align, VerticalAlign::centre});
+    if (layout.soft_keys) {
+      const SoftKeyLabel label = fit_soft_key_label(theme, key.text, key.rect);
+      draw_text(dc, label.font, label.text, box, text, {HorizontalAlign::centre, VerticalAlign::centre});
+    } else {
+      draw_text(dc, theme.font.get(), key.text, box, text, {HorizontalAlign::centre, VerticalAlign::centre});
+    }
   }
 }
 

@@ -38,6 +38,13 @@ struct MenuBarLayout {
 // classic buttons sit side by side from the left, sized to their text.
 MenuBarLayout layout_menu_bar(const ShellTheme& theme, const Rect& bar, WindowHandle menu_bar, bool soft_keys);
 void paint_menu_bar(DrawingContext& dc, const ShellTheme& theme, const MenuBarLayout& layout, int pressed_key);
+// A soft key's label as drawn in its half: in the bar's font when it fits, else in the
+// smaller font, cut with "…" if it still does not.
+struct SoftKeyLabel {
+  const Font* font = nullptr;
+  std::u16string text;
+};
+SoftKeyLabel fit_soft_key_label(const ShellTheme& theme, const std::u16string& text, const Rect& half);
 // Index into layout.keys, or -1.
 int hit_menu_bar(const MenuBarLayout& layout, Point screen_point);
 

@@ -32,6 +32,7 @@ ShellTheme make_shell_theme(const DeviceProfile& profile) {
   const int pixels = std::max(9, (9 * profile.dpi + 36) / 72);
   theme.font = Font::create({u"Tahoma", -pixels, 400, false, false});
   theme.bold_font = Font::create({u"Tahoma", -pixels, 700, false, false});
+  theme.small_font = Font::create({u"Tahoma", -std::max(8, pixels * 4 / 5), 400, false, false});
   return theme;
 }
 

@@ -32,8 +32,9 @@ struct ShellTheme {
   Color button_face = rgb(228, 226, 222);
   Color edit_background = rgb(255, 255, 255);
   Color edit_selection = rgb(49, 106, 197);
-  FontPtr font;       // bars, menus, message boxes
-  FontPtr bold_font;  // captions
+  FontPtr font;        // bars, menus, message boxes
+  FontPtr bold_font;   // captions
+  FontPtr small_font;  // a soft key's label too wide for its half
 };
 
 ShellTheme make_shell_theme(const DeviceProfile& profile);

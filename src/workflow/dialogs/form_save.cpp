@@ -24,13 +24,14 @@ WStringView report_key(NameProblem problem) {
 }  // namespace
 
 FormSave::FormSave(Form* parent, Properties& properties, WStringView prompt, WStringView proposed_name,
-                   WStringView folder)
+                   WStringView folder, WStringView extension)
     : DialogForm(parent, properties, u"FormSave"),
       prompt_(make<ControlLabel>(u"frmReport")),
       edit_(make<ControlEdit>(u"edtName")),
       ok_(make<ControlButton>(u"btnOk")),
       cancel_(make<ControlButton>(u"btnCancel")),
-      folder_(folder) {
+      folder_(folder),
+      extension_(extension) {
   prompt_.set_text(prompt);
   edit_.set_text(proposed_name);
   edit_.select_all();
@@ -51,7 +52,7 @@ int FormSave::on_action(Control* sender, platform::Point) {
 
 void FormSave::accept() {
   const WString name = edit_.text();
-  const NameProblem problem = check_ringtone_name(name, folder_);
+  const NameProblem problem = check_ringtone_name(name, folder_, extension_);
   get_log() << "FormSave name=" << name << " problem=" << static_cast<int>(problem) << "\n";
   if (problem != NameProblem::none) {
     // Back to the name as typed, all of it selected, for the user to mend.
@@ -78,8 +79,8 @@ bool FormSave::on_key_down(Key key) {
 }
 
 WString ask_ringtone_name(Form* parent, Properties& properties, WStringView prompt, WStringView proposed_name,
-                          WStringView folder) {
-  FormSave form(parent, properties, prompt, proposed_name, folder);
+                          WStringView folder, WStringView extension) {
+  FormSave form(parent, properties, prompt, proposed_name, folder, extension);
   form.do_modal();
   return form.name();
 }

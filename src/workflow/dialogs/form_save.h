@@ -13,7 +13,9 @@ namespace cadenzo {
 
 class FormSave : public DialogForm {
  public:
-  FormSave(Form* parent, Properties& properties, WStringView prompt, WStringView proposed_name, WStringView folder);
+  // `extension` is the one the file will get, without its dot.
+  FormSave(Form* parent, Properties& properties, WStringView prompt, WStringView proposed_name, WStringView folder,
+           WStringView extension);
   int on_action(Control* sender, platform::Point where) override;
   bool on_key_down(Key key) override;
   // The accepted name; empty when nothing is to be saved.
@@ -27,11 +29,12 @@ class FormSave : public DialogForm {
   ControlButton& ok_;
   ControlButton& cancel_;
   WString folder_;
+  WString extension_;
   WString name_;
 };
 
 // Asks modally over `parent`; the accepted name or empty.
 WString ask_ringtone_name(Form* parent, Properties& properties, WStringView prompt, WStringView proposed_name,
-                          WStringView folder);
+                          WStringView folder, WStringView extension);
 
 }  // namespace cadenzo

@@ -162,7 +162,8 @@ void FormMain::select_entry() {
 }
 
 void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song) {
-  if (!song) {
+  // A file a reader takes that holds no sound (empty, or a header alone) has nothing to cut.
+  if (!song || song->reader().sample_count() <= 0) {
     get_log() << "FormMain::select_entry Invalid_media_type path=" << path << "\n";
     platform::message_box(window(), skin_.translate(u"Invalid_media_type", u"Invalid_media_type"),
                           skin_.translate(u"skin_ProgramName", u"Cadenzo"),

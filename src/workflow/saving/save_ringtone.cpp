@@ -46,7 +46,7 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
   const WString prompt = (request.assign ? skin.translate(u"Ringtone_will_be_assigned", u"Ringtone_will_be_assigned")
                                          : skin.translate(u"Ringtone_will_be_saved", u"Ringtone_will_be_saved")) +
                          u" " + breakable_path(files::display_path(folder));
-  const WString name = ask_ringtone_name(&main, skin, prompt, files::base_name(proposal), folder);
+  const WString name = ask_ringtone_name(&main, skin, prompt, files::base_name(proposal), folder, extension);
   if (name.empty()) return {};
 
   const WString target = files::join(folder, name + u"." + WString(extension));

@@ -61,6 +61,22 @@ TEST(FontTest, MeasuringCountsAdvancesAndKeepsTheLineHeight) {
   EXPECT_EQ(f->measure(u"\U0001F600").width, f->glyph(0x1F600).advance);
 }
 
+// The one-pass widths of a text's starts are those measured start by start.
+TEST(FontTest, PrefixWidthsAreTheWidthsOfEveryStart) {
+  auto f = font(-16);
+  const std::u16string unpaired_low = u"a" + std::u16string(1, char16_t(0xDC01)) + u"b";
+  const std::u16string unpaired_high = u"a" + std::u16string(1, char16_t(0xD801));
+  for (const std::u16string& text : {std::u16string(u""), std::u16string(u"Wide words"),
+                                     std::u16string(u"\u0416\U0001F600x\U0001F3B5"), unpaired_low, unpaired_high}) {
+    const std::vector<int> widths = prefix_widths(f.get(), text);
+    ASSERT_EQ(widths.size(), text.size() + 1);
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      EXPECT_EQ(widths[i], f->measure(std::u16string_view(text).substr(0, i)).width) << i;
+    }
+  }
+  EXPECT_EQ(prefix_widths(nullptr, u"ab"), (std::vector<int>{0, 0, 0}));
+}
+
 TEST(TextTest, PlacementPutsTheLineInEachOfTheNinePlaces) {
   auto f = font(-14);
   const Rect box{10, 10, 190, 90};

@@ -2,7 +2,10 @@
 // buttons and the Back key.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/text.h"
+#include "platform/shell/bar_views.h"
 #include "platform/shell/edit_window.h"
+#include "platform/shell/shell_theme.h"
 #include "platform/shell/menu_bar.h"
 #include "platform/shell/shell_fixture.h"
 #include "platform/window/focus.h"
@@ -196,6 +199,31 @@ TEST_F(SmartphoneBarTest, WithoutTheOverrideBackDeletesInAnEditOrLeaves) {
   display->inject_tap({10, 100});
   pump();
   EXPECT_FALSE(shell->at_home());
+}
+
+// A Smartphone's half of the bar is 88 pixels: a German label that is too wide is drawn
+// smaller, and one too wide even then ends in "…"; neither reaches the divider.
+TEST(SoftKeyLabels, ALabelTooWideForItsHalfIsDrawnSmallerThenCut) {
+  const ShellTheme theme = make_shell_theme(default_profile(DeviceKind::smartphone));
+  const Rect half{0, 190, 88, 220};
+  const int room = half.width() - 2 * theme.padding;
+  struct Case {
+    const char16_t* text;
+    bool smaller, cut;
+  } cases[] = {
+      {u"Menü", false, false},
+      {u"Wiedergabe", true, false},
+      {u"Klingelton festlegen und speichern", true, true},
+  };
+  for (const Case& c : cases) {
+    const SoftKeyLabel label = fit_soft_key_label(theme, c.text, half);
+    EXPECT_LE(measure_text(label.font, label.text).width, room) << std::string(c.text, c.text + 3);
+    EXPECT_EQ(label.font == theme.small_font.get(), c.smaller);
+    EXPECT_EQ(!label.text.empty() && label.text.back() == u'\u2026', c.cut);
+    if (!c.cut) {
+      EXPECT_EQ(label.text, c.text);
+    }
+  }
 }
 
 }  // namespace
