@@ -1,5 +1,7 @@
 # cmake --install BUILD --prefix PREFIX (DESTDIR honoured): the usual places.
 #   bin/                          cadenzo, cadenzo-cli, cadenzo-skinc
+#   lib/cadenzo/                  cadenzo-ffmpeg.so, opened when a song or ring tone needs
+#                                 FFmpeg ("../lib/cadenzo" from the binaries)
 #   share/cadenzo/                skins, language files, help: what the program finds
 #                                 as its folder ("../share/cadenzo" from its binary)
 #   share/applications/           cadenzo.desktop
@@ -9,6 +11,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS cadenzo cadenzo-cli cadenzo-skinc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS cadenzo_ffmpeg LIBRARY DESTINATION ${CADENZO_INSTALL_MODULE_DIR})
 
 set(CADENZO_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/cadenzo)
 # Only what the build made: a Settings.ini a build-folder run left there stays behind.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/ffmpeg/ffmpeg_module.h"
 #include "base/host_path.h"
 
 namespace cadenzo::cli {
@@ -35,6 +36,10 @@ std::unique_ptr<MediaFile> open_input(const std::string& host_path) {
   auto file = open_media_file(device_path(host_path));
   if (!file) {
     std::fprintf(stderr, "cadenzo-cli: '%s' is not an audio file Cadenzo can read\n", host_path.c_str());
+    // An MP4 file needs FFmpeg's module, which was asked for then.
+    if (const std::string why = ffmpeg::module_failure(); !why.empty()) {
+      std::fprintf(stderr, "cadenzo-cli: FFmpeg's module, which reads MP4 files, did not load (%s)\n", why.c_str());
+    }
   }
   return file;
 }

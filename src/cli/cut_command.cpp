@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/encoder/output_format.h"
+#include "audio/ffmpeg/ffmpeg_module.h"
 #include "base/host_path.h"
 #include "cli/audio_command_support.h"
 #include "cli/audio_commands.h"
@@ -48,6 +49,11 @@ int check_target(const WString& source, const WString& target, bool force) {
   return exit_ok;
 }
 
+void report_format_unavailable(OutputFormat format) {
+  std::fprintf(stderr, "cadenzo-cli cut: cannot write %s files: FFmpeg's module did not load (%s)\n",
+               platform::utf16_to_utf8(extension_of(format)).c_str(), ffmpeg::module_failure().c_str());
+}
+
 }  // namespace
 
 int run_cut_command(const std::vector<std::string>& args) {
@@ -68,6 +74,10 @@ int run_cut_command(const std::vector<std::string>& args) {
                              ? conversion::make_unique_path(u"", files::base_name(source_path), extension_of(format))
                              : device_path(options->output);
   if (const int refused = check_target(source_path, target, options->force); refused != exit_ok) return refused;
+  if (!format_available(format)) {
+    report_format_unavailable(format);
+    return exit_write_failed;
+  }
 
   const int bitrate = options->bitrate ? options->bitrate
                                        : conversion::choose_output_bitrate(source->type_name(), reader.channels(),
@@ -116,6 +126,9 @@ int run_cut_command(const std::vector<std::string>& args) {
     case conversion::Outcome::unusable:
       std::fputs("cadenzo-cli cut: the range holds no sound that can be decoded\n", stderr);
       return exit_bad_range;
+    case conversion::Outcome::format_unavailable:
+      report_format_unavailable(format);
+      return exit_write_failed;
     case conversion::Outcome::write_failed:
       break;
   }

@@ -81,6 +81,7 @@ bool ConversionRun::pump(MediaFile& file, SampleSpan span, AudioSink& sink, cons
 
 Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   if (span_.empty()) return Outcome::unusable;
+  if (!format_available(options_.format)) return Outcome::format_unavailable;
   MediaReader& reader = source_.reader();
   if (!accepts_input_rate(options_.format, reader.sample_rate())) {
     get_log() << "ERROR: ConversionRun::run sample_rate=" << reader.sample_rate() << " cannot be encoded\n";
@@ -177,6 +178,10 @@ Outcome ConversionRun::encode_pass(const std::vector<FragmentStore*>& kept, cons
     connect(&fades, nullptr);
     if (complete) encoder->flush();
     connect(encoder.get(), nullptr);
+    if (complete && encoder->failed()) {
+      get_log() << "ERROR: ConversionRun::encode_pass the encoder failed\n";
+      return Outcome::write_failed;
+    }
   }
   if (!complete) return Outcome::stopped;
   return file.commit() ? Outcome::written : Outcome::write_failed;

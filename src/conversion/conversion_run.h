@@ -36,6 +36,7 @@ enum class Outcome {
   stopped,       // a stop was requested; nothing written
   unusable,      // nothing to convert: an empty range, no sound decoded, a rate the encoder cannot take
   write_failed,  // the target (or its temporary file) could not be written
+  format_unavailable,  // this program cannot write the format asked for (its module is missing)
 };
 
 class ConversionRun {

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "audio/ffmpeg/ffmpeg_module.h"
 #include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
 
@@ -85,8 +86,9 @@ Interrupt once_writing(const std::string& target, int signal) {
 // Runs cadenzo-cli in `folder`; with `interrupt`, sends its signal once it is ready;
 // `file_size_limit` > 0 runs it under that limit (ulimit -f) in bytes.
 Result cli(const std::vector<std::string>& args, const std::string& folder = test::fixture_folder(),
-           const std::optional<Interrupt>& interrupt = std::nullopt, rlim_t file_size_limit = 0) {
-  std::vector<std::string> argv{std::string(CADENZO_APP_DIR) + "/cadenzo-cli"};
+           const std::optional<Interrupt>& interrupt = std::nullopt, rlim_t file_size_limit = 0,
+           const std::string& program = std::string(CADENZO_APP_DIR) + "/cadenzo-cli") {
+  std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> raw;
   for (auto& a : argv) raw.push_back(a.data());
@@ -533,6 +535,53 @@ TEST(CliCut, AnM4RLongerThanFortySecondsIsWrittenWithAWarning) {
     r = cli(args);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+}
+
+// A copy of cadenzo-cli away from the build tree, without FFmpeg's module beside it or
+// with a damaged one: MP4 songs and M4R ring tones are refused with the reason; the
+// other formats do not need it.
+TEST(CliCut, WithoutFfmpegsModuleMp4AndM4rAreRefusedWithTheReason) {
+  const fs::path bin = fs::path(test::fixture_folder()) / "lonely" / "bin";
+  fs::create_directories(bin);
+  const fs::path program = bin / "cadenzo-cli";
+  fs::copy_file(fs::path(CADENZO_APP_DIR) / "cadenzo-cli", program, fs::copy_options::overwrite_existing);
+  const fs::path module = ffmpeg::module_beside(bin);
+  const std::string wav = test::pcm_wav("lonely.wav", stereo);
+  const std::string m4a =
+      test::encoded_with("lonely.m4a", stereo, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "OUT"});
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> module;  // none: no file
+    std::string reason;
+  } cases[] = {
+      {"missing", {}, "(no " + module.string() + ")"},
+      {"damaged", std::vector<std::uint8_t>(2000, 'x'), module.string() + ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(module.parent_path());
+    if (!c.module.empty()) {
+      fs::create_directories(module.parent_path());
+      test::write_file(module.string(), c.module);
+    }
+    const Result info = cli({"info", m4a}, test::fixture_folder(), std::nullopt, 0, program.string());
+    EXPECT_EQ(info.exit_code, 2);
+    EXPECT_NE(info.err.find("FFmpeg's module, which reads MP4 files, did not load"), std::string::npos) << info.err;
+    EXPECT_NE(info.err.find(c.reason), std::string::npos) << info.err;
+
+    const std::string ring = test::fixture_path("lonely.m4r");
+    const Result m4r = cli({"cut", wav, "--to", "1", "-o", ring}, test::fixture_folder(), std::nullopt, 0, program.string());
+    EXPECT_EQ(m4r.exit_code, 3);
+    EXPECT_NE(m4r.err.find("cannot write m4r files: FFmpeg's module did not load"), std::string::npos) << m4r.err;
+    EXPECT_NE(m4r.err.find(c.reason), std::string::npos) << m4r.err;
+    EXPECT_FALSE(fs::exists(ring));
+
+    const std::string mp3 = test::fixture_path("lonely.mp3");
+    fs::remove(mp3);
+    const Result plain = cli({"cut", wav, "--to", "1", "-o", mp3}, test::fixture_folder(), std::nullopt, 0, program.string());
+    EXPECT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_TRUE(fs::exists(mp3));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/ffmpeg/ffmpeg_module.h"
 #include "audio/support/fixtures.h"
 #include "base/host_path.h"
 #include "base/ini_file.h"
@@ -91,6 +92,14 @@ TEST(InstalledProgram, LandsInTheUsualPlacesAndRunsFromThereWritingNothingUnderT
   }
   EXPECT_FALSE(fs::exists(prefix / "share/cadenzo/Settings.ini")) << "a build-folder run's settings came along";
   EXPECT_FALSE(fs::exists(prefix / "share/cadenzo/cadenzo")) << "the binary stays in bin";
+  // FFmpeg's module comes along, where the installed binaries find it.
+  const fs::path module = ffmpeg::module_beside(prefix / "bin");
+  EXPECT_TRUE(fs::is_regular_file(module)) << module;
+  const std::string m4a = test::encoded_with("installed.m4a", {1, 16, 44100, 1.0, 0.5, 440},
+                                             {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "OUT"});
+  const auto info = testing_support::run_process((prefix / "bin/cadenzo-cli").string(), {"info", m4a});
+  EXPECT_EQ(info.exit_code, 0) << info.err;
+  EXPECT_NE(info.out.find("AAC"), std::string::npos) << info.out;
 
   ProgramWorld world("installed");
   const fs::path shared = world.music() / "Shared";

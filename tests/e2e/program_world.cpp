@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "audio/ffmpeg/ffmpeg_module.h"
 #include "base/host_path.h"
 #include "base/ini_file.h"
 #include "platform/system/utf.h"
@@ -42,6 +43,10 @@ ProgramWorld::ProgramWorld(const std::string& name) {
       fs::create_symlink(entry.path(), program_folder() / item);
     }
   }
+  // FFmpeg's module, where the copy looks for it: as the package places it.
+  const fs::path module = ffmpeg::module_beside(program_folder());
+  fs::create_directories(module.parent_path());
+  fs::create_symlink(ffmpeg::module_beside(built), module);
   // The registry of this process stays where it was first opened; a child opens the
   // world's.
   registry("set", {"HKEY_CURRENT_USER\\Software\\XAMO", "Log", "dword", "1"});

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "audio/ffmpeg/ffmpeg_module.h"
 #include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
 #include "base/host_path.h"
@@ -112,6 +113,7 @@ TEST_P(Workflow, CatchFineTuneAndSaveMakesTheRingtone) {
   // Lifted from half scale to three quarters; at the cut edges the encoder may ring above it.
   EXPECT_NEAR(mp3.peak_inside, 0.75, 0.05);
   EXPECT_TRUE(fs::exists(shot));
+  EXPECT_TRUE(world->log_lines("FfmpegModule").empty()) << "a WAV song and an MP3 ring tone need no FFmpeg";
 }
 
 // The save panel's menu: an iPhone ring tone at even loudness, fading out over its last
@@ -159,6 +161,7 @@ TEST_P(Workflow, TheMenuMakesAnIPhoneRingToneAtEvenLoudnessWithAFadeOut) {
   EXPECT_EQ(settings.get(u"Format", u""), u"m4r");
   EXPECT_EQ(settings.get(u"Level", u""), u"loudness");
   EXPECT_EQ(settings.get(u"FadeOut", u""), u"1000");
+  EXPECT_EQ(world->log_lines("FfmpegModule loaded").size(), 1u);
 }
 
 // Borders typed in "Set times" to the millisecond: the ring tone made from an MP3
@@ -335,15 +338,18 @@ TEST_P(Workflow, AnIncomingCallStopsThePreview) {
   EXPECT_EQ(world->log_lines("FormMain::on_command Cancel").size(), 1u);
 }
 
+// Opening the selected song, which is reported as unplayable, back on the file list.
+const std::string refused_song = "wait form FormMain\n"
+                                 "key Enter\n"
+                                 "wait log Invalid_media_type 5\n"
+                                 "key Enter\n"
+                                 "expect control lstFiles visible\n";
+
 TEST_P(Workflow, AFileNoReaderTakesIsRefused) {
   const fs::path broken = world->music() / "broken.mp3";
   std::ofstream(broken) << "not a sound";
   world->write_settings(world->music(), broken);
-  world->run(device(), "wait form FormMain\n"
-                       "key Enter\n"
-                       "wait log Invalid_media_type 5\n"
-                       "key Enter\n"
-                       "expect control lstFiles visible\n");
+  world->run(device(), refused_song);
   EXPECT_TRUE(world->log_lines("FormMain::start_preview").empty());
 }
 
@@ -464,6 +470,31 @@ TEST_P(OneDevice, TheSongItselfIsNeverTheTarget) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(ring(""))) ++files;
   EXPECT_EQ(files, 2);
+}
+
+// Without FFmpeg's module an M4A song is refused as unplayable and an M4R ring tone
+// is refused before a name is asked for; the log says why.
+TEST_P(OneDevice, AMissingFfmpegModuleIsReported) {
+  fs::remove(ffmpeg::module_beside(world->program_folder()));
+  world->run(device(), catch_fragment() +
+                           "menu \"Menu\"\nchoose \"Format\"\nchoose \"iPhone (M4R)\"\n"
+                           "press control btnSave\n"
+                           "wait form FormReport\n"
+                           "expect text frmReport matches \"^The ringtone could not be made: the part of Cadenzo that "
+                           "writes this format is missing\"\n"
+                           "press control btnOk\nwait form FormMain\nexpect control chkPlay visible\n");
+  EXPECT_EQ(world->log_lines("ERROR: FfmpegModule no ").size(), 1u);
+  EXPECT_TRUE(world->log_lines("FormSave name=").empty()) << "a name was asked for";
+
+  const std::string m4a = test::encoded_with("missing-module.m4a", {1, 16, song_rate, 1.0, 0.5, 440},
+                                             {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "OUT"});
+  song = world->music() / "song.m4a";
+  fs::copy_file(m4a, song);
+  world->write_settings(world->music(), song);
+  world->forget_log();
+  world->run(device(), refused_song);
+  EXPECT_TRUE(world->log_lines("FormMain::start_preview").empty());
+  EXPECT_EQ(world->log_lines("ERROR: FfmpegModule no ").size(), 1u);
 }
 
 TEST_P(OneDevice, TheSettingsComeBackAtTheNextStart) {

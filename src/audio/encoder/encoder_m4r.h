@@ -1,16 +1,18 @@
 #pragma once
-// "iPhone (M4R)": AAC-LC through libavcodec's AAC encoder, in an MP4 file as FFmpeg's
-// ipod muxer writes it (major brand "M4A "), which the phone's ring-tone import takes.
-// The muxer's bytes go downstream as it writes them; where it goes back to complete a
-// header, its bytes carry their file offset. Its edit list names the encoder's
-// priming, so players start at the fragment's first sample and end at its last.
-// Takes 16-bit PCM of one or two channels at any rate from 1000 Hz; rates AAC does not
-// have are resampled to the next one it has. The first chunk's format holds for the
-// stream.
+// "iPhone (M4R)": AAC-LC in an MP4 file as FFmpeg's ipod muxer writes it (major brand
+// "M4A "), which the phone's ring-tone import takes, made by FFmpeg's module
+// (ffmpeg_module.h), opened with the first chunk. The muxer's bytes go downstream as
+// it writes them; where it goes back to complete a header, its bytes carry their file
+// offset. Its edit list names the encoder's priming, so players start at the
+// fragment's first sample and end at its last.
+// Takes 8- or 16-bit PCM of one or two channels at any rate from 1000 Hz; rates AAC
+// does not have are resampled to the next one it has. The first chunk's format holds
+// for the stream.
 #include <cstdint>
 #include <memory>
 
 #include "audio/encoder/encoder_stage.h"
+#include "audio/ffmpeg/ffmpeg_interface.h"
 
 namespace cadenzo {
 
@@ -22,6 +24,7 @@ class EncoderM4R : public EncoderStage {
 
   void on_data(const AudioChunk& chunk) override;
   void flush() override;
+  bool failed() override;
 
   static bool accepts_input_rate(int sample_rate) { return sample_rate >= 1000 && sample_rate <= 384000; }
   // The rate the file gets for an input rate: the same where AAC has it, else the next
@@ -29,23 +32,18 @@ class EncoderM4R : public EncoderStage {
   static int output_rate(int input_rate);
 
  private:
-  struct Library;
+  class Output;
   bool open(const AudioChunk& format);
-  // Encodes the whole frames gathered (and, at the end, the last part of one), and
-  // writes the packets the encoder gives back.
-  bool encode(bool end);
-  bool write_packets();
-  // The muxer's output, at the position it has reached.
-  int write_bytes(const std::uint8_t* bytes, int size);
-  std::int64_t seek_bytes(std::int64_t offset, int whence);
 
   // Guarded by the stage lock.
   const int bitrate_;
-  std::unique_ptr<Library> library_;
+  std::unique_ptr<Output> output_;
+  std::unique_ptr<ffmpeg::M4rEncoder> encoder_;
+  int channels_ = 0;
+  int input_rate_ = 0;
+  int bits_ = 0;
   bool failed_ = false;
   bool finished_ = false;
-  std::int64_t position_ = 0;  // where the muxer writes next
-  std::int64_t end_ = 0;       // bytes emitted so far
 };
 
 }  // namespace cadenzo

@@ -13,6 +13,9 @@ class EncoderStage : public AudioFilter {
   AudioChunk pull(std::uint32_t) override { return {}; }
   // Encodes what is still held and emits the rest of the file.
   virtual void flush() = 0;
+  // What was emitted is no whole file: the library refused to start or failed on the
+  // way. Asked after flush().
+  virtual bool failed() { return false; }
 
  protected:
   AudioChunk transform(const AudioChunk&) override { return {}; }

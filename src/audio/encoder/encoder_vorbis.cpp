@@ -131,4 +131,9 @@ void EncoderVorbis::flush() {
   drain(true);
 }
 
+bool EncoderVorbis::failed() {
+  LockGuard guard(sink_lock());
+  return failed_ || !library_;
+}
+
 }  // namespace cadenzo

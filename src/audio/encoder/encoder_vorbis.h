@@ -19,6 +19,7 @@ class EncoderVorbis : public EncoderStage {
 
   void on_data(const AudioChunk& chunk) override;
   void flush() override;
+  bool failed() override;
 
   static bool accepts_input_rate(int sample_rate) { return sample_rate >= 8000 && sample_rate <= 192000; }
 

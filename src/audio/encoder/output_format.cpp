@@ -3,6 +3,7 @@
 #include "audio/encoder/encoder_m4r.h"
 #include "audio/encoder/encoder_mp3.h"
 #include "audio/encoder/encoder_vorbis.h"
+#include "audio/ffmpeg/ffmpeg_module.h"
 
 namespace cadenzo {
 
@@ -40,5 +41,7 @@ bool accepts_input_rate(OutputFormat format, int sample_rate) {
   }
   return EncoderMP3::accepts_input_rate(sample_rate);
 }
+
+bool format_available(OutputFormat format) { return format != OutputFormat::m4r || ffmpeg::module() != nullptr; }
 
 }  // namespace cadenzo

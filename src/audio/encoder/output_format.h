@@ -23,6 +23,9 @@ std::optional<OutputFormat> format_named(WStringView name);
 std::unique_ptr<EncoderStage> make_encoder(OutputFormat format, int bitrate);
 // The input rates the format's encoder takes.
 bool accepts_input_rate(OutputFormat format, int sample_rate);
+// Whether this program can write the format: M4R needs FFmpeg's module, which this
+// opens (ffmpeg::module_failure() says why it did not).
+bool format_available(OutputFormat format);
 
 // The longest ring tone an iPhone takes, in seconds.
 inline constexpr double iphone_longest_ringtone = 40.0;

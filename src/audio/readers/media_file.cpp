@@ -81,6 +81,9 @@ std::unique_ptr<MediaFile> open_media_file(WStringView path) {
   if (auto reader = std::make_unique<FileReaderM4A>(path); reader->is_ok()) {
     const WString type = reader->codec_name();
     return std::make_unique<MediaFile>(type, std::move(reader), nullptr, file_display_name(path), WString(path));
+  } else if (reader->is_mp4()) {
+    // An MP4 the module cannot read (or a missing module) is not an MP3 either.
+    return nullptr;
   }
   auto reader = std::make_unique<FileReaderMP3>(path);
   if (!reader->is_ok()) return nullptr;

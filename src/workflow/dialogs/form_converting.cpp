@@ -22,6 +22,7 @@ const char* outcome_name(conversion::Outcome outcome) {
     case conversion::Outcome::stopped: return "stopped";
     case conversion::Outcome::unusable: return "unusable";
     case conversion::Outcome::write_failed: return "write_failed";
+    case conversion::Outcome::format_unavailable: return "format_unavailable";
   }
   return "?";
 }

@@ -39,6 +39,12 @@ WString breakable_path(WStringView folder) {
 }  // namespace
 
 WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) {
+  // Said before a name is asked for, which could not be used.
+  if (!format_available(request.options.format)) {
+    get_log() << "save_ringtone format unavailable: " << extension_of(request.options.format) << "\n";
+    show_report(&main, skin, skin.translate(u"Format_unavailable", u"Format_unavailable"));
+    return {};
+  }
   const WString folder = ringtone_folder();
   files::create_folders(folder);
   const WStringView extension = extension_of(request.options.format);
@@ -78,6 +84,10 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
     } else {
       get_log() << "save_ringtone not enough free space for " << target << "\n";
     }
+  }
+  if (outcome == conversion::Outcome::format_unavailable) {
+    show_report(&main, skin, skin.translate(u"Format_unavailable", u"Format_unavailable"));
+    return {};
   }
   if (outcome != conversion::Outcome::written) {
     // Each cause in its own words, so the user knows what to change.

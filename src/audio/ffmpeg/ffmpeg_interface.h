@@ -1,0 +1,123 @@
+#pragma once
+// What the program and its FFmpeg module (cadenzo-ffmpeg.so, opened on first use by
+// ffmpeg_module.h) share: abstract classes and plain values, nothing else. Everything
+// that touches FFmpeg's libraries lives in the module, so the program, its tools and
+// its tests map none of them until a song or a ring tone needs one. Neither side
+// keeps state the other reads; the module needs none of the program's symbols.
+// Objects the module makes are deleted by the program through their virtual
+// destructors; each is used by one thread at a time.
+#include <cstdint>
+#include <memory>
+
+namespace cadenzo::ffmpeg {
+
+// Raised whenever a class below changes; a module built for another one is refused.
+inline constexpr int interface_version = 1;
+
+// The module's one exported function, of type EntryPoint.
+inline constexpr char entry_point_name[] = "cadenzo_ffmpeg_module";
+
+// A line for the program's log (ending in "\n"); any thread may call it.
+using LogLine = void (*)(const char* line);
+
+class Module;
+// nullptr when the module was built for another interface version.
+using EntryPoint = const Module* (*)(int version, LogLine log);
+
+// A file the demuxer reads.
+class ByteSource {
+ public:
+  // Up to `size` bytes; 0 at the end.
+  virtual int read(std::uint8_t* bytes, int size) = 0;
+  virtual bool seek(std::int64_t position) = 0;
+  virtual std::int64_t position() = 0;
+  virtual std::int64_t size() = 0;
+
+ protected:
+  ~ByteSource() = default;
+};
+
+// Where the muxer's file goes: appended bytes, and bytes that go over part of what
+// was appended before (where the muxer completes a header it wrote earlier).
+class ByteSink {
+ public:
+  virtual void append(const std::uint8_t* bytes, int size) = 0;
+  virtual void overwrite(std::int64_t offset, const std::uint8_t* bytes, int size) = 0;
+
+ protected:
+  ~ByteSink() = default;
+};
+
+// An MP4 file's first audio track (AAC or ALAC), decoded to interleaved 16-bit PCM of
+// one or two channels (more are mixed down to two) at the track's own rate. Sample
+// positions are on the song's own time line: the encoder's priming, which the edit
+// list or iTunes' gapless tag names, is not part of it.
+class Mp4Decoder {
+ public:
+  enum class Codec { aac, alac };
+  struct Stream {
+    Codec codec = Codec::aac;
+    int channels = 0;
+    int sample_rate = 0;
+    std::int64_t samples = 0;  // the song's length
+    std::int64_t bitrate = 0;  // bits per second
+  };
+  // decode()'s `from` when every sample of the next frame is wanted.
+  static constexpr std::int64_t any_sample = INT64_MIN;
+
+  virtual ~Mp4Decoder() = default;
+  virtual const Stream& stream() const = 0;
+  // The next decoded frame's sound from sample `from` on (what lies before it is
+  // dropped, whole frames included): `*pcm` points at `*frames` frames that stay valid
+  // until the next call. False at the end or after an error.
+  virtual bool decode(std::int64_t from, const std::int16_t** pcm, int* frames) = 0;
+  // Places the decoder so that decode(sample, ...) gives the sound from `sample` on.
+  virtual bool seek(std::int64_t sample) = 0;
+};
+
+// AAC-LC in an MP4 file with the "M4A " brand and an edit list that names the
+// encoder's priming, as FFmpeg's ipod muxer writes it.
+class M4rEncoder {
+ public:
+  struct Format {
+    int channels = 1;         // 1 or 2
+    int bits_per_sample = 16;  // 8 (unsigned) or 16 (signed), interleaved
+    int input_rate = 0;
+    int output_rate = 0;  // a rate AAC has; the input is resampled to it
+    int bitrate = 0;      // bits per second
+  };
+
+  virtual ~M4rEncoder() = default;
+  // Encodes what makes whole frames and writes their packets to the sink.
+  virtual bool encode(const std::uint8_t* pcm, int frames) = 0;
+  // Encodes the rest and completes the file.
+  virtual bool finish() = 0;
+};
+
+// MP3 frames one at a time, each given whole, to interleaved float PCM.
+class Mp3FrameDecoder {
+ public:
+  virtual ~Mp3FrameDecoder() = default;
+  // One frame's bytes (header included). `*pcm` points at `*frames` frames of
+  // `*channels` channels, valid until the next call; `*frames` may be 0 while the
+  // frame needs bits from frames not yet given. False when the frame does not decode.
+  virtual bool decode(const std::uint8_t* frame, int size, const float** pcm, int* frames, int* channels) = 0;
+  // Forgets the frames given before (after a jump in the stream).
+  virtual void reset() = 0;
+};
+
+class Module {
+ public:
+  // nullptr when the file is not an MP4 with an AAC or ALAC track the decoder takes.
+  // `file` must outlive the decoder.
+  virtual std::unique_ptr<Mp4Decoder> open_mp4(ByteSource& file) const = 0;
+  // nullptr when the encoder or the muxer cannot start; the file header is written
+  // to `sink`, which must outlive the encoder.
+  virtual std::unique_ptr<M4rEncoder> open_m4r_encoder(const M4rEncoder::Format& format, ByteSink& sink) const = 0;
+  virtual std::unique_ptr<Mp3FrameDecoder> open_mp3_frame_decoder() const = 0;
+
+ protected:
+  ~Module() = default;
+};
+
+}  // namespace cadenzo::ffmpeg

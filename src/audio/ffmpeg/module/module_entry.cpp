@@ -1,0 +1,32 @@
+// The module's one exported function: the table of what it makes.
+#include <type_traits>
+
+#include "audio/ffmpeg/ffmpeg_interface.h"
+#include "audio/ffmpeg/module/m4r_encoder.h"
+#include "audio/ffmpeg/module/module_log.h"
+#include "audio/ffmpeg/module/mp3_frame_decoder.h"
+#include "audio/ffmpeg/module/mp4_decoder.h"
+
+namespace cadenzo::ffmpeg {
+namespace {
+
+class FfmpegModule final : public Module {
+ public:
+  std::unique_ptr<Mp4Decoder> open_mp4(ByteSource& file) const override { return open_mp4_decoder(file); }
+  std::unique_ptr<M4rEncoder> open_m4r_encoder(const M4rEncoder::Format& format, ByteSink& sink) const override {
+    return ffmpeg::open_m4r_encoder(format, sink);
+  }
+  std::unique_ptr<Mp3FrameDecoder> open_mp3_frame_decoder() const override { return ffmpeg::open_mp3_frame_decoder(); }
+};
+
+}  // namespace
+}  // namespace cadenzo::ffmpeg
+
+extern "C" __attribute__((visibility("default"))) const cadenzo::ffmpeg::Module* cadenzo_ffmpeg_module(
+    int version, cadenzo::ffmpeg::LogLine log) {
+  static_assert(std::is_same_v<decltype(&cadenzo_ffmpeg_module), cadenzo::ffmpeg::EntryPoint>);
+  if (version != cadenzo::ffmpeg::interface_version) return nullptr;
+  static const cadenzo::ffmpeg::FfmpegModule module;
+  cadenzo::ffmpeg::route_log(log);
+  return &module;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Mp3FrameDecoder through libavcodec's floating-point MP3 decoder.
+#include <memory>
+
+#include "audio/ffmpeg/ffmpeg_interface.h"
+
+namespace cadenzo::ffmpeg {
+
+std::unique_ptr<Mp3FrameDecoder> open_mp3_frame_decoder();
+
+}  // namespace cadenzo::ffmpeg
