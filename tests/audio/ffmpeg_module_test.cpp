@@ -67,30 +67,35 @@ TEST(FfmpegModule, TheMp3FrameDecoderGivesEachFramesSoundAndStartsAfreshAfterARe
   ASSERT_NE(module(), nullptr);
   const auto decoder = module()->open_mp3_frame_decoder();
   ASSERT_TRUE(decoder);
-  const float* pcm = nullptr;
-  int count = 0, channels = 0;
+  const float* const* planes = nullptr;
+  int channels = 0, samples = 0;
+  const auto decode = [&](const std::vector<std::uint8_t>& frame) {
+    return decoder->decode(frame.data(), static_cast<int>(frame.size()), &planes, &channels, &samples);
+  };
   std::int64_t total = 0;
   float peak = 0;
   for (const auto& frame : frames) {
-    ASSERT_TRUE(decoder->decode(frame.data(), static_cast<int>(frame.size()), &pcm, &count, &channels));
+    ASSERT_TRUE(decode(frame));
     ASSERT_EQ(channels, 2);
-    for (int i = 0; i < count * channels; ++i) peak = std::max(peak, std::abs(pcm[i]));
-    total += count;
+    for (int c = 0; c < channels; ++c) {
+      for (int i = 0; i < samples; ++i) peak = std::max(peak, std::abs(planes[c][i]));
+    }
+    total += samples;
   }
   EXPECT_EQ(total, static_cast<std::int64_t>(frames.size()) * 1152);
   EXPECT_NEAR(peak, 0.5, 0.03);
 
-  // The same frame after a reset gives what it gave the first time.
+  // A frame after a reset gives what it gave as the stream's first.
   decoder->reset();
-  ASSERT_TRUE(decoder->decode(frames[0].data(), static_cast<int>(frames[0].size()), &pcm, &count, &channels));
-  const std::vector<float> first(pcm, pcm + count * channels);
+  ASSERT_TRUE(decode(frames[0]));
+  const std::vector<float> first(planes[0], planes[0] + samples);
+  ASSERT_TRUE(decode(frames[1]));
   decoder->reset();
-  ASSERT_TRUE(decoder->decode(frames[0].data(), static_cast<int>(frames[0].size()), &pcm, &count, &channels));
-  EXPECT_EQ(std::vector<float>(pcm, pcm + count * channels), first);
+  ASSERT_TRUE(decode(frames[0]));
+  EXPECT_EQ(std::vector<float>(planes[0], planes[0] + samples), first);
 
   const std::vector<std::uint8_t> junk(417, 0x55);
-  const bool decoded = decoder->decode(junk.data(), static_cast<int>(junk.size()), &pcm, &count, &channels);
-  EXPECT_TRUE(!decoded || count == 0);
+  EXPECT_FALSE(decode(junk));
 }
 
 }  // namespace

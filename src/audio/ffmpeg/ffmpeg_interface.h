@@ -94,14 +94,16 @@ class M4rEncoder {
   virtual bool finish() = 0;
 };
 
-// MP3 frames one at a time, each given whole, to interleaved float PCM.
+// MP3 frames one at a time, each given whole and in stream order (the bit reservoir
+// carries from one to the next), to floating-point PCM (full scale is 1.0).
 class Mp3FrameDecoder {
  public:
   virtual ~Mp3FrameDecoder() = default;
-  // One frame's bytes (header included). `*pcm` points at `*frames` frames of
-  // `*channels` channels, valid until the next call; `*frames` may be 0 while the
-  // frame needs bits from frames not yet given. False when the frame does not decode.
-  virtual bool decode(const std::uint8_t* frame, int size, const float** pcm, int* frames, int* channels) = 0;
+  // One frame's bytes, header included. `*planes` points at `*channels` planes of
+  // `*samples` floats, valid until the next call. False when the frame gives no sound
+  // (its reservoir lies before a jump in the stream, or it is damaged).
+  virtual bool decode(const std::uint8_t* frame, int size, const float* const** planes, int* channels,
+                      int* samples) = 0;
   // Forgets the frames given before (after a jump in the stream).
   virtual void reset() = 0;
 };

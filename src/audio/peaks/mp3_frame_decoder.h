@@ -1,11 +1,14 @@
 #pragma once
 // Decodes MP3 frames one at a time to floating-point PCM, for the waveform's scan: it
 // needs every sample's level, not the player's dithered 16 bits, and FFmpeg's decoder
-// is about twice as fast as the player's. Frames must come in stream order; the bit
-// reservoir carries from one to the next as in any decoder.
+// (in FFmpeg's module, ffmpeg_module.h) is about twice as fast as the player's. Frames
+// must come in stream order; the bit reservoir carries from one to the next as in any
+// decoder.
 #include <cstdint>
 #include <memory>
 #include <span>
+
+#include "audio/ffmpeg/ffmpeg_interface.h"
 
 namespace cadenzo {
 
@@ -19,7 +22,7 @@ struct DecodedFrame {
 
 class Mp3FrameDecoder {
  public:
-  // Null when the decoder is not available.
+  // Null when the decoder is not available (FFmpeg's module did not load).
   static std::unique_ptr<Mp3FrameDecoder> create();
   ~Mp3FrameDecoder();
   Mp3FrameDecoder(const Mp3FrameDecoder&) = delete;
@@ -30,9 +33,8 @@ class Mp3FrameDecoder {
   DecodedFrame decode(std::span<const std::uint8_t> frame);
 
  private:
-  struct State;
-  explicit Mp3FrameDecoder(std::unique_ptr<State> state);
-  std::unique_ptr<State> state_;
+  explicit Mp3FrameDecoder(std::unique_ptr<ffmpeg::Mp3FrameDecoder> decoder);
+  std::unique_ptr<ffmpeg::Mp3FrameDecoder> decoder_;
 };
 
 }  // namespace cadenzo

@@ -4,26 +4,12 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include <cstring>
 #include <vector>
 
 #include "audio/ffmpeg/module/module_log.h"
 
 namespace cadenzo::ffmpeg {
 namespace {
-
-// Sample `index` of channel `channel`, as a float in -1..1, whatever the layout.
-float sample_of(const AVFrame& frame, int channel, int index, int channels) {
-  switch (frame.format) {
-    case AV_SAMPLE_FMT_FLTP: return reinterpret_cast<const float*>(frame.extended_data[channel])[index];
-    case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(frame.extended_data[0])[index * channels + channel];
-    case AV_SAMPLE_FMT_S16P:
-      return reinterpret_cast<const std::int16_t*>(frame.extended_data[channel])[index] / 32768.0f;
-    case AV_SAMPLE_FMT_S16:
-      return reinterpret_cast<const std::int16_t*>(frame.extended_data[0])[index * channels + channel] / 32768.0f;
-    default: return 0;
-  }
-}
 
 class FfmpegMp3FrameDecoder final : public Mp3FrameDecoder {
  public:
@@ -34,65 +20,68 @@ class FfmpegMp3FrameDecoder final : public Mp3FrameDecoder {
   }
 
   bool open() {
-    const AVCodec* decoder = avcodec_find_decoder_by_name("mp3float");
-    if (!decoder) decoder = avcodec_find_decoder(AV_CODEC_ID_MP3);
+    const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MP3);
     codec_ = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-    if (!codec_) return false;
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    if (!codec_ || !packet_ || !frame_) return false;
+    codec_->request_sample_fmt = AV_SAMPLE_FMT_FLTP;
     codec_->thread_count = 1;
     if (const int result = avcodec_open2(codec_, decoder, nullptr); result < 0) {
       log_error("ERROR: Mp3FrameDecoder::open", result);
       return false;
     }
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    return packet_ && frame_;
+    return true;
   }
 
-  bool decode(const std::uint8_t* frame, int size, const float** pcm, int* frames, int* channels) override {
-    *frames = 0;
-    *channels = 0;
+  bool decode(const std::uint8_t* frame, int size, const float* const** planes, int* channels, int* samples) override {
     if (!frame || size <= 0) return false;
-    // The decoder reads a little past the end of what it is given.
+    // The decoder may read a little past the end of what it is given.
     bytes_.assign(frame, frame + size);
     bytes_.resize(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
     packet_->data = bytes_.data();
     packet_->size = size;
     const int sent = avcodec_send_packet(codec_, packet_);
-    packet_->data = nullptr;
-    packet_->size = 0;
-    if (sent < 0) return false;
-    pcm_.clear();
-    int count = 0;
-    int layout = 0;
-    while (avcodec_receive_frame(codec_, frame_) == 0) {
-      const int frame_channels = frame_->ch_layout.nb_channels;
-      if (frame_channels <= 0 || (layout != 0 && frame_channels != layout)) {
-        av_frame_unref(frame_);
-        return false;
-      }
-      layout = frame_channels;
-      for (int index = 0; index < frame_->nb_samples; ++index) {
-        for (int channel = 0; channel < frame_channels; ++channel) {
-          pcm_.push_back(sample_of(*frame_, channel, index, frame_channels));
-        }
-      }
-      count += frame_->nb_samples;
-      av_frame_unref(frame_);
+    av_packet_unref(packet_);
+    if (sent < 0 || avcodec_receive_frame(codec_, frame_) < 0) return false;
+    const int count = frame_->ch_layout.nb_channels;
+    if (count <= 0) return false;
+    planes_.resize(static_cast<std::size_t>(count));
+    if (frame_->format == AV_SAMPLE_FMT_FLTP) {
+      for (int c = 0; c < count; ++c) planes_[c] = reinterpret_cast<const float*>(frame_->extended_data[c]);
+    } else if (!convert(count)) {
+      return false;
     }
-    *pcm = pcm_.data();
-    *frames = count;
-    *channels = layout;
+    *planes = planes_.data();
+    *channels = count;
+    *samples = frame_->nb_samples;
     return true;
   }
 
   void reset() override { avcodec_flush_buffers(codec_); }
 
  private:
+  // A decoder built for 16-bit output: its samples as float planes of our own.
+  bool convert(int count) {
+    const bool planar = frame_->format == AV_SAMPLE_FMT_S16P;
+    if (!planar && frame_->format != AV_SAMPLE_FMT_S16) return false;
+    converted_.resize(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c) {
+      std::vector<float>& plane = converted_[c];
+      plane.resize(static_cast<std::size_t>(frame_->nb_samples));
+      const auto* in = reinterpret_cast<const std::int16_t*>(frame_->extended_data[planar ? c : 0]);
+      for (int i = 0; i < frame_->nb_samples; ++i) plane[i] = in[planar ? i : i * count + c] / 32768.0f;
+      planes_[c] = plane.data();
+    }
+    return true;
+  }
+
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;
   std::vector<std::uint8_t> bytes_;
-  std::vector<float> pcm_;
+  std::vector<const float*> planes_;
+  std::vector<std::vector<float>> converted_;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Mp3FrameDecoder through libavcodec's floating-point MP3 decoder.
+// Mp3FrameDecoder through libavcodec's MP3 decoder, asked for planar floats.
 #include <memory>
 
 #include "audio/ffmpeg/ffmpeg_interface.h"
