@@ -67,9 +67,12 @@ int main(int argc, char** argv) {
   }
   // The display comes before the program: its windows appear on it.
   auto display = DisplaySession::start(std::move(*plan));
-  if (display) {
+  const auto log_display_notes = [&] {
+    if (!display) return;
     for (const auto& note : display->take_notes()) cadenzo::get_log() << "DisplaySession " << note.c_str() << "\n";
-  }
+  };
+  log_display_notes();
   const int exit_code = cadenzo::run_program(1, command_line);
+  log_display_notes();  // what came while it ran: when the first frame was shown
   return display ? display->finish(exit_code) : exit_code;
 }

@@ -1,7 +1,8 @@
 // A stand-in for a running copy of the program, for the hand-over tests. Modes:
 //   serve DIR [HOLD_MS]  takes the start-up lock like the program, holds it HOLD_MS,
 //                        then shows a main window that writes what copy-data brings
-//                        into DIR/received and quits
+//                        into DIR/received and quits; DIR/handed-over when it is
+//                        asked to come forward
 //   dialog DIR           shows only a standard dialog captioned "Cadenzo" and writes
 //                        DIR/foreground when it is brought to the front
 //   watch DIR            logs a line every 20 ms until the registry value Probe is 7,
@@ -37,6 +38,12 @@ void touch(const char* name, const std::string& text = {}) {
 }
 
 // Quits with 3 if nothing ends the loop in time.
+// Notes that another copy asked for the desktop window to come forward.
+class HandOverWatcher : public platform::WindowObserver {
+ public:
+  void on_handed_over(platform::WindowHandle) override { touch("handed-over"); }
+};
+
 int run_loop(platform::WindowHandle window) {
   platform::set_timer(window, 99, 20000);
   platform::Message message;
@@ -105,9 +112,13 @@ int serve(int hold_ms) {
     }
     return platform::default_window_procedure(w, id, wp, lp);
   });
+  HandOverWatcher watcher;
+  platform::set_window_observer(&watcher);
   RunningInstance::release_startup_lock();
   touch("ready");
-  return run_loop(window);
+  const int code = run_loop(window);
+  platform::set_window_observer(nullptr);
+  return code;
 }
 
 class ForegroundWatcher : public platform::WindowObserver {

@@ -55,6 +55,7 @@ TEST_F(SingleInstance, AnEmptyCommandLineArrivesAsTheMarkerText) {
   const auto second = run_process(app_binary("cadenzo"), {});
   EXPECT_EQ(second.exit_code, 0) << second.err;
   EXPECT_EQ(read_file(dir + "/received"), "0 36 %CommandLineEmpty%");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/handed-over")) << "the running copy is asked to come forward";
   EXPECT_EQ(running.wait(), 0);
 }
 

@@ -30,7 +30,7 @@ class SdlSession : public DisplaySession {
   }
   ~SdlSession() override { display_->attach(nullptr); }
   int finish(int program_exit_code) override { return program_exit_code; }
-  std::vector<std::string> take_notes() override { return display_->take_placement_notes(); }
+  std::vector<std::string> take_notes() override { return display_->take_notes(); }
 
  private:
   std::unique_ptr<SdlDisplay> display_;

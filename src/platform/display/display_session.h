@@ -43,7 +43,8 @@ class DisplaySession {
   // After the program's loop has ended: finishes the script (if any) and returns the
   // process's exit code: the program's own, or script_failed_exit_code.
   virtual int finish(int program_exit_code) = 0;
-  // What the display had to change to fit the desktop (a lowered zoom), for the log.
+  // For the log: what the display had to change to fit the desktop (a lowered zoom),
+  // and when it showed its first frame. Each note is given once.
   virtual std::vector<std::string> take_notes() { return {}; }
 
   static constexpr int script_failed_exit_code = 4;

@@ -204,6 +204,7 @@ const Bitmap& DeviceShell::compose() {
 
 void DeviceShell::update() {
   take_pending_foreground();
+  if (handed_over_.exchange(false)) output_.bring_to_front();
   if (!dirty_) return;
   output_.present(compose());
 }
@@ -399,6 +400,11 @@ void DeviceShell::on_foreground_changed(WindowHandle window) {
     pending_foreground_ = window;
   }
   dirty_ = true;
+  output_.wake();
+}
+
+void DeviceShell::on_handed_over(WindowHandle) {
+  handed_over_ = true;
   output_.wake();
 }
 

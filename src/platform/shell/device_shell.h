@@ -90,6 +90,7 @@ class DeviceShell : public WindowObserver {
   void on_window_destroyed(WindowHandle window) override;
   void on_window_changed(WindowHandle window) override;
   void on_foreground_changed(WindowHandle window) override;
+  void on_handed_over(WindowHandle window) override;
 
  private:
   friend class ShellHostProcedure;
@@ -142,6 +143,7 @@ class DeviceShell : public WindowObserver {
 
   std::mutex pending_mutex_;  // guards pending_foreground_
   WindowHandle pending_foreground_;
+  std::atomic<bool> handed_over_{false};  // set from the instance link's threads
 };
 
 }  // namespace cadenzo::platform

@@ -15,6 +15,9 @@ class DisplayOutput {
   // The program's screen was left for the device's home screen: a desktop window
   // gets out of the way (minimises). UI thread.
   virtual void left_screen() {}
+  // Another copy of the program handed over to this one: a desktop window comes to the
+  // front (restored if it was minimised) and takes the keyboard. UI thread.
+  virtual void bring_to_front() {}
   // Ends the UI thread's current or next wait for input. Any thread.
   virtual void wake() = 0;
 };

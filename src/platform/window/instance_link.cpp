@@ -229,7 +229,9 @@ std::string answer_at_once(Reader& in, std::uint8_t operation) {
     }
     case foreground_op: {
       const WindowHandle window{in.i64()};
-      out.u8(in.ok() && is_local(window) && set_foreground_window(window) ? 1 : 0);
+      const bool brought = in.ok() && is_local(window) && set_foreground_window(window);
+      if (brought) notify_handed_over(window);
+      out.u8(brought ? 1 : 0);
       break;
     }
     default: out.u8(0);
@@ -392,6 +394,7 @@ class InstanceServer {
         out.i64(0);
       } else {
         CopyData record{id, static_cast<std::uint32_t>(data.size()), data.data()};
+        notify_handed_over(window);  // forward first: what the text opens is seen at once
         const MessageResult result = send_message(window, msg::copy_data, 0, reinterpret_cast<LParam>(&record));
         out.u8(1);
         out.i64(result);

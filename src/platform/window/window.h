@@ -107,6 +107,9 @@ class WindowObserver {
   virtual void on_window_changed(WindowHandle) {}  // shown, hidden, moved, enabled, caption
   // May run on any thread: another copy of the program can bring a window forward.
   virtual void on_foreground_changed(WindowHandle) {}
+  // Another copy of the program handed the window its command line or brought it
+  // forward: the program's desktop window should come to the front. Any thread.
+  virtual void on_handed_over(WindowHandle) {}
 };
 void set_window_observer(WindowObserver* observer);
 

@@ -28,6 +28,8 @@ void forget_thread_windows(ThreadId thread);
 // Copy-data to a window of another process; false when it cannot be delivered.
 bool send_remote_copy_data(WindowHandle window, const struct CopyData& data, MessageResult& result);
 bool remote_set_foreground(WindowHandle window);
+// Tells the observer that another copy reached the window (WindowObserver::on_handed_over).
+void notify_handed_over(WindowHandle window);
 
 }  // namespace cadenzo::platform::detail
 

@@ -431,6 +431,14 @@ void enumerate_windows(const std::function<bool(WindowHandle)>& visit) {
   enumerate_windows(visit, std::chrono::steady_clock::now() + std::chrono::seconds(3));
 }
 
+namespace detail {
+
+void notify_handed_over(WindowHandle window) {
+  notify([&](WindowObserver& o) { o.on_handed_over(window); });
+}
+
+}  // namespace detail
+
 bool set_foreground_window(WindowHandle window) {
   if (!detail::is_local(window)) return detail::remote_set_foreground(window);
   {

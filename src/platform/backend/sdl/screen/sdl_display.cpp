@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <string>
 
 #include "platform/backend/sdl/screen/sdl_keys.h"
@@ -37,7 +39,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::stri
   std::unique_ptr<SdlDisplay> display(new SdlDisplay());
   const auto& profile = device_profile();
   display->zoom_ = std::max(1, profile.zoom);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Frames are drawn by the program itself: the window's surface goes straight to the
+  // X server. SDL would otherwise put a GL renderer behind it, whose set-up (a software
+  // GL where no GPU is present) takes longer than everything else at start-up.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Made where it fits, as far as is known before it exists; placed again once shown,
   // when the desktop has put its frame around it (a position set while the window is
   // hidden is not kept by every X11 desktop).
@@ -48,11 +53,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::stri
   const WindowPlacement first = place_window(screen, display->zoom_, area, {});
   display->window_ = SDL_CreateWindow(title.c_str(), first.client.left, first.client.top, first.client.width(),
                                       first.client.height(), 0);
-  if (display->window_) {
-    display->place(screen);
-    display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
-  }
-  if (!display->renderer_ || !display->create_texture({profile.screen_width, profile.screen_height})) {
+  if (display->window_) display->place(screen);
+  if (!display->window_ || !display->create_frame({profile.screen_width, profile.screen_height})) {
     error = SDL_GetError();
     return nullptr;  // the destructor releases what was made
   }
@@ -80,8 +82,7 @@ SdlDisplay::~SdlDisplay() {
   for (auto* cursor : cursors_) {
     if (cursor) SDL_FreeCursor(cursor);
   }
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (frame_) SDL_FreeSurface(frame_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_EnableScreenSaver();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -89,11 +90,11 @@ SdlDisplay::~SdlDisplay() {
 
 void SdlDisplay::attach(DeviceShell* shell) { shell_ = shell; }
 
-bool SdlDisplay::create_texture(Size size) {
-  if (texture_) SDL_DestroyTexture(texture_);
+bool SdlDisplay::create_frame(Size size) {
+  if (frame_) SDL_FreeSurface(frame_);
   // 0x00RRGGBB in memory order, exactly our bitmaps' pixels.
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
-  return texture_ != nullptr;
+  frame_ = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
+  return frame_ != nullptr;
 }
 
 void SdlDisplay::wait(std::optional<std::uint32_t> timeout_ms) {
@@ -154,22 +155,43 @@ void SdlDisplay::pump() {
 }
 
 void SdlDisplay::present(const Bitmap& frame) {
-  if (!texture_ || frame.empty()) return;
-  SDL_UpdateTexture(texture_, nullptr, frame.row(0), frame.width() * 4);
+  if (!frame_ || frame.empty() || frame.width() != frame_->w || frame.height() != frame_->h) return;
+  auto* pixels = static_cast<std::uint8_t*>(frame_->pixels);
+  for (int y = 0; y < frame.height(); ++y) {
+    std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * frame_->pitch, frame.row(y), static_cast<std::size_t>(frame.width()) * 4);
+  }
   show_last_frame();
+  if (!shown_once_) {
+    shown_once_ = true;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    notes_.push_back("first frame shown at " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) +
+                     " ms since the epoch");
+  }
 }
 
 void SdlDisplay::show_last_frame() {
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  SDL_Surface* window = SDL_GetWindowSurface(window_);
+  if (!window || !frame_) return;
+  // Nearest neighbour: SDL's scaled blit of a surface does not smooth.
+  if (window->w == frame_->w && window->h == frame_->h) {
+    SDL_BlitSurface(frame_, nullptr, window, nullptr);
+  } else {
+    SDL_BlitScaled(frame_, nullptr, window, nullptr);
+  }
+  SDL_UpdateWindowSurface(window_);
 }
 
 void SdlDisplay::left_screen() { SDL_MinimizeWindow(window_); }
 
+void SdlDisplay::bring_to_front() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
 void SdlDisplay::screen_resized(Size size) {
   place(size);
-  create_texture(size);
+  create_frame(size);
 }
 
 void SdlDisplay::place(Size screen) {
@@ -182,7 +204,7 @@ void SdlDisplay::place(Size screen) {
   SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
   const WindowPlacement placement = place_window(screen, asked, area, frame);
   if (placement.zoom != asked && placement.zoom != zoom_) {
-    placement_notes_.push_back("zoom " + std::to_string(asked) + " lowered to " + std::to_string(placement.zoom) +
+    notes_.push_back("zoom " + std::to_string(asked) + " lowered to " + std::to_string(placement.zoom) +
                                ": the window fits the desktop's usable area " + std::to_string(area.width()) + "x" +
                                std::to_string(area.height()));
   }

@@ -1,5 +1,7 @@
 #pragma once
-// The device screen in a desktop window (SDL2): frames shown with nearest-neighbour
+// The device screen in a desktop window (SDL2): frames shown through the window's own
+// surface (no GPU renderer: its set-up costs more than the whole start-up where no GPU
+// is present), with nearest-neighbour
 // zoom by the profile's zoom (lowered where the window would not fit the desktop, and
 // the window kept inside the desktop's usable area: window_placement.h), the mouse as the stylus, the keyboard as the device's
 // keys, typed text as characters, files dropped on the window as drops (file_drop.h),
@@ -19,8 +21,7 @@
 #include "platform/window/message_queue.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Cursor;
 
 namespace cadenzo::platform {
@@ -37,8 +38,9 @@ class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBac
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
   void attach(DeviceShell* shell);
-  // What the placement had to change ("zoom 2 lowered to 1: ..."), for the log; taken once.
-  std::vector<std::string> take_placement_notes() { return std::move(placement_notes_); }
+  // For the log: what the placement had to change ("zoom 2 lowered to 1: ..."), and when
+  // the first frame was shown. Each note is taken once.
+  std::vector<std::string> take_notes() { return std::move(notes_); }
 
   // EventSource
   void wait(std::optional<std::uint32_t> timeout_ms) override;
@@ -51,6 +53,7 @@ class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBac
   // The desktop's counterpart of the device's home screen: the window minimises, and
   // the program's screen comes back when it is restored.
   void left_screen() override;
+  void bring_to_front() override;
 
   // ClipboardBackend
   void put_text(const std::u16string& text) override;
@@ -58,7 +61,7 @@ class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBac
 
  private:
   SdlDisplay() = default;
-  bool create_texture(Size size);
+  bool create_frame(Size size);
   // Sizes and places the window for the screen (window_placement.h).
   void place(Size screen);
   void apply_cursor();
@@ -66,8 +69,8 @@ class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBac
 
   DeviceShell* shell_ = nullptr;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* frame_ = nullptr;  // the last frame, at the screen's size
+  bool shown_once_ = false;
   SDL_Cursor* cursors_[4] = {};
   std::uint32_t wake_event_ = 0;
   int zoom_ = 1;
@@ -75,7 +78,7 @@ class SdlDisplay : public EventSource, public DisplayOutput, public ClipboardBac
   bool mouse_down_ = false;
   std::atomic<int> wanted_cursor_{0};  // CursorShape, set from any thread
   int shown_cursor_ = -1;
-  std::vector<std::string> placement_notes_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace cadenzo::platform
