@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/running_instance.h"
+#include "app/shell_style.h"
 #include "app/settings.h"
 #include "app/stopwatch.h"
 #include "app/wait_cursor.h"
@@ -34,6 +35,7 @@ int run_program(InstanceHandle instance, WStringView command_line) {
   int exit_code = 0;
   if (properties->check_version(skin_version, screen)) {
     get_log() << "==== pelmark::Properties properties " << stopwatch.lap() << "\n";
+    apply_shell_style(*properties);
     choose_language(*properties, product_display_name);
     get_log() << "==== load lang " << stopwatch.lap() << "\n";
     auto main_form = std::make_unique<FormMain>(*properties);

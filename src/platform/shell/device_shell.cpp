@@ -202,6 +202,13 @@ const Bitmap& DeviceShell::compose() {
   return *frame_;
 }
 
+void DeviceShell::set_skin_style(const ShellSkinStyle& style) {
+  if (style == skin_style_) return;
+  skin_style_ = style;
+  theme_ = make_shell_theme(device_profile(), skin_style_);
+  mark_dirty();
+}
+
 void DeviceShell::update() {
   take_pending_foreground();
   if (handed_over_.exchange(false)) output_.bring_to_front();
@@ -212,7 +219,7 @@ void DeviceShell::update() {
 void DeviceShell::rotate(int orientation) {
   set_screen_orientation(orientation);
   const auto& profile = device_profile();
-  theme_ = make_shell_theme(profile);
+  theme_ = make_shell_theme(profile, skin_style_);
   frame_->resize(profile.screen_width, profile.screen_height, theme_.desktop);
   output_.screen_resized(frame_->size());
   for (auto window : top_level_windows()) {

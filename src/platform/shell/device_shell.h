@@ -38,6 +38,10 @@ class DeviceShell : public WindowObserver {
   // The shell of this process, or null when there is no device screen.
   static DeviceShell* current();
 
+  // The skin's look for the shell's message boxes and popup menus, from the next one
+  // shown on. UI thread.
+  void set_skin_style(const ShellSkinStyle& style);
+
   // Input from the backend, in screen coordinates; desktop keys as virtual keys.
   void pointer(PointerAction action, Point screen_point);
   void key(std::uint32_t virtual_key, bool down);
@@ -116,6 +120,7 @@ class DeviceShell : public WindowObserver {
 
   DisplayOutput& output_;
   ThreadId ui_thread_;
+  ShellSkinStyle skin_style_;
   ShellTheme theme_;
   BitmapPtr frame_;
   std::atomic<bool> dirty_{true};

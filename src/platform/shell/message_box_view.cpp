@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/rounded_rect.h"
 #include "platform/gfx/text.h"
 #include "platform/shell/message_box.h"
 #include "platform/window/messages.h"
@@ -149,8 +150,8 @@ int MessageBoxView::cancel_answer() const { return is_question(style_) ? command
 
 void MessageBoxView::paint(DrawingContext& dc) {
   const int line = theme_.font ? theme_.font->line_height() : 12;
-  dc.fill_rect(layout_.frame, theme_.menu_background);
-  dc.frame_rect(layout_.frame, theme_.border);
+  dc.fill_rect(layout_.frame, theme_.box_background);
+  dc.frame_rect(layout_.frame, theme_.box_border);
   dc.fill_rect(layout_.caption_bar, theme_.nav_background);
   Rect caption_box = layout_.caption_bar;
   caption_box.left += theme_.padding * 2;
@@ -159,20 +160,31 @@ void MessageBoxView::paint(DrawingContext& dc) {
   if (!layout_.icon.empty()) draw_exclamation(dc, layout_.icon, theme_);
   int y = layout_.text.top;
   for (const auto& text_line : layout_.lines) {
-    draw_text(dc, theme_.font.get(), text_line, {layout_.text.left, y, layout_.text.right, y + line}, theme_.menu_text);
+    draw_text(dc, theme_.font.get(), text_line, {layout_.text.left, y, layout_.text.right, y + line}, theme_.box_text);
     y += line;
   }
   for (std::size_t i = 0; i < layout_.buttons.size(); ++i) {
-    const Rect& b = layout_.buttons[i];
-    const bool down = pressed_ == static_cast<int>(i);
-    dc.fill_rect(b, down ? theme_.menu_highlight : theme_.button_face);
-    dc.frame_rect(b, theme_.border);
-    if (focused_ == static_cast<int>(i)) {
-      dc.frame_rect({b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}, theme_.border);
-    }
-    draw_text(dc, theme_.font.get(), layout_.labels[i], b, down ? theme_.menu_highlight_text : theme_.menu_text,
-              {HorizontalAlign::centre, VerticalAlign::centre});
+    paint_button(dc, layout_.buttons[i], layout_.labels[i], pressed_ == static_cast<int>(i),
+                 focused_ == static_cast<int>(i));
   }
+}
+
+void MessageBoxView::paint_button(DrawingContext& dc, const Rect& b, const std::u16string& label, bool down,
+                                  bool focused) const {
+  const Color face = down ? theme_.button_pressed : theme_.button_face;
+  if (theme_.button_radius > 0) {
+    // The skin's shape: a rounded button, the focused one ringed in the focus colour.
+    const int ring = std::max(1, theme_.button_radius / 3);
+    fill_rounded_rect(dc, b, theme_.button_radius, focused ? theme_.button_focus : face);
+    if (focused) fill_rounded_rect(dc, inset_rect(b, ring), std::max(0, theme_.button_radius - ring), face);
+  } else {
+    dc.fill_rect(b, face);
+    dc.frame_rect(b, theme_.border);
+    if (focused) dc.frame_rect(inset_rect(b, 1), theme_.button_focus);
+  }
+  const Font* font = theme_.bold_buttons && theme_.bold_font ? theme_.bold_font.get() : theme_.font.get();
+  draw_text(dc, font, label, b, down ? theme_.button_pressed_text : theme_.button_text,
+            {HorizontalAlign::centre, VerticalAlign::centre});
 }
 
 void MessageBoxView::pointer(PointerAction action, Point p) {

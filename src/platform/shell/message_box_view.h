@@ -47,6 +47,8 @@ class MessageBoxView : public ShellOverlay {
   int focused_button() const { return focused_; }
 
  private:
+  void paint_button(DrawingContext& dc, const Rect& button, const std::u16string& label, bool down,
+                    bool focused) const;
   const ShellTheme& theme_;
   std::u16string caption_;
   std::uint32_t style_;

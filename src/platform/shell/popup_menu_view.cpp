@@ -111,7 +111,7 @@ void PopupMenuView::paint(DrawingContext& dc) {
   for (std::size_t level = 0; level < levels_.size(); ++level) {
     const auto& layout = levels_[level];
     dc.fill_rect(layout.frame, theme_.menu_background);
-    dc.frame_rect(layout.frame, theme_.border);
+    dc.frame_rect(layout.frame, theme_.menu_border);
     for (std::size_t i = 0; i < layout.items.size(); ++i) {
       const auto& item = layout.items[i];
       const Rect& r = layout.item_rects[i];

@@ -24,7 +24,7 @@ int scale_for_dpi(int pixels_at_96, const DeviceProfile& profile) {
   return std::max(1, (pixels_at_96 * profile.dpi + 48) / 96);
 }
 
-ShellTheme make_shell_theme(const DeviceProfile& profile) {
+ShellTheme make_shell_theme(const DeviceProfile& profile, const ShellSkinStyle& style) {
   ShellTheme theme;
   theme.bar_height = shell_bar_height(profile);
   theme.padding = scale_for_dpi(4, profile);
@@ -33,6 +33,24 @@ ShellTheme make_shell_theme(const DeviceProfile& profile) {
   theme.font = Font::create({u"Tahoma", -pixels, 400, false, false});
   theme.bold_font = Font::create({u"Tahoma", -pixels, 700, false, false});
   theme.small_font = Font::create({u"Tahoma", -std::max(8, pixels * 4 / 5), 400, false, false});
+  const auto take = [](Color& field, const std::optional<Color>& given) {
+    if (given) field = *given;
+  };
+  take(theme.box_background, style.box_background);
+  take(theme.box_text, style.box_text);
+  take(theme.box_border, style.box_border);
+  take(theme.menu_background, style.menu_background);
+  take(theme.menu_text, style.menu_text);
+  take(theme.menu_highlight, style.menu_highlight);
+  take(theme.menu_highlight_text, style.menu_highlight_text);
+  take(theme.menu_border, style.menu_border);
+  take(theme.button_face, style.button_face);
+  take(theme.button_text, style.button_text);
+  take(theme.button_pressed, style.button_pressed);
+  take(theme.button_pressed_text, style.button_pressed_text);
+  take(theme.button_focus, style.button_focus);
+  theme.button_radius = scale_for_dpi(style.button_radius_at_96, profile);
+  theme.bold_buttons = style.bold_buttons;
   return theme;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The look of the shell's own parts: bar heights, colours and fonts, chosen from the
 // device profile. Layout code reads it; nothing here draws. UI thread only.
+#include <optional>
+
 #include "platform/gfx/font.h"
 #include "platform/system/device_profile.h"
 
@@ -32,12 +34,35 @@ struct ShellTheme {
   Color button_face = rgb(228, 226, 222);
   Color edit_background = rgb(255, 255, 255);
   Color edit_selection = rgb(49, 106, 197);
+  // Message boxes and popup menus; a skin may give its own (ShellSkinStyle).
+  Color box_background = rgb(255, 255, 255);
+  Color box_text = rgb(0, 0, 0);
+  Color box_border = rgb(0, 0, 0);
+  Color menu_border = rgb(0, 0, 0);
+  Color button_text = rgb(0, 0, 0);
+  Color button_pressed = rgb(49, 106, 197);
+  Color button_pressed_text = rgb(255, 255, 255);
+  Color button_focus = rgb(0, 0, 0);
+  int button_radius = 0;  // rounded corners, pixels
+  bool bold_buttons = false;
   FontPtr font;        // bars, menus, message boxes
   FontPtr bold_font;   // captions
   FontPtr small_font;  // a soft key's label too wide for its half
 };
 
-ShellTheme make_shell_theme(const DeviceProfile& profile);
+// What a skin sets of the shell's look, so that the shell's message boxes and popup
+// menus stand beside its forms as their own: colours, a button shape, bold labels.
+// What it leaves unset keeps the device's look.
+struct ShellSkinStyle {
+  std::optional<Color> box_background, box_text, box_border;
+  std::optional<Color> menu_background, menu_text, menu_highlight, menu_highlight_text, menu_border;
+  std::optional<Color> button_face, button_text, button_pressed, button_pressed_text, button_focus;
+  int button_radius_at_96 = 0;
+  bool bold_buttons = false;
+  bool operator==(const ShellSkinStyle&) const = default;
+};
+
+ShellTheme make_shell_theme(const DeviceProfile& profile, const ShellSkinStyle& style = {});
 
 // Pixels for a length given at 96 dots per inch.
 int scale_for_dpi(int pixels_at_96, const DeviceProfile& profile);

@@ -122,6 +122,29 @@ TEST_F(MessageBoxTest, TheBoxIsDrawnOverEverything) {
   EXPECT_LT(layout(message_box_style::ok).text.left, l.text.left);
 }
 
+// A skin's style: its colours, and rounded buttons with the focused one ringed.
+TEST_F(MessageBoxTest, ASkinsStyleGivesItsColoursAndRoundedButtons) {
+  ShellSkinStyle style;
+  style.box_border = rgb(211, 220, 227);
+  style.button_face = rgb(30, 107, 134);
+  style.button_focus = rgb(202, 130, 53);
+  style.button_radius_at_96 = 6;
+  shell->set_skin_style(style);
+  const auto l = layout(message_box_style::ok);
+  Bitmap seen;
+  display->run_on_ui_thread([&] { seen = shell->compose(); });
+  press(vk::enter);
+  message_box(owner, u"Text", u"Caption", message_box_style::ok);
+  shell->set_skin_style({});
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.pixel(l.frame.left, l.frame.top + l.frame.height() / 2), *style.box_border);
+  const Rect ok = l.buttons[0];
+  const int middle = ok.top + ok.height() / 2;
+  EXPECT_EQ(seen.pixel(ok.left, middle), *style.button_focus) << "the focused button's ring";
+  EXPECT_EQ(seen.pixel(ok.left + ok.width() / 2, middle - ok.height() / 4), *style.button_face);
+  EXPECT_NE(seen.pixel(ok.left, ok.top), *style.button_focus) << "a rounded corner";
+}
+
 // However long the text and small the screen, the box and its buttons stay on it: the
 // icon gives up its column first, then the text is cut.
 TEST_F(MessageBoxTest, ALongTextOnASmallScreenKeepsTheButtonsInSight) {
