@@ -6,10 +6,16 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/stages/true_peak_finder.h"
+
 namespace cadenzo {
 
 struct LoudnessMeter::State {
+  State(int channels, int sample_rate) : peak(channels, sample_rate) {}
   ebur128_state* meter = nullptr;
+  // libebur128's own true-peak mode oversamples every sample; this finds the same peak
+  // oversampling only where it can lie.
+  TruePeakFinder peak;
   ~State() {
     if (meter) ebur128_destroy(&meter);
   }
@@ -28,12 +34,14 @@ AudioChunk LoudnessMeter::transform(const AudioChunk& input) {
     channels_ = input.channels;
     sample_rate_ = input.sample_rate;
     // The histogram keeps memory fixed however long the sound is.
-    state_ = std::make_unique<State>();
+    state_ = std::make_unique<State>(channels_, sample_rate_);
     state_->meter = ebur128_init(static_cast<unsigned>(channels_), static_cast<unsigned long>(sample_rate_),
-                                 EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM);
+                                 EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
   }
   if (state_ && state_->meter && input.channels == channels_ && input.sample_rate == sample_rate_) {
-    ebur128_add_frames_short(state_->meter, reinterpret_cast<const short*>(input.data.data()), input.frames());
+    const auto* samples = reinterpret_cast<const std::int16_t*>(input.data.data());
+    ebur128_add_frames_short(state_->meter, samples, input.frames());
+    state_->peak.add(samples, input.frames());
   }
   return input;
 }
@@ -56,12 +64,7 @@ double LoudnessMeter::integrated_of(const std::vector<LoudnessMeter*>& parts) {
 
 double LoudnessMeter::true_peak() {
   LockGuard guard(sink_lock());
-  double highest = 0;
-  for (int c = 0; state_ && state_->meter && c < channels_; ++c) {
-    double peak = 0;
-    if (ebur128_true_peak(state_->meter, static_cast<unsigned>(c), &peak) == EBUR128_SUCCESS) highest = std::max(highest, peak);
-  }
-  return highest;
+  return state_ && state_->meter ? state_->peak.true_peak() : 0;
 }
 
 }  // namespace cadenzo

@@ -1,8 +1,8 @@
 #pragma once
 // Measures the loudness of 16-bit PCM passing through it (ITU-R BS.1770 / EBU R 128, with
-// libebur128): the integrated loudness in LUFS and the true peak. The sound passes on
-// unchanged. The first chunk's format holds; chunks of another are passed, not
-// measured. One thread at a time.
+// libebur128): the integrated loudness in LUFS, and the true peak as libebur128 finds it
+// (TruePeakFinder). The sound passes on unchanged. The first chunk's format holds;
+// chunks of another are passed, not measured. One thread at a time.
 #include <memory>
 #include <vector>
 
