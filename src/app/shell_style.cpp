@@ -23,19 +23,27 @@ std::optional<platform::Color> color_of(Properties& skin, WStringView control, W
 
 platform::ShellSkinStyle read_shell_style(Properties& skin) {
   platform::ShellSkinStyle style;
-  style.box_background = color_of(skin, u"MessageBox", u"BackColor");
-  style.box_text = color_of(skin, u"MessageBox", u"TextColor");
-  style.box_border = color_of(skin, u"MessageBox", u"BorderColor");
-  style.menu_background = color_of(skin, u"Menu", u"BackColor");
-  style.menu_text = color_of(skin, u"Menu", u"TextColor");
-  style.menu_border = color_of(skin, u"Menu", u"BorderColor");
-  style.menu_highlight = color_of(skin, u"Menu", u"HighlightColor");
-  style.menu_highlight_text = color_of(skin, u"Menu", u"HighlightTextColor");
-  style.button_face = color_of(skin, u"Button", u"FaceColor");
-  style.button_text = color_of(skin, u"Button", u"TextColor");
-  style.button_pressed = color_of(skin, u"Button", u"PressedColor");
-  style.button_pressed_text = color_of(skin, u"Button", u"PressedTextColor");
-  style.button_focus = color_of(skin, u"Button", u"FocusColor");
+  struct Source {
+    WStringView control, property;
+    std::optional<platform::Color> platform::ShellSkinStyle::*field;
+  };
+  using Style = platform::ShellSkinStyle;
+  const Source sources[] = {
+      {u"MessageBox", u"BackColor", &Style::box_background},
+      {u"MessageBox", u"TextColor", &Style::box_text},
+      {u"MessageBox", u"BorderColor", &Style::box_border},
+      {u"Menu", u"BackColor", &Style::menu_background},
+      {u"Menu", u"TextColor", &Style::menu_text},
+      {u"Menu", u"BorderColor", &Style::menu_border},
+      {u"Menu", u"HighlightColor", &Style::menu_highlight},
+      {u"Menu", u"HighlightTextColor", &Style::menu_highlight_text},
+      {u"Button", u"FaceColor", &Style::button_face},
+      {u"Button", u"TextColor", &Style::button_text},
+      {u"Button", u"PressedColor", &Style::button_pressed},
+      {u"Button", u"PressedTextColor", &Style::button_pressed_text},
+      {u"Button", u"FocusColor", &Style::button_focus},
+  };
+  for (const Source& source : sources) style.*source.field = color_of(skin, source.control, source.property);
   if (skin.has_control(style_form, u"Button")) {
     style.button_radius_at_96 = skin.get_int(style_form, u"Button", u"Radius", 0);
     style.bold_buttons = skin.get_int(style_form, u"Button", u"Bold", 0) != 0;

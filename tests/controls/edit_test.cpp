@@ -308,6 +308,22 @@ TEST_F(NativeEdits, TheNativeBoxLiesOverTheControlAndTheControlFollowsItsText) {
   EXPECT_NE(log.find("ControlEditNativeImpl::WM_SETFOCUS from us"), std::string::npos);
 }
 
+// The screen turns: the box is rebuilt and its new native box has the keyboard, the
+// text and the selection.
+TEST_F(NativeEdits, ARebuiltNativeBoxOfTheFocusedControlTakesTheKeyboard) {
+  edit->set_text(u"ring");
+  edit->take_focus();
+  edit->select(1, 3);
+  pump();
+  edit->load_properties();
+  native = static_cast<ControlEditNativeImpl&>(edit->partner()).native_window();
+  pump();
+  EXPECT_EQ(platform::focus_window(), native);
+  display->inject_text(u"o");
+  pump();
+  EXPECT_EQ(edit->text(), u"rog") << "typing replaced the selection";
+}
+
 TEST_F(NativeEdits, KeysInTheNativeBoxReachTheFormAndMoveTheFocusOn) {
   edit->take_focus();
   pump();

@@ -345,6 +345,32 @@ const std::string refused_song = "wait form FormMain\n"
                                  "key Enter\n"
                                  "expect control lstFiles visible\n";
 
+// The file panel as a newcomer meets it: the heading names the folder, ".." leads up,
+// names beginning with "." are not listed, and a letter goes round the entries that
+// begin with it.
+TEST_P(Workflow, TheFilePanelNamesItsFolderAndJumpsByLetter) {
+  const auto tune = test::wav_bytes({1, 16, 8000, 0.5, 0.5, 440}, test::synthesize({1, 16, 8000, 0.5, 0.5, 440}));
+  fs::create_directories(world->music() / "Podcasts");
+  for (const fs::path& path : {world->music() / "second.wav", world->music() / ".aaa hidden.wav",
+                               world->music() / "Podcasts" / "episode.wav"}) {
+    test::write_file(path.string(), tune);
+  }
+  world->run(device(), "wait form FormMain\n"
+                       "expect text frmFileTitle \"Music\"\n"
+                       "text \"s\"\nexpect text lstFiles \"second.wav\"\n"
+                       "text \"s\"\nexpect text lstFiles \"song.wav\"\n"
+                       "text \"s\"\nexpect text lstFiles \"second.wav\"\n"
+                       "text \"p\"\nexpect text lstFiles \"Podcasts\"\n"
+                       "key Down\nexpect text lstFiles \"second.wav\"\n"  // the hidden one lies between, unlisted
+                       "key Up\nkey Enter\n"
+                       "wait 0.3\n"
+                       "expect text frmFileTitle \"Podcasts\"\n"
+                       "text \"e\"\nexpect text lstFiles \"episode.wav\"\n"
+                       "key Up\nexpect text lstFiles \"..\"\n"
+                       "key Enter\nwait 0.3\n"
+                       "expect text frmFileTitle \"Music\"\n");
+}
+
 TEST_P(Workflow, AFileNoReaderTakesIsRefused) {
   const fs::path broken = world->music() / "broken.mp3";
   std::ofstream(broken) << "not a sound";

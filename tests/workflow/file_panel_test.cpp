@@ -63,7 +63,6 @@ TEST_F(FilePanel, LettersJumpRoundTheEntriesThatBeginWithThem) {
 
 // The heading names the folder shown; the home folder is "~".
 TEST_F(FilePanel, TheHeadingNamesTheFolder) {
-  if (is_smartphone_device()) GTEST_SKIP() << "the list has the whole panel";
   const auto heading = [&] {
     for (Control* control : main->panels().browser().owner().controls()) {
       if (auto* label = dynamic_cast<ControlLabel*>(control); label && label->name() == u"frmFileTitle") return label->text();

@@ -95,6 +95,12 @@ void ControlEdit::load_properties() {
   Control::load_properties();
   read_edit_properties();
   make_partner();
+  // The box was rebuilt (the screen turned): the new native box takes the keyboard where
+  // the old one had it, or typed text would be lost and Back leave the dialog.
+  if (has_focus()) {
+    partner_->set_selection(edit_.anchor(), edit_.caret());
+    partner_->give_focus();
+  }
   repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/shell/shell_theme.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cadenzo::platform {
 
@@ -33,22 +34,26 @@ ShellTheme make_shell_theme(const DeviceProfile& profile, const ShellSkinStyle& 
   theme.font = Font::create({u"Tahoma", -pixels, 400, false, false});
   theme.bold_font = Font::create({u"Tahoma", -pixels, 700, false, false});
   theme.small_font = Font::create({u"Tahoma", -std::max(8, pixels * 4 / 5), 400, false, false});
-  const auto take = [](Color& field, const std::optional<Color>& given) {
-    if (given) field = *given;
+  // Each colour the skin gives replaces the device's.
+  using Pair = std::pair<Color ShellTheme::*, std::optional<Color> ShellSkinStyle::*>;
+  constexpr Pair colours[] = {
+      {&ShellTheme::box_background, &ShellSkinStyle::box_background},
+      {&ShellTheme::box_text, &ShellSkinStyle::box_text},
+      {&ShellTheme::box_border, &ShellSkinStyle::box_border},
+      {&ShellTheme::menu_background, &ShellSkinStyle::menu_background},
+      {&ShellTheme::menu_text, &ShellSkinStyle::menu_text},
+      {&ShellTheme::menu_highlight, &ShellSkinStyle::menu_highlight},
+      {&ShellTheme::menu_highlight_text, &ShellSkinStyle::menu_highlight_text},
+      {&ShellTheme::menu_border, &ShellSkinStyle::menu_border},
+      {&ShellTheme::button_face, &ShellSkinStyle::button_face},
+      {&ShellTheme::button_text, &ShellSkinStyle::button_text},
+      {&ShellTheme::button_pressed, &ShellSkinStyle::button_pressed},
+      {&ShellTheme::button_pressed_text, &ShellSkinStyle::button_pressed_text},
+      {&ShellTheme::button_focus, &ShellSkinStyle::button_focus},
   };
-  take(theme.box_background, style.box_background);
-  take(theme.box_text, style.box_text);
-  take(theme.box_border, style.box_border);
-  take(theme.menu_background, style.menu_background);
-  take(theme.menu_text, style.menu_text);
-  take(theme.menu_highlight, style.menu_highlight);
-  take(theme.menu_highlight_text, style.menu_highlight_text);
-  take(theme.menu_border, style.menu_border);
-  take(theme.button_face, style.button_face);
-  take(theme.button_text, style.button_text);
-  take(theme.button_pressed, style.button_pressed);
-  take(theme.button_pressed_text, style.button_pressed_text);
-  take(theme.button_focus, style.button_focus);
+  for (const auto& [field, given] : colours) {
+    if (style.*given) theme.*field = *(style.*given);
+  }
   theme.button_radius = scale_for_dpi(style.button_radius_at_96, profile);
   theme.bold_buttons = style.bold_buttons;
   return theme;

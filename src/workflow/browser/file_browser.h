@@ -28,6 +28,8 @@ class FileBrowser : public ControlGrid, public RowSelection {
   const BrowserItem& selected_item() const { return listing_.item(current_row()); }
   // Empty when no entry is selected.
   WString selected_path() const { return selected_item().path; }
+  // The selected entry's name ("..", a folder, a song), as a script reads the list.
+  WString shown_text() const override { return current_row() >= 0 ? selected_item().name : WString(); }
   const BrowserListing& listing() const { return listing_; }
 
   // Sends the command for the entry at the row.
