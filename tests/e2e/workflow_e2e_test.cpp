@@ -401,6 +401,9 @@ TEST_P(Workflow, TurningTheScreenKeepsThePreviewAndTheFragment) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, Workflow, testing::ValuesIn(devices()),
                          [](const auto& info) { return std::string(info.param.name); });
+// The whole workflow again on the turned Smartphone, whose forms are its own.
+INSTANTIATE_TEST_SUITE_P(Turned, Workflow, testing::Values(Device{"SmartphoneTurned", "smartphone", "220x176"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What needs one device only: the rules do not depend on it.
 class OneDevice : public Workflow {};
