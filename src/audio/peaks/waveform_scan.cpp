@@ -11,6 +11,7 @@
 #include "audio/peaks/mp3_frame_decoder.h"
 #include "audio/readers/frame_header.h"
 #include "audio/readers/media_file.h"
+#include "platform/system/thread_priority.h"
 
 namespace cadenzo {
 
@@ -200,6 +201,8 @@ void WaveformScan::cancel() {
 }
 
 void WaveformScan::scan_part(std::int64_t first_slot, std::int64_t end_slot) {
+  // The scan may take both processors for a while; the screen and the sound come first.
+  platform::lower_current_thread_priority();
   const std::int64_t first = std::min(first_sample_of(first_slot, sample_rate_), sample_count_);
   const std::int64_t end = std::min(first_sample_of(end_slot, sample_rate_), sample_count_);
   bool complete = false;  // this part's sound has all come
