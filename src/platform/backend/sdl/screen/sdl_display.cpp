@@ -1,12 +1,11 @@
 #include "platform/backend/sdl/screen/sdl_display.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
 
+#include "platform/backend/sdl/library/sdl_library.h"
 #include "platform/backend/sdl/screen/sdl_keys.h"
 #include "platform/backend/sdl/screen/window_placement.h"
 #include "platform/shell/device_shell.h"
@@ -17,6 +16,8 @@
 namespace cadenzo::platform {
 
 namespace {
+
+const SdlLibrary* sdl = nullptr;  // set by the first open(), before anything else here runs
 
 CursorShape cursor_shapes[] = {CursorShape::arrow, CursorShape::wait, CursorShape::hand, CursorShape::text};
 SDL_SystemCursor sdl_cursors[] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT, SDL_SYSTEM_CURSOR_HAND,
@@ -32,8 +33,9 @@ int cursor_index(CursorShape shape) {
 }  // namespace
 
 std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
+  if (!sdl && !(sdl = sdl_library(error))) return nullptr;
+  if (sdl->InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = sdl->GetError();
     return nullptr;
   }
   std::unique_ptr<SdlDisplay> display(new SdlDisplay());
@@ -42,26 +44,26 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::stri
   // Frames are drawn by the program itself: the window's surface goes straight to the
   // X server. SDL would otherwise put a GL renderer behind it, whose set-up (a software
   // GL where no GPU is present) takes longer than everything else at start-up.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Made where it fits, as far as is known before it exists; placed again once shown,
   // when the desktop has put its frame around it (a position set while the window is
   // hidden is not kept by every X11 desktop).
   const Size screen{profile.screen_width, profile.screen_height};
   SDL_Rect usable{};
   Rect area;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) area = Rect::from({usable.x, usable.y}, {usable.w, usable.h});
+  if (sdl->GetDisplayUsableBounds(0, &usable) == 0) area = Rect::from({usable.x, usable.y}, {usable.w, usable.h});
   const WindowPlacement first = place_window(screen, display->zoom_, area, {});
-  display->window_ = SDL_CreateWindow(title.c_str(), first.client.left, first.client.top, first.client.width(),
+  display->window_ = sdl->CreateWindow(title.c_str(), first.client.left, first.client.top, first.client.width(),
                                       first.client.height(), 0);
   if (display->window_) display->place(screen);
   if (!display->window_ || !display->create_frame({profile.screen_width, profile.screen_height})) {
-    error = SDL_GetError();
+    error = sdl->GetError();
     return nullptr;  // the destructor releases what was made
   }
-  display->wake_event_ = SDL_RegisterEvents(1);
-  for (int i = 0; i < 4; ++i) display->cursors_[i] = SDL_CreateSystemCursor(sdl_cursors[i]);
-  SDL_DisableScreenSaver();
-  SDL_StartTextInput();
+  display->wake_event_ = sdl->RegisterEvents(1);
+  for (int i = 0; i < 4; ++i) display->cursors_[i] = sdl->CreateSystemCursor(sdl_cursors[i]);
+  sdl->DisableScreenSaver();
+  sdl->StartTextInput();
   SdlDisplay* raw = display.get();
   raw->wanted_cursor_ = cursor_index(current_cursor());
   set_cursor_listener([raw](CursorShape shape) {
@@ -80,20 +82,20 @@ SdlDisplay::~SdlDisplay() {
     set_cursor_listener({});
   }
   for (auto* cursor : cursors_) {
-    if (cursor) SDL_FreeCursor(cursor);
+    if (cursor) sdl->FreeCursor(cursor);
   }
-  if (frame_) SDL_FreeSurface(frame_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_EnableScreenSaver();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (frame_) sdl->FreeSurface(frame_);
+  if (window_) sdl->DestroyWindow(window_);
+  sdl->EnableScreenSaver();
+  sdl->QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlDisplay::attach(DeviceShell* shell) { shell_ = shell; }
 
 bool SdlDisplay::create_frame(Size size) {
-  if (frame_) SDL_FreeSurface(frame_);
+  if (frame_) sdl->FreeSurface(frame_);
   // 0x00RRGGBB in memory order, exactly our bitmaps' pixels.
-  frame_ = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
+  frame_ = sdl->CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
   return frame_ != nullptr;
 }
 
@@ -101,23 +103,23 @@ void SdlDisplay::wait(std::optional<std::uint32_t> timeout_ms) {
   if (shell_) shell_->update();
   apply_cursor();
   // Waits for any event, ours included; pump() takes them.
-  SDL_WaitEventTimeout(nullptr, timeout_ms ? static_cast<int>(std::min<std::uint32_t>(*timeout_ms, 1u << 30)) : -1);
+  sdl->WaitEventTimeout(nullptr, timeout_ms ? static_cast<int>(std::min<std::uint32_t>(*timeout_ms, 1u << 30)) : -1);
 }
 
 void SdlDisplay::wake() {
   SDL_Event event{};
   event.type = wake_event_;
-  SDL_PushEvent(&event);
+  sdl->PushEvent(&event);
 }
 
 void SdlDisplay::pump() {
   if (closing_) post_quit_message(0);  // until every loop of the program has ended
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (sdl->PollEvent(&event)) {
     if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
       // The dropped name is ours to free; dropped text is not a file and goes nowhere.
       if (event.type == SDL_DROPFILE && event.drop.file && shell_) drop_file(event.drop.file);
-      SDL_free(event.drop.file);
+      sdl->free(event.drop.file);
       continue;
     }
     if (!shell_) continue;
@@ -171,22 +173,22 @@ void SdlDisplay::present(const Bitmap& frame) {
 }
 
 void SdlDisplay::show_last_frame() {
-  SDL_Surface* window = SDL_GetWindowSurface(window_);
+  SDL_Surface* window = sdl->GetWindowSurface(window_);
   if (!window || !frame_) return;
   // Nearest neighbour: SDL's scaled blit of a surface does not smooth.
   if (window->w == frame_->w && window->h == frame_->h) {
-    SDL_BlitSurface(frame_, nullptr, window, nullptr);
+    sdl->UpperBlit(frame_, nullptr, window, nullptr);
   } else {
-    SDL_BlitScaled(frame_, nullptr, window, nullptr);
+    sdl->UpperBlitScaled(frame_, nullptr, window, nullptr);
   }
-  SDL_UpdateWindowSurface(window_);
+  sdl->UpdateWindowSurface(window_);
 }
 
-void SdlDisplay::left_screen() { SDL_MinimizeWindow(window_); }
+void SdlDisplay::left_screen() { sdl->MinimizeWindow(window_); }
 
 void SdlDisplay::bring_to_front() {
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
-  SDL_RaiseWindow(window_);
+  if (sdl->GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) sdl->RestoreWindow(window_);
+  sdl->RaiseWindow(window_);
 }
 
 void SdlDisplay::screen_resized(Size size) {
@@ -197,11 +199,11 @@ void SdlDisplay::screen_resized(Size size) {
 void SdlDisplay::place(Size screen) {
   const int asked = std::max(1, device_profile().zoom);
   SDL_Rect usable{};
-  const int index = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  const int index = std::max(0, sdl->GetWindowDisplayIndex(window_));
   Rect area;
-  if (SDL_GetDisplayUsableBounds(index, &usable) == 0) area = Rect::from({usable.x, usable.y}, {usable.w, usable.h});
+  if (sdl->GetDisplayUsableBounds(index, &usable) == 0) area = Rect::from({usable.x, usable.y}, {usable.w, usable.h});
   WindowFrame frame;
-  SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+  sdl->GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
   const WindowPlacement placement = place_window(screen, asked, area, frame);
   if (placement.zoom != asked && placement.zoom != zoom_) {
     notes_.push_back("zoom " + std::to_string(asked) + " lowered to " + std::to_string(placement.zoom) +
@@ -209,25 +211,25 @@ void SdlDisplay::place(Size screen) {
                                std::to_string(area.height()));
   }
   zoom_ = placement.zoom;
-  SDL_SetWindowSize(window_, placement.client.width(), placement.client.height());
-  SDL_SetWindowPosition(window_, placement.client.left, placement.client.top);
+  sdl->SetWindowSize(window_, placement.client.width(), placement.client.height());
+  sdl->SetWindowPosition(window_, placement.client.left, placement.client.top);
 }
 
 void SdlDisplay::apply_cursor() {
   const int wanted = wanted_cursor_;
   if (wanted == shown_cursor_ || !cursors_[wanted]) return;
-  SDL_SetCursor(cursors_[wanted]);
+  sdl->SetCursor(cursors_[wanted]);
   shown_cursor_ = wanted;
 }
 
-void SdlDisplay::put_text(const std::u16string& text) { SDL_SetClipboardText(utf16_to_utf8(text).c_str()); }
+void SdlDisplay::put_text(const std::u16string& text) { sdl->SetClipboardText(utf16_to_utf8(text).c_str()); }
 
 std::optional<std::u16string> SdlDisplay::get_text() {
-  if (!SDL_HasClipboardText()) return std::nullopt;
-  char* text = SDL_GetClipboardText();
+  if (!sdl->HasClipboardText()) return std::nullopt;
+  char* text = sdl->GetClipboardText();
   if (!text) return std::nullopt;
   std::u16string result = utf8_to_utf16(text);
-  SDL_free(text);
+  sdl->free(text);
   return result;
 }
 
