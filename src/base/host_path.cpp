@@ -56,7 +56,7 @@ std::string device_to_host_text(WStringView text) {
   std::size_t run = 0;  // start of the text not yet converted
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    const bool after_high = i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF;
+    const bool after_high = i > 0 && platform::is_high_surrogate(text[i - 1]);
     if (is_escaped(c) && !after_high) {
       out += platform::utf16_to_utf8(text.substr(run, i - run));
       out.push_back(static_cast<char>(c - escaped_byte));
@@ -75,7 +75,7 @@ WString fit_host_name(WStringView name, std::size_t bytes) {
   while (!fitted.empty() && host_name_bytes(fitted) > bytes) {
     fitted.pop_back();
     // Never half of a pair: its first half alone is no character.
-    if (!fitted.empty() && fitted.back() >= 0xD800 && fitted.back() <= 0xDBFF) fitted.pop_back();
+    if (!fitted.empty() && platform::is_high_surrogate(fitted.back())) fitted.pop_back();
   }
   return fitted;
 }

@@ -3,6 +3,8 @@
 #include <cwctype>
 #include <locale>
 
+#include "platform/system/utf.h"
+
 namespace cadenzo {
 
 namespace {
@@ -26,7 +28,7 @@ WString map_case(WStringView text) {
   WString out(text);
   const auto* table = case_table();
   for (auto& c : out) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;  // surrogates stay as they are
+    if (platform::is_surrogate(c)) continue;  // surrogates stay as they are
     if (table) {
       const wchar_t mapped = upper ? table->toupper(static_cast<wchar_t>(c)) : table->tolower(static_cast<wchar_t>(c));
       if (mapped <= 0xFFFF) c = static_cast<char16_t>(mapped);

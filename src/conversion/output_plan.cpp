@@ -37,7 +37,7 @@ WString make_unique_path(WStringView folder, WStringView base, WStringView exten
   stem += u'_';
   WString candidate;
   for (int i = 1; i <= 999; ++i) {
-    char number[4];
+    char number[12];  // room for any int, though i stops at 999
     std::snprintf(number, sizeof number, "%03d", i);
     candidate = stem + to_wide(number) + u"." + WString(extension);
     if (!files::file_info(candidate).exists()) break;

@@ -3,6 +3,7 @@
 #include "base/host_path.h"
 #include "files/path_text.h"
 #include "platform/system/host_folders.h"
+#include "platform/system/utf.h"
 
 namespace cadenzo::files {
 
@@ -14,12 +15,11 @@ WString readable(WStringView text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    const bool after_high = i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF;
-    const bool before_low = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                            text[i + 1] <= 0xDFFF;
+    const bool after_high = i > 0 && platform::is_high_surrogate(text[i - 1]);
+    const bool before_low = platform::is_high_surrogate(c) && i + 1 < text.size() && platform::is_low_surrogate(text[i + 1]);
     if (c == 0xDC5C && !after_high) {
       out.push_back(u'\\');
-    } else if (c >= 0xD800 && c <= 0xDFFF && !after_high && !before_low) {
+    } else if (platform::is_surrogate(c) && !after_high && !before_low) {
       out.push_back(u'\uFFFD');
     } else {
       out.push_back(c);

@@ -10,6 +10,7 @@
 #include "platform/shell/clipboard.h"
 #include "platform/shell/message_box.h"
 #include "platform/shell/shell_services.h"
+#include "platform/system/utf.h"
 #include "skin/control_container.h"
 #include "skin/form.h"
 #include "skin/properties.h"
@@ -269,8 +270,7 @@ void ControlEdit::paint(Surface& surface, const platform::Rect& clip) {
   int first_shown = static_cast<int>(std::upper_bound(boundaries_.begin(), boundaries_.end(), -scroll_offset_) -
                                      boundaries_.begin()) - 1;
   first_shown = std::max(first_shown - 1, 0);  // and the glyph before, for its overhang
-  if (first_shown > 0 && shown[static_cast<std::size_t>(first_shown)] >= 0xDC00 &&
-      shown[static_cast<std::size_t>(first_shown)] <= 0xDFFF) {
+  if (first_shown > 0 && platform::is_low_surrogate(shown[static_cast<std::size_t>(first_shown)])) {
     --first_shown;  // never the second half of a pair alone
   }
   const int end_shown = std::min(

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/system/utf.h"
+
 namespace cadenzo {
 
 bool is_edit_space(char16_t c) { return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x3000 || c < 32; }
@@ -32,7 +34,7 @@ bool EditText::replace_selection(WStringView insert) {
   const auto room = static_cast<std::size_t>(std::max(0, limit - (length() - (end - start))));
   if (insert.size() > room) {
     insert = insert.substr(0, room);
-    if (!insert.empty() && insert.back() >= 0xD800 && insert.back() <= 0xDBFF) insert.remove_suffix(1);
+    if (!insert.empty() && platform::is_high_surrogate(insert.back())) insert.remove_suffix(1);
   }
   if (start == end && insert.empty()) return false;
   text_.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), insert);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/system/utf.h"
 
 namespace cadenzo::platform {
 
@@ -78,10 +79,10 @@ template <typename Visit>
 void for_each_code_point(std::u16string_view text, Visit&& visit) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    if (is_high_surrogate(text[i]) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+      c = from_surrogate_pair(text[i], text[i + 1]);
       ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
+    } else if (is_surrogate(text[i])) {
       c = 0xFFFD;
     }
     visit(c);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/system/utf.h"
+
 namespace cadenzo::platform {
 
 namespace {
@@ -46,8 +48,7 @@ std::u16string fit_with_ellipsis(const Font* font, std::u16string_view text, int
   const int ellipsis = measure_text(font, u"\u2026").width;
   std::size_t keep = 0;
   for (std::size_t i = 1; i < widths.size() && widths[i] + ellipsis < width; ++i) {
-    const bool inside_pair = i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF && text[i - 1] >= 0xD800 &&
-                             text[i - 1] <= 0xDBFF;
+    const bool inside_pair = i < text.size() && is_low_surrogate(text[i]) && is_high_surrogate(text[i - 1]);
     if (!inside_pair) keep = i;
   }
   return std::u16string(text.substr(0, keep)) + u"\u2026";
@@ -56,12 +57,10 @@ std::u16string fit_with_ellipsis(const Font* font, std::u16string_view text, int
 std::vector<int> prefix_widths(const Font* font, std::u16string_view text) {
   std::vector<int> widths(text.size() + 1, 0);
   if (!font) return widths;
-  const auto is_high = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
-  const auto is_low = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (is_high(text[i]) && i + 1 < text.size() && is_low(text[i + 1])) {
+    if (is_high_surrogate(text[i]) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
       widths[i + 1] = widths[i] + font->glyph(0xFFFD).advance;
-      const char32_t c = 0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      const char32_t c = from_surrogate_pair(text[i], text[i + 1]);
       widths[i + 2] = widths[i] + font->glyph(c).advance;
       ++i;
     } else {

@@ -33,14 +33,11 @@ std::string escape(std::string_view text) {
   return out;
 }
 
-bool is_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
 // Splits UTF-16 text into code points; an unpaired surrogate comes alone, flagged.
 template <typename Each>
 void for_each_code_point(std::u16string_view text, Each&& each) {
   for (size_t i = 0; i < text.size();) {
-    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                      text[i + 1] <= 0xDFFF;
+    const bool pair = is_high_surrogate(text[i]) && i + 1 < text.size() && is_low_surrogate(text[i + 1]);
     const size_t n = pair ? 2 : 1;
     each(text.substr(i, n), !pair && is_surrogate(text[i]));
     i += n;

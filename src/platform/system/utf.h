@@ -5,6 +5,15 @@
 
 namespace cadenzo::platform {
 
+// The halves of a UTF-16 surrogate pair: the high one comes first.
+constexpr bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr bool is_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+// The code point of a high and a low surrogate.
+constexpr char32_t from_surrogate_pair(char16_t high, char16_t low) {
+  return 0x10000 + ((char32_t{high} - 0xD800) << 10) + (char32_t{low} - 0xDC00);
+}
+
 // Invalid UTF-8 sequences become U+FFFD; never throws.
 std::u16string utf8_to_utf16(std::string_view text);
 // Unpaired surrogates become U+FFFD; never throws.
