@@ -12,10 +12,10 @@ namespace cadenzo {
 
 namespace {
 
-using CacheKey = std::pair<int, WString>;  // scale first, then path
+using BitmapKey = std::pair<int, WString>;  // scale first, then path
 
-SharedCache<CacheKey, BitmapRep>& cache() {
-  static SharedCache<CacheKey, BitmapRep> entries;
+SharedCache<BitmapKey, BitmapRep>& bitmap_cache() {
+  static SharedCache<BitmapKey, BitmapRep> entries;
   return entries;
 }
 
@@ -47,7 +47,7 @@ platform::AlphaMask scaled_mask(const platform::AlphaMask& mask, int factor) {
 }  // namespace
 
 std::shared_ptr<BitmapRep> BitmapRep::acquire(WStringView path, int scale) {
-  return cache().acquire({scale, WString(path)}, [&] {
+  return bitmap_cache().acquire({scale, WString(path)}, [&] {
     std::shared_ptr<BitmapRep> rep(new BitmapRep(WString(path), scale));
     if (scale != 1 && rep->load_set(WString(path) + u"_x" + render_int64(scale))) {
       // a pre-scaled set: used as it is
@@ -58,9 +58,9 @@ std::shared_ptr<BitmapRep> BitmapRep::acquire(WStringView path, int scale) {
   });
 }
 
-std::size_t BitmapRep::cached_count() { return cache().alive_count(); }
+std::size_t BitmapRep::cached_count() { return bitmap_cache().alive_count(); }
 
-BitmapRep::~BitmapRep() { cache().forget({scale_, path_}); }
+BitmapRep::~BitmapRep() { bitmap_cache().forget({scale_, path_}); }
 
 bool BitmapRep::load_set(WStringView base) {
   const WString stem(base);

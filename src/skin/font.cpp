@@ -11,23 +11,23 @@ namespace cadenzo {
 
 namespace {
 
-using CacheKey = std::tuple<int, int, bool, bool, bool, WString>;  // scale, height, bold, italic, underline, face
+using FontKey = std::tuple<int, int, bool, bool, bool, WString>;  // scale, height, bold, italic, underline, face
 
-CacheKey key_of(const FontDescription& d, int scale) { return {scale, d.height, d.bold, d.italic, d.underline, d.face}; }
+FontKey key_of(const FontDescription& d, int scale) { return {scale, d.height, d.bold, d.italic, d.underline, d.face}; }
 
-SharedCache<CacheKey, FontRep>& cache() {
-  static SharedCache<CacheKey, FontRep> entries;
+SharedCache<FontKey, FontRep>& font_cache() {
+  static SharedCache<FontKey, FontRep> entries;
   return entries;
 }
 
 }  // namespace
 
 std::shared_ptr<FontRep> FontRep::acquire(const FontDescription& description, int scale) {
-  return cache().acquire(key_of(description, scale),
+  return font_cache().acquire(key_of(description, scale),
                          [&] { return std::shared_ptr<FontRep>(new FontRep(description, scale)); });
 }
 
-std::size_t FontRep::cached_count() { return cache().alive_count(); }
+std::size_t FontRep::cached_count() { return font_cache().alive_count(); }
 
 FontRep::FontRep(const FontDescription& description, int scale) : description_(description), scale_(scale) {
   // Points at 96 dots per inch, rounded to whole pixels.
@@ -43,7 +43,7 @@ FontRep::FontRep(const FontDescription& description, int scale) : description_(d
   if (!font_) get_log() << "ERROR: FontRep::FontRep() Failed to create font\n";
 }
 
-FontRep::~FontRep() { cache().forget(key_of(description_, scale_)); }
+FontRep::~FontRep() { font_cache().forget(key_of(description_, scale_)); }
 
 platform::Size Font::measure(WStringView text) const {
   return platform::measure_text(rep_ ? rep_->system_font() : nullptr, text);

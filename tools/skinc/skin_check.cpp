@@ -12,8 +12,6 @@ namespace cadenzo::skinc {
 
 namespace {
 
-std::string narrow(WStringView text) { return platform::utf16_to_utf8(text); }
-
 // Names that no other form name begins with: what code asks for.
 std::vector<WString> form_families(const SkinImage& image) {
   std::set<WString> names;

@@ -13,8 +13,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::string narrow(WStringView text) { return platform::utf16_to_utf8(text); }
-
 Json pair(std::int64_t x, std::int64_t y) { return Json::array({x, y}); }
 
 Json properties_json(const PropertySet& set) {

@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "base/wide_string.h"
+#include "platform/system/utf.h"
 #include "skin/skin_image.h"
 
 namespace cadenzo::skinc {
+
+// Names and texts in messages and JSON, which are UTF-8.
+inline std::string narrow(WStringView text) { return platform::utf16_to_utf8(text); }
 
 using Color = std::array<std::uint8_t, 4>;
 

@@ -11,8 +11,6 @@ namespace cadenzo::skinc {
 
 namespace {
 
-std::string narrow(WStringView text) { return platform::utf16_to_utf8(text); }
-
 bool starts_with(WStringView text, WStringView prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The automatic kinds a form makes controls of; each reads the form's control node of

@@ -12,8 +12,6 @@ namespace layout = skin_layout;
 
 namespace {
 
-std::string narrow(WStringView text) { return platform::utf16_to_utf8(text); }
-
 // Where a property lives, for messages.
 struct Place {
   const SkinFormModel* form = nullptr;

@@ -9,21 +9,6 @@
 
 namespace cadenzo {
 
-namespace {
-
-// Completes on the UI thread once the opening thread is done.
-class Arrival : public CActive {
- public:
-  explicit Arrival(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
-  void run() override { arrived_(); }
-  void on_cancel() override {}  // the thread ends by itself: opening cannot be stopped
-
- private:
-  std::function<void()> arrived_;
-};
-
-}  // namespace
-
 // One open: the thread opens the file, then completes the arrival.
 class SongOpener::Task : public WorkerThread {
  public:
@@ -46,6 +31,17 @@ class SongOpener::Task : public WorkerThread {
     file_ = open_(path_);
     process_scheduler().notify(arrival_);
   }
+
+  // Completes on the UI thread once the opening thread is done.
+  class Arrival : public CActive {
+   public:
+    explicit Arrival(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
+    void run() override { arrived_(); }
+    void on_cancel() override {}  // the thread ends by itself: opening cannot be stopped
+
+   private:
+    std::function<void()> arrived_;
+  };
 
   const WString path_;
   const Open open_;

@@ -15,7 +15,7 @@ extern "C" {
 namespace cadenzo::ffmpeg {
 namespace {
 
-constexpr int io_buffer_size = 32768;
+constexpr int write_buffer_size = 32768;
 
 class FfmpegM4rEncoder final : public M4rEncoder {
  public:
@@ -110,10 +110,10 @@ bool FfmpegM4rEncoder::open() {
     log_error("ERROR: M4rEncoder::encoder", opened);
     return false;
   }
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
+  auto* buffer = static_cast<std::uint8_t*>(av_malloc(write_buffer_size));
   if (!buffer) return false;
   io_ = avio_alloc_context(
-      buffer, io_buffer_size, 1, this, nullptr,
+      buffer, write_buffer_size, 1, this, nullptr,
       [](void* self, std::uint8_t* bytes, int size) { return static_cast<FfmpegM4rEncoder*>(self)->write_bytes(bytes, size); },
       [](void* self, std::int64_t offset, int whence) {
         return static_cast<FfmpegM4rEncoder*>(self)->seek_bytes(offset, whence);

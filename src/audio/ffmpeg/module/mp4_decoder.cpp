@@ -16,7 +16,7 @@ extern "C" {
 namespace cadenzo::ffmpeg {
 namespace {
 
-constexpr int io_buffer_size = 32768;
+constexpr int read_buffer_size = 32768;
 // AAC decodes a frame from its own data and the one before (overlapping windows).
 constexpr std::int64_t preroll_samples = 2048;
 // The highest rate the program's readers take.
@@ -92,9 +92,9 @@ class FfmpegMp4Decoder final : public Mp4Decoder {
 };
 
 bool FfmpegMp4Decoder::open() {
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
+  auto* buffer = static_cast<std::uint8_t*>(av_malloc(read_buffer_size));
   if (!buffer) return false;
-  io_ = avio_alloc_context(buffer, io_buffer_size, 0, &file_, read_callback, nullptr, seek_callback);
+  io_ = avio_alloc_context(buffer, read_buffer_size, 0, &file_, read_callback, nullptr, seek_callback);
   if (!io_) {
     av_free(buffer);
     return false;
