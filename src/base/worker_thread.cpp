@@ -26,7 +26,16 @@ bool WorkerThread::start() {
 void WorkerThread::body() {
   thread_id_ = platform::current_thread_id();
   run();
+  // Notified under the lock: once it is released the body touches nothing of this
+  // object, which a waiter may then destroy.
+  std::lock_guard lock(end_mutex_);
   running_ = false;
+  ended_.notify_all();
+}
+
+bool WorkerThread::wait_for(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(end_mutex_);
+  return ended_.wait_for(lock, timeout, [this] { return !running_; });
 }
 
 void WorkerThread::wait() {

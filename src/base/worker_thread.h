@@ -2,6 +2,8 @@
 // A thread that runs one body: the subclass's run(). The body may look at
 // stop_requested() to end early; wait() blocks until it has ended.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -25,6 +27,8 @@ class WorkerThread {
   bool is_running() const { return running_; }
   // Blocks until the thread has ended; returns at once when none runs.
   void wait();
+  // Blocks until the body has ended or the time has passed; true when no body runs.
+  bool wait_for(std::chrono::milliseconds timeout);
   // -2 (lowest) .. 2 (highest); values outside are clamped. Raising a priority may be
   // refused by the host for an unprivileged user; the thread then runs at normal.
   void set_priority(int level);
@@ -40,6 +44,8 @@ class WorkerThread {
 
   std::mutex mutex_;  // guards thread_ (start, wait, destructor)
   std::thread thread_;
+  std::mutex end_mutex_;  // with ended_, lets wait_for sleep until the body ends
+  std::condition_variable ended_;
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_requested_{false};
   std::atomic<platform::ThreadId> thread_id_{0};

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "audio/encoder/output_format.h"
@@ -101,12 +100,11 @@ int run_cut_command(const std::vector<std::string>& args) {
     conversion::ConversionWorker worker(*source, *range, bitrate, target, options->ringtone);
     ProgressBar bar;
     worker.start();
-    // Short naps so the command ends as soon as the worker does; the bar itself only
-    // redraws when its text changes.
-    while (worker.is_running()) {
+    // The bar is brought up to date 20 times a second (it redraws only when its text
+    // changes); the command goes on the moment the worker ends.
+    while (!worker.wait_for(std::chrono::milliseconds(50))) {
       if (interrupted()) worker.request_stop();
       bar.show(worker.pass() <= 1 ? "pass 1/2" : "pass 2/2", worker.progress());
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     worker.wait();
     outcome = worker.outcome();

@@ -36,9 +36,12 @@ TEST(WorkerThread, StartsOnceRunsUntilStoppedAndCanStartAgain) {
   EXPECT_TRUE(thread.is_running());
   EXPECT_NE(thread.thread_id(), 0u);
   EXPECT_NE(thread.thread_id(), platform::current_thread_id());
+  EXPECT_FALSE(thread.wait_for(std::chrono::milliseconds(20))) << "the time passes while the body runs";
   thread.request_stop();
+  EXPECT_TRUE(thread.wait_for(std::chrono::seconds(10))) << "the body's end wakes the waiter";
   thread.wait();
   EXPECT_FALSE(thread.is_running());
+  EXPECT_TRUE(thread.wait_for(std::chrono::milliseconds(0))) << "nothing runs";
   EXPECT_GT(thread.loops, 0);
   ASSERT_TRUE(thread.start());
   EXPECT_FALSE(thread.stop_requested()) << "a start clears the old request";
