@@ -96,12 +96,10 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   // free, the second by a reader of its own; a longer one is read in one go, since pass
   // 2 reads it again with the encoder working beside it.
   const bool keep = span_.count() <= kept_frames(reader.sample_rate());
-  std::unique_ptr<MediaFile> second;
-  if (keep && usable_processors() >= 2 && span_.count() > shortest_split_seconds * reader.sample_rate()) {
-    second = open_media_file(source_.path());
-  }
+  const bool split =
+      keep && usable_processors() >= 2 && span_.count() > shortest_split_seconds * reader.sample_rate();
   std::vector<std::unique_ptr<Part>> parts;
-  const std::int64_t middle = second ? span_.first + span_.count() / 2 : span_.end;
+  const std::int64_t middle = split ? span_.first + span_.count() / 2 : span_.end;
   for (const SampleSpan span : {SampleSpan{span_.first, middle}, SampleSpan{middle, span_.end}}) {
     if (span.empty()) continue;
     auto part = std::make_unique<Part>();
@@ -118,10 +116,21 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   }
   const auto read = [&](Part& part, MediaFile& file) { part.complete = pump(file, part.span, part.measure, stop_requested); };
   {
+    // The helper opens the second reader itself, while the first part is being read.
+    bool helper_read = false;
     std::thread helper;
-    if (parts.size() > 1) helper = std::thread(read, std::ref(*parts[1]), std::ref(*second));
+    if (parts.size() > 1) {
+      helper = std::thread([&] {
+        if (const std::unique_ptr<MediaFile> second = open_media_file(source_.path())) {
+          read(*parts[1], *second);
+          helper_read = true;
+        }
+      });
+    }
     read(*parts[0], source_);
     if (helper.joinable()) helper.join();
+    // Without a second reader the first one reads on.
+    if (parts.size() > 1 && !helper_read && parts[0]->complete) read(*parts[1], source_);
   }
   std::uint64_t frames = 0;
   bool all_kept = keep;

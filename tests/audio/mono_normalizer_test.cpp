@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/support/fixtures.h"
 
 namespace cadenzo {
@@ -61,6 +63,53 @@ TEST(MonoNormalizer, MixesToMonoAndAppliesTheGain) {
   normalizer.set_gain({3, 2});
   normalizer.on_data(stereo16({1000, 3000, 20000, 20000}));
   EXPECT_EQ(samples_of(sink.bytes), (std::vector<int>{3000, 30000}));
+}
+
+// Every frame as the exact integer arithmetic gives it: the sum of the frame times the
+// gain, cut towards zero, divided by the channel count, cut towards zero, held to 16 bits.
+TEST(MonoNormalizer, AnyGainGivesTheExactlyTruncatedSample) {
+  struct Case {
+    const char* what;
+    int channels;
+    Fraction gain;
+  } cases[] = {
+      {"stereo lifted by an uneven fraction", 2, {196605, 83311}},
+      {"mono lifted by a third", 1, {4, 3}},
+      {"mono lowered", 1, {1, 7}},
+      {"three channels far past full scale", 3, {1000003, 3}},
+      {"a numerator too large for a double's exact range", 2, {std::int64_t{1} << 40, 3}},
+  };
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525 + 1013904223;
+    return static_cast<std::int16_t>(seed >> 16);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::int16_t> samples(3000 * c.channels);
+    for (auto& sample : samples) sample = next();
+    samples[0] = -32768;  // the extremes of both signs
+    samples[c.channels] = 32767;
+    SharedBuffer bytes = SharedBuffer::allocate(static_cast<std::uint32_t>(samples.size() * 2));
+    std::uint8_t* out = bytes.writable();
+    for (std::int16_t s : samples) {
+      *out++ = static_cast<std::uint8_t>(s & 0xFF);
+      *out++ = static_cast<std::uint8_t>((s >> 8) & 0xFF);
+    }
+    MonoNormalizer normalizer;
+    test::Collector sink;
+    connect(&normalizer, &sink);
+    normalizer.set_gain(c.gain);
+    normalizer.on_data(AudioChunk{bytes, c.channels, 16, 44100, 0});
+    std::vector<int> expected;
+    for (std::size_t i = 0; i < samples.size(); i += c.channels) {
+      std::int64_t sum = 0;
+      for (int ch = 0; ch < c.channels; ++ch) sum += samples[i + ch];
+      const std::int64_t scaled = sum * c.gain.numerator / c.gain.denominator / c.channels;
+      expected.push_back(static_cast<int>(std::clamp<std::int64_t>(scaled, -32768, 32767)));
+    }
+    EXPECT_EQ(samples_of(sink.bytes), expected);
+  }
 }
 
 TEST(MonoNormalizer, EightBitStereoBecomesSixteenBitMono) {

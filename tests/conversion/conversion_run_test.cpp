@@ -84,22 +84,30 @@ TEST(ConversionRun, AMinuteIsDecodedOnceALongerFragmentTwiceAndBothComeOutAlike)
 }
 
 TEST(ConversionRun, AFragmentReadInTwoHalvesJoinsThemToTheSample) {
-  // Long enough for pass 1 to read its halves at once where two processors are free.
+  // Long enough for pass 1 to read its halves at once where two processors are free. A
+  // song gone from its folder once open cannot be opened a second time: the first
+  // reader then reads both halves.
   const Tone noise{2, 16, 44100, 20.0, 0.5, 440, true};
-  auto source = open_media_file(test::device(test::pcm_wav("halves.wav", noise)));
-  ASSERT_TRUE(source);
-  const std::string target = test::fixture_path("halves.mp3");
-  const SampleSpan span{44100, 19 * 44100};
-  ConversionRun run(*source, span, 64000, test::device(target));
-  ASSERT_EQ(run.run(never), Outcome::written);
-  const auto ring = test::ffmpeg_decode_mono(target, 44100);
-  ASSERT_EQ(static_cast<std::int64_t>(ring.size()), span.count());
   const auto wav = test::mono_mix(test::synthesize(noise), 2);
-  // Around the join in the middle and well inside each half, the ring tone is the song.
-  for (const std::int64_t at : {span.count() / 2 - 1024, span.count() / 4, span.count() * 3 / 4}) {
-    SCOPED_TRACE(at);
-    const std::vector<std::int16_t> piece(ring.begin() + at, ring.begin() + at + 2048);
-    EXPECT_EQ(test::best_lag(wav, span.first + at, piece, 200), 0);
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "one reader" : "two readers");
+    const std::string song = test::pcm_wav("halves.wav", noise);
+    auto source = open_media_file(test::device(song));
+    ASSERT_TRUE(source);
+    if (removed) std::filesystem::remove(song);
+    const std::string target = test::fixture_path("halves.mp3");
+    std::filesystem::remove(target);
+    const SampleSpan span{44100, 19 * 44100};
+    ConversionRun run(*source, span, 64000, test::device(target));
+    ASSERT_EQ(run.run(never), Outcome::written);
+    const auto ring = test::ffmpeg_decode_mono(target, 44100);
+    ASSERT_EQ(static_cast<std::int64_t>(ring.size()), span.count());
+    // Around the join in the middle and well inside each half, the ring tone is the song.
+    for (const std::int64_t at : {span.count() / 2 - 1024, span.count() / 4, span.count() * 3 / 4}) {
+      SCOPED_TRACE(at);
+      const std::vector<std::int16_t> piece(ring.begin() + at, ring.begin() + at + 2048);
+      EXPECT_EQ(test::best_lag(wav, span.first + at, piece, 200), 0);
+    }
   }
 }
 

@@ -12,6 +12,19 @@ bool greater(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) {
   return a * d > c * b;
 }
 
+std::int32_t load_le16(const std::uint8_t* bytes) { return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)); }
+
+void store_le16(std::uint8_t* bytes, std::int32_t sample) {
+  const auto u = static_cast<std::uint16_t>(sample);
+  bytes[0] = static_cast<std::uint8_t>(u & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>(u >> 8);
+}
+
+// Sums below 2^53 / |numerator| times the numerator are exact in a double, and so is
+// the truncated quotient of their division: a quotient that is not whole lies at least
+// 1/denominator from the next whole number, more than the division's rounding error.
+constexpr std::int64_t exact_in_double = std::int64_t{1} << 53;
+
 }  // namespace
 
 Fraction MonoNormalizer::peak() {
@@ -35,33 +48,83 @@ Fraction MonoNormalizer::gain_to_reach(Fraction peak, Fraction target) {
   return {target.numerator * peak.denominator, target.denominator * peak.numerator};
 }
 
+void MonoNormalizer::mix(const AudioChunk& input) {
+  const std::uint32_t count = input.frames();
+  const int channels = input.channels;
+  const std::uint32_t frame_bytes = input.frame_bytes();
+  const std::uint8_t* from = input.data.data();
+  sums_.resize(count);
+  std::int32_t* sums = sums_.data();
+  if (input.bits_per_sample == 8) {
+    for (std::uint32_t i = 0; i < count; ++i, from += frame_bytes) {
+      std::int32_t sum = 0;
+      for (int c = 0; c < channels; ++c) sum += std::int32_t{from[c]} * 256 - 32768;
+      sums[i] = sum;
+    }
+  } else if (channels == 1) {
+    for (std::uint32_t i = 0; i < count; ++i) sums[i] = load_le16(from + 2 * i);
+  } else if (channels == 2) {
+    for (std::uint32_t i = 0; i < count; ++i) sums[i] = load_le16(from + 4 * i) + load_le16(from + 4 * i + 2);
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i, from += frame_bytes) {
+      std::int32_t sum = 0;
+      for (int c = 0; c < channels; ++c) sum += load_le16(from + 2 * c);
+      sums[i] = sum;
+    }
+  }
+}
+
+void MonoNormalizer::measure(int channels) {
+  std::int32_t low = 0, high = 0;
+  for (const std::int32_t sum : sums_) {
+    low = std::min(low, sum);
+    high = std::max(high, sum);
+  }
+  // Each sign against its own full scale.
+  const Fraction loudest[] = {{high, std::int64_t{channels} * 32767}, {-std::int64_t{low}, std::int64_t{channels} * 32768}};
+  for (const Fraction& level : loudest) {
+    if (greater(level.numerator, level.denominator, peak_.numerator, peak_.denominator)) peak_ = level;
+  }
+  loudest_sum_ = std::max<std::int64_t>(high, -std::int64_t{low});
+}
+
+void MonoNormalizer::write_mono(std::uint8_t* to, int channels) const {
+  const std::size_t count = sums_.size();
+  const std::int32_t* sums = sums_.data();
+  const std::int64_t numerator = gain_.numerator, denominator = gain_.denominator;
+  if (denominator == 0) {
+    for (std::size_t i = 0; i < count; ++i) store_le16(to + 2 * i, sums[i] / channels);
+    return;
+  }
+  const std::int64_t lowest = -std::int64_t{32768} * channels, highest = std::int64_t{32767} * channels;
+  if (std::llabs(denominator) < exact_in_double &&
+      (loudest_sum_ == 0 || std::llabs(numerator) < exact_in_double / loudest_sum_)) {
+    const auto n = static_cast<double>(numerator), d = static_cast<double>(denominator);
+    const auto low = static_cast<double>(lowest), high = static_cast<double>(highest);
+    for (std::size_t i = 0; i < count; ++i) {
+      // The cast truncates towards zero, as the integer division does.
+      const auto scaled = static_cast<std::int32_t>(std::clamp(static_cast<double>(sums[i]) * n / d, low, high));
+      store_le16(to + 2 * i, scaled / channels);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t scaled = std::clamp(std::int64_t{sums[i]} * numerator / denominator, lowest, highest);
+    store_le16(to + 2 * i, static_cast<std::int32_t>(scaled / channels));
+  }
+}
+
 AudioChunk MonoNormalizer::transform(const AudioChunk& input) {
   const int channels = input.channels;
   const int bits = input.bits_per_sample;
   if (input.empty() || channels <= 0 || (bits != 8 && bits != 16)) return input;
   const std::uint32_t count = input.frames();
-  const std::uint32_t frame_bytes = input.frame_bytes();
-  SharedBuffer out = SharedBuffer::allocate(count * 2);
   if (count == 0) return {};
+  mix(input);
+  measure(channels);
+  SharedBuffer out = SharedBuffer::allocate(count * 2);
+  write_mono(out.writable(), channels);
   frames_ += count;
-  std::uint8_t* to = out.writable();
-  const std::uint8_t* from = input.data.data();
-  for (std::uint32_t i = 0; i < count; ++i, from += frame_bytes, to += 2) {
-    std::int64_t sum = 0;
-    if (bits == 16) {
-      for (int c = 0; c < channels; ++c) sum += static_cast<std::int16_t>(from[2 * c] | (from[2 * c + 1] << 8));
-    } else {
-      for (int c = 0; c < channels; ++c) sum += std::int64_t{from[c]} * 256 - 32768;
-    }
-    const std::int64_t full = std::int64_t{channels} * (sum < 0 ? 32768 : 32767);
-    const std::int64_t level = std::llabs(sum);
-    if (greater(level, full, peak_.numerator, peak_.denominator)) peak_ = {level, full};
-    if (gain_.denominator != 0) sum = sum * gain_.numerator / gain_.denominator;
-    const auto sample = static_cast<std::int16_t>(std::clamp<std::int64_t>(sum / channels, -32768, 32767));
-    const auto u = static_cast<std::uint16_t>(sample);
-    to[0] = static_cast<std::uint8_t>(u & 0xFF);
-    to[1] = static_cast<std::uint8_t>(u >> 8);
-  }
   return AudioChunk{std::move(out), 1, 16, input.sample_rate, 0};
 }
 
