@@ -4,20 +4,19 @@
 
 #include <algorithm>
 
+#include "audio/core/pcm16.h"
 #include "audio/support/fixtures.h"
 
 namespace cadenzo {
 namespace {
 
-AudioChunk stereo16(std::initializer_list<std::int16_t> samples) {
+AudioChunk pcm16_chunk(int channels, const std::vector<std::int16_t>& samples) {
   SharedBuffer bytes = SharedBuffer::allocate(static_cast<std::uint32_t>(samples.size() * 2));
-  std::uint8_t* out = bytes.writable();
-  for (std::int16_t s : samples) {
-    *out++ = static_cast<std::uint8_t>(s & 0xFF);
-    *out++ = static_cast<std::uint8_t>((s >> 8) & 0xFF);
-  }
-  return AudioChunk{bytes, 2, 16, 44100, 0};
+  for (std::size_t i = 0; i < samples.size(); ++i) store_pcm16(bytes.writable() + 2 * i, samples[i]);
+  return AudioChunk{bytes, channels, 16, 44100, 0};
 }
+
+AudioChunk stereo16(std::initializer_list<std::int16_t> samples) { return pcm16_chunk(2, samples); }
 
 std::vector<int> samples_of(const std::vector<std::uint8_t>& bytes) {
   std::vector<int> out;
@@ -90,17 +89,11 @@ TEST(MonoNormalizer, AnyGainGivesTheExactlyTruncatedSample) {
     for (auto& sample : samples) sample = next();
     samples[0] = -32768;  // the extremes of both signs
     samples[c.channels] = 32767;
-    SharedBuffer bytes = SharedBuffer::allocate(static_cast<std::uint32_t>(samples.size() * 2));
-    std::uint8_t* out = bytes.writable();
-    for (std::int16_t s : samples) {
-      *out++ = static_cast<std::uint8_t>(s & 0xFF);
-      *out++ = static_cast<std::uint8_t>((s >> 8) & 0xFF);
-    }
     MonoNormalizer normalizer;
     test::Collector sink;
     connect(&normalizer, &sink);
     normalizer.set_gain(c.gain);
-    normalizer.on_data(AudioChunk{bytes, c.channels, 16, 44100, 0});
+    normalizer.on_data(pcm16_chunk(c.channels, samples));
     std::vector<int> expected;
     for (std::size_t i = 0; i < samples.size(); i += c.channels) {
       std::int64_t sum = 0;

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "audio/core/pcm16.h"
 #include "base/log.h"
 
 namespace cadenzo {
@@ -111,7 +112,7 @@ void EncoderVorbis::on_data(const AudioChunk& chunk) {
   for (std::uint32_t i = 0; i < frames; ++i) {
     for (int c = 0; c < lib.channels; ++c) {
       if (lib.bits == 16) {
-        buffer[c][i] = static_cast<std::int16_t>(in[0] | (in[1] << 8)) / 32768.0f;
+        buffer[c][i] = load_pcm16(in) / 32768.0f;
         in += 2;
       } else {
         buffer[c][i] = (in[0] - 128) / 128.0f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/core/pcm16.h"
+
 namespace cadenzo {
 namespace {
 
@@ -29,13 +31,7 @@ struct Channel {
   }
 };
 
-std::int16_t s16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
-
-void put(std::uint8_t* out, std::size_t index, std::int32_t value) {
-  const auto bits = static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
-  out[2 * index] = static_cast<std::uint8_t>(bits & 0xFF);
-  out[2 * index + 1] = static_cast<std::uint8_t>(bits >> 8);
-}
+void put(std::uint8_t* out, std::size_t index, std::int32_t value) { store_pcm16(out + 2 * index, value); }
 
 // One block into s x c samples; false (output left silent) for a bad predictor.
 bool decode_block(const std::uint8_t* block, std::uint32_t align, int c, std::uint32_t s, std::uint8_t* out) {
@@ -45,9 +41,9 @@ bool decode_block(const std::uint8_t* block, std::uint32_t align, int c, std::ui
     if (predictor > 6) return false;
     ch[i].coef1 = coefficients[predictor][0];
     ch[i].coef2 = coefficients[predictor][1];
-    ch[i].delta = s16(block + c + 2 * i);
-    ch[i].sample1 = s16(block + 3 * c + 2 * i);
-    ch[i].sample2 = s16(block + 5 * c + 2 * i);
+    ch[i].delta = load_pcm16(block + c + 2 * i);
+    ch[i].sample1 = load_pcm16(block + 3 * c + 2 * i);
+    ch[i].sample2 = load_pcm16(block + 5 * c + 2 * i);
   }
   std::size_t n = 0;
   for (int i = 0; i < c; ++i) put(out, n++, ch[i].sample2);

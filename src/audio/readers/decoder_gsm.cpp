@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "audio/core/pcm16.h"
 #include "base/log.h"
 
 namespace cadenzo {
@@ -45,11 +46,7 @@ AudioChunk DecoderGSM::transform(const AudioChunk& input) {
     gsm_decode(state_, block, samples);
     gsm_decode(state_, block + 33, samples + 160);
     std::uint8_t* at = bytes + k * block_samples * 2;
-    for (std::uint32_t i = 0; i < block_samples; ++i) {
-      const auto v = static_cast<std::uint16_t>(samples[i]);
-      at[2 * i] = static_cast<std::uint8_t>(v & 0xFF);
-      at[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
+    for (std::uint32_t i = 0; i < block_samples; ++i) store_pcm16(at + 2 * i, samples[i]);
   }
   return AudioChunk{std::move(out), 1, 16, 8000, 0};
 }

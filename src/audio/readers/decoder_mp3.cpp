@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/core/pcm16.h"
 #include "audio/readers/frame_header.h"
 #include "base/log.h"
 
@@ -78,9 +79,7 @@ AudioChunk DecoderMP3::transform(const AudioChunk& input) {
       // Only the rounding error is carried: an overshoot carried on would pile up over
       // a clipped passage and come out as a click where it ends.
       carried = clipped - q;
-      const auto sample = static_cast<std::uint16_t>(static_cast<std::int16_t>(q >> drop_bits));
-      at[0] = static_cast<std::uint8_t>(sample & 0xFF);
-      at[1] = static_cast<std::uint8_t>(sample >> 8);
+      store_pcm16(at, static_cast<std::int32_t>(q >> drop_bits));
     }
   }
   return AudioChunk{std::move(out), channels, 16, header->sample_rate, 0};

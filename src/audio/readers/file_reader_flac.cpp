@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "audio/core/pcm16.h"
 #include "audio/readers/mp3_stream_headers.h"
 #include "base/log.h"
 
@@ -63,17 +64,11 @@ struct FileReaderFLAC::Library {
     std::uint8_t* at = pcm.writable();
     for (std::uint32_t i = 0; i < count; ++i) {
       if (out == channels) {
-        for (int c = 0; c < channels; ++c, at += 2) {
-          const auto v = static_cast<std::uint16_t>(to_16_bits(buffer[c][i], bits));
-          at[0] = static_cast<std::uint8_t>(v & 0xFF);
-          at[1] = static_cast<std::uint8_t>(v >> 8);
-        }
+        for (int c = 0; c < channels; ++c, at += 2) store_pcm16(at, to_16_bits(buffer[c][i], bits));
       } else {
         std::int64_t sum = 0;
         for (int c = 0; c < channels; ++c) sum += to_16_bits(buffer[c][i], bits);
-        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(sum / channels));
-        at[0] = static_cast<std::uint8_t>(v & 0xFF);
-        at[1] = static_cast<std::uint8_t>(v >> 8);
+        store_pcm16(at, static_cast<std::int32_t>(sum / channels));
         at += 2;
       }
     }

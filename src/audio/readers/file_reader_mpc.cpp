@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/core/pcm16.h"
 #include "base/log.h"
 
 namespace cadenzo {
@@ -137,11 +138,7 @@ bool FileReaderMPC::decode_frame() {
     const std::uint32_t count = std::min<std::uint32_t>(frame.samples, MPC_FRAME_LENGTH) * channels_;
     SharedBuffer bytes = SharedBuffer::allocate(count * 2);
     std::uint8_t* out = bytes.writable();
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const auto v = static_cast<std::uint16_t>(to_16_bits(library_->samples[i]));
-      out[2 * i] = static_cast<std::uint8_t>(v & 0xFF);
-      out[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
+    for (std::uint32_t i = 0; i < count; ++i) store_pcm16(out + 2 * i, to_16_bits(library_->samples[i]));
     pending_ = AudioChunk{std::move(bytes), channels_, 16, sample_rate_, 0};
     position_ += count / channels_;
     return true;

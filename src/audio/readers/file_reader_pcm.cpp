@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "audio/core/pcm16.h"
+
 namespace cadenzo {
 namespace {
 
@@ -19,9 +21,7 @@ void narrow_to_16(const std::uint8_t* in, std::uint32_t samples, std::uint32_t w
     const std::int64_t value = static_cast<std::int32_t>(raw << (32 - 8 * width));
     const std::int64_t sample = value >> (32 - 8 * width);
     const std::int64_t rounded = std::min<std::int64_t>((sample + (std::int64_t{1} << (shift - 1))) >> shift, 32767);
-    const auto bits = static_cast<std::uint16_t>(static_cast<std::int16_t>(rounded));
-    out[0] = static_cast<std::uint8_t>(bits & 0xFF);
-    out[1] = static_cast<std::uint8_t>(bits >> 8);
+    store_pcm16(out, static_cast<std::int32_t>(rounded));
   }
 }
 

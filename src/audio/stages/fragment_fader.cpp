@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/core/pcm16.h"
+
 namespace cadenzo {
 
 FragmentFader::FragmentFader(std::int64_t total, std::int64_t fade_in, std::int64_t fade_out, double level)
@@ -40,10 +42,7 @@ AudioChunk FragmentFader::transform(const AudioChunk& input) {
         at += 1;
         continue;
       }
-      const auto sample = static_cast<std::int16_t>(at[0] | (at[1] << 8));
-      const auto faded = static_cast<std::uint16_t>(std::clamp<long>(std::lround(sample * gain), -32768, 32767));
-      at[0] = static_cast<std::uint8_t>(faded & 0xFF);
-      at[1] = static_cast<std::uint8_t>(faded >> 8);
+      store_pcm16(at, static_cast<std::int32_t>(std::clamp<long>(std::lround(load_pcm16(at) * gain), -32768, 32767)));
       at += 2;
     }
   }

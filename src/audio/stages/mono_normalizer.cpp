@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/core/pcm16.h"
+
 namespace cadenzo {
 namespace {
 
@@ -10,14 +12,6 @@ namespace {
 bool greater(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) {
   if (d == 0) return a > 0;
   return a * d > c * b;
-}
-
-std::int32_t load_le16(const std::uint8_t* bytes) { return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)); }
-
-void store_le16(std::uint8_t* bytes, std::int32_t sample) {
-  const auto u = static_cast<std::uint16_t>(sample);
-  bytes[0] = static_cast<std::uint8_t>(u & 0xFF);
-  bytes[1] = static_cast<std::uint8_t>(u >> 8);
 }
 
 // Sums below 2^53 / |numerator| times the numerator are exact in a double, and so is
@@ -62,13 +56,13 @@ void MonoNormalizer::mix(const AudioChunk& input) {
       sums[i] = sum;
     }
   } else if (channels == 1) {
-    for (std::uint32_t i = 0; i < count; ++i) sums[i] = load_le16(from + 2 * i);
+    for (std::uint32_t i = 0; i < count; ++i) sums[i] = load_pcm16(from + 2 * i);
   } else if (channels == 2) {
-    for (std::uint32_t i = 0; i < count; ++i) sums[i] = load_le16(from + 4 * i) + load_le16(from + 4 * i + 2);
+    for (std::uint32_t i = 0; i < count; ++i) sums[i] = load_pcm16(from + 4 * i) + load_pcm16(from + 4 * i + 2);
   } else {
     for (std::uint32_t i = 0; i < count; ++i, from += frame_bytes) {
       std::int32_t sum = 0;
-      for (int c = 0; c < channels; ++c) sum += load_le16(from + 2 * c);
+      for (int c = 0; c < channels; ++c) sum += load_pcm16(from + 2 * c);
       sums[i] = sum;
     }
   }
@@ -93,7 +87,7 @@ void MonoNormalizer::write_mono(std::uint8_t* to, int channels) const {
   const std::int32_t* sums = sums_.data();
   const std::int64_t numerator = gain_.numerator, denominator = gain_.denominator;
   if (denominator == 0) {
-    for (std::size_t i = 0; i < count; ++i) store_le16(to + 2 * i, sums[i] / channels);
+    for (std::size_t i = 0; i < count; ++i) store_pcm16(to + 2 * i, sums[i] / channels);
     return;
   }
   const std::int64_t lowest = -std::int64_t{32768} * channels, highest = std::int64_t{32767} * channels;
@@ -104,13 +98,13 @@ void MonoNormalizer::write_mono(std::uint8_t* to, int channels) const {
     for (std::size_t i = 0; i < count; ++i) {
       // The cast truncates towards zero, as the integer division does.
       const auto scaled = static_cast<std::int32_t>(std::clamp(static_cast<double>(sums[i]) * n / d, low, high));
-      store_le16(to + 2 * i, scaled / channels);
+      store_pcm16(to + 2 * i, scaled / channels);
     }
     return;
   }
   for (std::size_t i = 0; i < count; ++i) {
     const std::int64_t scaled = std::clamp(std::int64_t{sums[i]} * numerator / denominator, lowest, highest);
-    store_le16(to + 2 * i, static_cast<std::int32_t>(scaled / channels));
+    store_pcm16(to + 2 * i, static_cast<std::int32_t>(scaled / channels));
   }
 }
 

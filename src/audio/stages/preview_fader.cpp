@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/core/pcm16.h"
+
 namespace cadenzo {
 namespace {
 
@@ -15,11 +17,8 @@ void scale_frame(std::uint8_t* frame, int channels, Gain gain);
 template <>
 void scale_frame<std::int16_t>(std::uint8_t* frame, int channels, Gain gain) {
   for (int c = 0; c < channels; ++c, frame += 2) {
-    const std::int64_t sample = static_cast<std::int16_t>(frame[0] | (frame[1] << 8));
-    const auto scaled = static_cast<std::int16_t>(std::clamp<std::int64_t>(sample * gain.numerator / gain.denominator, -32768, 32767));
-    const auto bits = static_cast<std::uint16_t>(scaled);
-    frame[0] = static_cast<std::uint8_t>(bits & 0xFF);
-    frame[1] = static_cast<std::uint8_t>(bits >> 8);
+    const std::int64_t sample = load_pcm16(frame);
+    store_pcm16(frame, static_cast<std::int32_t>(std::clamp<std::int64_t>(sample * gain.numerator / gain.denominator, -32768, 32767)));
   }
 }
 
