@@ -192,8 +192,11 @@ bool FfmpegM4rEncoder::encode_fifo(bool end) {
 
 bool FfmpegM4rEncoder::resample(const std::uint8_t* pcm, int frames) {
   const int room = swr_get_out_samples(resampler_, frames);
-  if (room < 0 || av_audio_fifo_realloc(fifo_, av_audio_fifo_size(fifo_) + room) < 0) return false;
+  if (room < 0) return false;
+  // Nothing to add. The fifo may be empty too, and FFmpeg refuses to size it to nothing:
+  // a fragment of a whole number of AAC frames at the input's own rate.
   if (room == 0) return true;
+  if (av_audio_fifo_realloc(fifo_, av_audio_fifo_size(fifo_) + room) < 0) return false;
   std::uint8_t** planes = nullptr;
   if (av_samples_alloc_array_and_samples(&planes, nullptr, format_.channels, room, AV_SAMPLE_FMT_FLTP, 0) < 0) {
     return false;
