@@ -114,14 +114,18 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
     if (part->kept) connect(last, part->kept.get());
     parts.push_back(std::move(part));
   }
-  const auto read = [&](Part& part, MediaFile& file) { part.complete = pump(file, part.span, part.measure, stop_requested); };
+  const auto read = [&](Part& part, MediaFile& file) {
+    // Each part's memory is mapped by the thread that fills it.
+    if (part.kept) part.kept->map_pages();
+    part.complete = pump(file, part.span, part.measure, stop_requested);
+  };
   {
     // The helper opens the second reader itself, while the first part is being read.
     bool helper_read = false;
     std::thread helper;
     if (parts.size() > 1) {
       helper = std::thread([&] {
-        if (const std::unique_ptr<MediaFile> second = open_media_file(source_.path())) {
+        if (const std::unique_ptr<MediaFile> second = open_media_file_again(source_)) {
           read(*parts[1], *second);
           helper_read = true;
         }

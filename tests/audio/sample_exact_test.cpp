@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "audio/readers/media_file.h"
 #include "audio/stages/sample_window.h"
@@ -73,6 +74,27 @@ TEST(SampleExactReaders, ASeekToAnySampleDeliversTheSoundFromThere) {
       EXPECT_LT(difference, 0.001 * energy) << "decoded as from the start";
     }
   }
+}
+
+TEST(SampleExactReaders, AFileOpenedAgainByItsKindReadsTheSameSamples) {
+  for (const auto& kind : test::encoded_kinds()) {
+    SCOPED_TRACE(kind.what);
+    auto file = open_song(kind);
+    ASSERT_TRUE(file);
+    auto again = open_media_file_again(*file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->type_name(), file->type_name());
+    EXPECT_EQ(again->display_name(), file->display_name());
+    EXPECT_EQ(again->reader().sample_count(), file->reader().sample_count());
+    const std::int64_t middle = file->reader().sample_count() / 2;
+    EXPECT_EQ(decode_from(*again, middle, 4096), decode_from(*file, middle, 4096));
+  }
+  // Gone from its folder since it was opened: nothing, as for any file that is missing.
+  const std::string wav = test::pcm_wav("again.wav", Tone{});
+  auto file = open_media_file(test::device(wav));
+  ASSERT_TRUE(file);
+  std::filesystem::remove(wav);
+  EXPECT_EQ(open_media_file_again(*file), nullptr);
 }
 
 double difference_ratio(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b, std::size_t b_from,

@@ -12,6 +12,18 @@ namespace {
 constexpr mad_fixed_t full_scale = mad_fixed_t{1} << MAD_F_FRACBITS;
 constexpr int drop_bits = MAD_F_FRACBITS + 1 - 16;
 
+// One of libmad's samples as 16 bits, with error feedback: what rounding drops from one
+// sample is added to the next of its channel, through `carried`.
+std::int32_t quantize(mad_fixed_t sample, std::int64_t& carried) {
+  const std::int64_t v = std::int64_t{sample} + carried;
+  const std::int64_t clipped = std::clamp<std::int64_t>(v, -full_scale, full_scale - 1);
+  const std::int64_t q = clipped & ~((std::int64_t{1} << drop_bits) - 1);
+  // Only the rounding error is carried: an overshoot carried on would pile up over a
+  // clipped passage and come out as a click where it ends.
+  carried = clipped - q;
+  return static_cast<std::int32_t>(q >> drop_bits);
+}
+
 }  // namespace
 
 DecoderMP3::DecoderMP3() { init_library_state(); }
@@ -68,18 +80,19 @@ AudioChunk DecoderMP3::transform(const AudioChunk& input) {
   const int channels = pcm.channels;
   SharedBuffer out = SharedBuffer::allocate(pcm.length * channels * 2u);
   std::uint8_t* bytes = out.writable();
-  for (int c = 0; c < channels; ++c) {
-    // Error feedback: what rounding drops from one sample is added to the next.
-    std::int64_t carried = 0;
-    std::uint8_t* at = bytes + 2 * c;
-    for (unsigned i = 0; i < pcm.length; ++i, at += 2 * channels) {
-      const std::int64_t v = std::int64_t{pcm.samples[c][i]} + carried;
-      const std::int64_t clipped = std::clamp<std::int64_t>(v, -full_scale, full_scale - 1);
-      const std::int64_t q = clipped & ~((std::int64_t{1} << drop_bits) - 1);
-      // Only the rounding error is carried: an overshoot carried on would pile up over
-      // a clipped passage and come out as a click where it ends.
-      carried = clipped - q;
-      store_pcm16(at, static_cast<std::int32_t>(q >> drop_bits));
+  if (channels == 2) {
+    // Both channels in one loop: their error feedback chains then run side by side.
+    std::int64_t carried[2] = {0, 0};
+    for (unsigned i = 0; i < pcm.length; ++i) {
+      store_pcm16(bytes + 4 * i, quantize(pcm.samples[0][i], carried[0]));
+      store_pcm16(bytes + 4 * i + 2, quantize(pcm.samples[1][i], carried[1]));
+    }
+  } else {
+    for (int c = 0; c < channels; ++c) {
+      std::int64_t carried = 0;
+      for (unsigned i = 0; i < pcm.length; ++i) {
+        store_pcm16(bytes + 2 * (i * channels + c), quantize(pcm.samples[c][i], carried));
+      }
     }
   }
   return AudioChunk{std::move(out), channels, 16, header->sample_rate, 0};

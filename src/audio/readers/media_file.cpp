@@ -68,28 +68,63 @@ std::unique_ptr<MediaFile> try_reader(const WString& type, WStringView path) {
   return file;
 }
 
-}  // namespace
+// The kinds that know their files by a mark of their own, in the order they are tried.
+struct Kind {
+  const WString& type;
+  std::unique_ptr<MediaFile> (*open)(const WString& type, WStringView path);
+};
+const Kind marked_kinds[] = {
+    {media_type::pcm, &try_reader<FileReaderPCM>},
+    {media_type::adpcm, &try_reader<FileReaderADPCM, DecoderADPCM>},
+    {media_type::gsm, &try_reader<FileReaderGSM, DecoderGSM>},
+    {media_type::vorbis, &try_reader<FileReaderVorbis>},
+    {media_type::mpc, &try_reader<FileReaderMPC>},
+    {media_type::flac, &try_reader<FileReaderFLAC>},
+    {media_type::opus, &try_reader<FileReaderOpus>},
+};
 
-std::unique_ptr<MediaFile> open_media_file(WStringView path) {
-  if (auto file = try_reader<FileReaderPCM>(media_type::pcm, path)) return file;
-  if (auto file = try_reader<FileReaderADPCM, DecoderADPCM>(media_type::adpcm, path)) return file;
-  if (auto file = try_reader<FileReaderGSM, DecoderGSM>(media_type::gsm, path)) return file;
-  if (auto file = try_reader<FileReaderVorbis>(media_type::vorbis, path)) return file;
-  if (auto file = try_reader<FileReaderMPC>(media_type::mpc, path)) return file;
-  if (auto file = try_reader<FileReaderFLAC>(media_type::flac, path)) return file;
-  if (auto file = try_reader<FileReaderOpus>(media_type::opus, path)) return file;
-  if (auto reader = std::make_unique<FileReaderM4A>(path); reader->is_ok()) {
-    const WString type = reader->codec_name();
-    return std::make_unique<MediaFile>(type, std::move(reader), nullptr, file_display_name(path), WString(path));
-  } else if (reader->is_mp4()) {
-    // An MP4 the module cannot read (or a missing module) is not an MP3 either.
-    return nullptr;
-  }
+// `mp4` tells whether the file is an MP4 at all, opened or not.
+std::unique_ptr<MediaFile> open_m4a(WStringView path, bool& mp4) {
+  auto reader = std::make_unique<FileReaderM4A>(path);
+  mp4 = reader->is_mp4();
+  if (!reader->is_ok()) return nullptr;
+  const WString type = reader->codec_name();
+  return std::make_unique<MediaFile>(type, std::move(reader), nullptr, file_display_name(path), WString(path));
+}
+
+std::unique_ptr<MediaFile> open_mp3(WStringView path) {
   auto reader = std::make_unique<FileReaderMP3>(path);
   if (!reader->is_ok()) return nullptr;
   WString name = file_display_name(path);
   if (auto tag = read_id3v1_tag(path); tag && !tag->title.empty()) name = tag->title;
   return std::make_unique<MediaFile>(media_type::mp3, std::move(reader), std::make_unique<DecoderMP3>(), name, WString(path));
+}
+
+}  // namespace
+
+std::unique_ptr<MediaFile> open_media_file(WStringView path) {
+  for (const Kind& kind : marked_kinds) {
+    if (auto file = kind.open(kind.type, path)) return file;
+  }
+  bool mp4 = false;
+  if (auto file = open_m4a(path, mp4)) return file;
+  // An MP4 the module cannot read (or a missing module) is not an MP3 either. MP3 comes
+  // last: a frame header is the weakest mark of all.
+  if (mp4) return nullptr;
+  return open_mp3(path);
+}
+
+std::unique_ptr<MediaFile> open_media_file_again(const MediaFile& open) {
+  const WString& type = open.type_name();
+  for (const Kind& kind : marked_kinds) {
+    if (kind.type == type) return kind.open(type, open.path());
+  }
+  if (type == media_type::mp3) return open_mp3(open.path());
+  if (type == media_type::aac || type == media_type::alac) {
+    bool mp4 = false;
+    return open_m4a(open.path(), mp4);
+  }
+  return open_media_file(open.path());
 }
 
 }  // namespace cadenzo

@@ -48,5 +48,8 @@ WString file_display_name(WStringView path);
 
 // Null when no reader accepts the file.
 std::unique_ptr<MediaFile> open_media_file(WStringView path);
+// Another MediaFile on the song `open` reads, by the kind of reader that took it: the
+// kinds tried before it need not refuse the file again. Null when it cannot be opened.
+std::unique_ptr<MediaFile> open_media_file_again(const MediaFile& open);
 
 }  // namespace cadenzo

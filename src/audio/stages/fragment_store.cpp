@@ -4,6 +4,9 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace cadenzo {
 
 FragmentStore::FragmentStore(std::int64_t capacity_frames) {
@@ -26,6 +29,17 @@ void FragmentStore::on_data(const AudioChunk& chunk) {
   sample_rate_ = chunk.sample_rate;
   std::memcpy(kept_.writable() + fill_, chunk.data.data(), length);
   fill_ += length;
+}
+
+void FragmentStore::map_pages() {
+  LockGuard guard(sink_lock());
+  if (capacity_bytes_ == 0) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(kept_.writable());
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + capacity_bytes_) / page * page;
+  // Only a speed-up: a kernel without it faults the pages in one by one as before.
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 bool FragmentStore::complete() {

@@ -17,6 +17,9 @@ class FragmentStore : public AudioFilter {
   void on_data(const AudioChunk& chunk) override;
   AudioChunk pull(std::uint32_t) override { return {}; }
 
+  // Maps all of the store's memory at once, on the calling thread. Where page faults are
+  // dear (virtual machines) that costs far less than a fault per page while it fills.
+  void map_pages();
   // Everything pushed so far is kept.
   bool complete();
   std::int64_t frames();

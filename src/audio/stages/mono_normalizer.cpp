@@ -19,6 +19,19 @@ bool greater(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) {
 // 1/denominator from the next whole number, more than the division's rounding error.
 constexpr std::int64_t exact_in_double = std::int64_t{1} << 53;
 
+// Stores scale(sum) / channels for each sum. One and two channels get loops of their
+// own: a division by a constant is a multiply, by a variable the slowest step here.
+template <typename Scale>
+void store_means(std::uint8_t* to, const std::int32_t* sums, std::size_t count, int channels, Scale scale) {
+  if (channels == 1) {
+    for (std::size_t i = 0; i < count; ++i) store_pcm16(to + 2 * i, scale(sums[i]));
+  } else if (channels == 2) {
+    for (std::size_t i = 0; i < count; ++i) store_pcm16(to + 2 * i, scale(sums[i]) / 2);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) store_pcm16(to + 2 * i, scale(sums[i]) / channels);
+  }
+}
+
 }  // namespace
 
 Fraction MonoNormalizer::peak() {
@@ -87,7 +100,7 @@ void MonoNormalizer::write_mono(std::uint8_t* to, int channels) const {
   const std::int32_t* sums = sums_.data();
   const std::int64_t numerator = gain_.numerator, denominator = gain_.denominator;
   if (denominator == 0) {
-    for (std::size_t i = 0; i < count; ++i) store_pcm16(to + 2 * i, sums[i] / channels);
+    store_means(to, sums, count, channels, [](std::int32_t sum) { return sum; });
     return;
   }
   const std::int64_t lowest = -std::int64_t{32768} * channels, highest = std::int64_t{32767} * channels;
@@ -95,17 +108,15 @@ void MonoNormalizer::write_mono(std::uint8_t* to, int channels) const {
       (loudest_sum_ == 0 || std::llabs(numerator) < exact_in_double / loudest_sum_)) {
     const auto n = static_cast<double>(numerator), d = static_cast<double>(denominator);
     const auto low = static_cast<double>(lowest), high = static_cast<double>(highest);
-    for (std::size_t i = 0; i < count; ++i) {
-      // The cast truncates towards zero, as the integer division does.
-      const auto scaled = static_cast<std::int32_t>(std::clamp(static_cast<double>(sums[i]) * n / d, low, high));
-      store_pcm16(to + 2 * i, scaled / channels);
-    }
+    // The cast truncates towards zero, as the integer division does.
+    store_means(to, sums, count, channels, [=](std::int32_t sum) {
+      return static_cast<std::int32_t>(std::clamp(static_cast<double>(sum) * n / d, low, high));
+    });
     return;
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int64_t scaled = std::clamp(std::int64_t{sums[i]} * numerator / denominator, lowest, highest);
-    store_pcm16(to + 2 * i, static_cast<std::int32_t>(scaled / channels));
-  }
+  store_means(to, sums, count, channels, [=](std::int32_t sum) {
+    return static_cast<std::int32_t>(std::clamp(std::int64_t{sum} * numerator / denominator, lowest, highest));
+  });
 }
 
 AudioChunk MonoNormalizer::transform(const AudioChunk& input) {
