@@ -6,7 +6,7 @@ namespace cadenzo {
 
 inline std::int16_t load_pcm16(const std::uint8_t* at) { return static_cast<std::int16_t>(at[0] | (at[1] << 8)); }
 
-// Stores the low 16 bits of `sample`: a value outside -32768..32767 is clamped first.
+// Stores the low 16 bits of `sample`: the caller clamps it to -32768..32767 first.
 inline void store_pcm16(std::uint8_t* at, std::int32_t sample) {
   const auto bits = static_cast<std::uint16_t>(sample);
   at[0] = static_cast<std::uint8_t>(bits & 0xFF);

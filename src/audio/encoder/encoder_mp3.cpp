@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/core/pcm16.h"
 #include "audio/encoder/mp3_info_frame.h"
 #include "base/log.h"
 
@@ -159,8 +160,8 @@ void EncoderMP3::split_channels(const std::uint8_t* in, std::uint32_t samples, i
   for (std::uint32_t i = 0; i < samples; ++i) {
     if (bits == 16) {
       const std::uint8_t* frame = in + i * 2 * channels;
-      left[i] = static_cast<short>(frame[0] | (frame[1] << 8));
-      right[i] = channels == 2 ? static_cast<short>(frame[2] | (frame[3] << 8)) : 0;
+      left[i] = load_pcm16(frame);
+      right[i] = channels == 2 ? load_pcm16(frame + 2) : 0;
     } else {
       const std::uint8_t* frame = in + i * channels;
       left[i] = static_cast<short>((frame[0] - 128) * 256);
