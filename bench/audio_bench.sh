@@ -27,6 +27,7 @@ echo "bench: making fixtures in $work" >&2
 synth 180 "$work/song3.mp3"
 synth 3600 "$work/song60.mp3"
 sox -q "$work/song3.mp3" "$work/prepared.wav" trim 60 30 remix - norm -2.5
+ffmpeg -v quiet -i "$work/song3.mp3" -c:a aac -b:a 128k "$work/song3.m4a"
 if [ -n "$decoder" ]; then
   sox -q -n -r 44100 -c 2 -b 16 "$work/song60.flac" synth 3600 sine 220 sine 277 sine 330 sine 440 tremolo 3 40 vol 0.4
 fi
@@ -108,4 +109,13 @@ echo "  cadenzo-cli cut, 60-minute source: $(peak "$cli" cut "$work/song60.mp3" 
 echo "  cadenzo-cli cut, 60-minute source, M4R at even loudness: $(peak "$cli" cut "$work/song60.mp3" --from 1800 --to 1830 --format m4r --level loudness --force -o "$work/ours.m4r")"
 echo "  cadenzo-cli cut, 60-minute source, Ogg with fades:      $(peak "$cli" cut "$work/song60.mp3" --from 1800 --to 1830 --format ogg --fade-in 1 --fade-out 2 --force -o "$work/ours.ogg")"
 echo "  cadenzo-cli cut, whole 60-minute source as M4R:         $(peak "$cli" cut "$work/song60.mp3" --format m4r --force -o "$work/all.m4r")"
+echo "  cadenzo-cli cut, 3-minute M4A source to MP3:            $(peak "$cli" cut "$work/song3.m4a" --from 60 --to 90 --force -o "$work/ours.mp3")"
+# What the M4A reader and the M4R writer cost before any work: the FFmpeg module
+# loaded and nothing done, and Debian's FFmpeg libraries alone, without our module.
+module=$(dirname "$cli")/../lib/cadenzo/cadenzo-ffmpeg.so
+if [ -f "$module" ] && ${CXX:-c++} -O2 "$root/bench/audio/library_load.cpp" -o "$work/library_load" -ldl 2>/dev/null; then
+  ffmpeg_libraries=$(ldd "$module" | awk '$1 ~ /^lib(avcodec|avformat|avutil|swresample)\./ {print $3}')
+  echo "  the FFmpeg module loaded, nothing done:                 $(peak "$work/library_load" "$module")"
+  echo "  Debian's libav*/libswresample loaded, nothing done:     $(peak "$work/library_load" $ffmpeg_libraries)"
+fi
 echo "  sox, 3-minute source:              $(peak sox -q "$work/song3.mp3" -C 64 "$work/sox.mp3" trim 60 30 remix - norm -2.5)"
