@@ -126,11 +126,12 @@ void PopupMenuView::paint(DrawingContext& dc) {
                                                                             : theme_.menu_text;
       const Rect check{r.left + pad, r.top, r.left + pad + line, r.bottom};
       if (item.checked()) {
-        // A tick: two strokes, thickened.
-        const int cx = check.left + line / 4, cy = check.top + check.height() / 2;
+        // A tick: two strokes, thickened, ending short of the caption.
+        const int cx = check.left + line / 8, cy = check.top + check.height() / 2;
+        const int down = line / 4, up = line * 2 / 5;
         for (int t = 0; t < std::max(1, line / 8); ++t) {
-          dc.draw_line({cx, cy + t}, {cx + line / 4, cy + line / 4 + t}, text);
-          dc.draw_line({cx + line / 4, cy + line / 4 + t}, {cx + line * 3 / 4, cy - line / 4 + t}, text);
+          dc.draw_line({cx, cy + t}, {cx + down, cy + down + t}, text);
+          dc.draw_line({cx + down, cy + down + t}, {cx + down + up, cy + down - up + t}, text);
         }
       }
       const auto [caption, shortcut] = split_shortcut(item.text);

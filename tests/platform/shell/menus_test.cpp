@@ -200,6 +200,10 @@ TEST_F(PopupTest, TheOpenMenuIsDrawnWithItsMarks) {
     return Rect{r.left, r.top, r.left + theme.padding + theme.font->line_height() - 1, r.bottom};
   };
   EXPECT_GT(ink_in(check_column(3), theme.menu_text), 0) << "the check mark";
+  const Rect mark = check_column(3);
+  const int line = theme.font->line_height();
+  EXPECT_EQ(ink_in({mark.right + 1 - line / 6, mark.top, mark.right + 1, mark.bottom}, theme.menu_text), 0)
+      << "a gap between the mark and its caption";
   EXPECT_EQ(ink_in(check_column(0), theme.menu_text), 0) << "no mark on an unchecked item";
   EXPECT_GT(ink_in(layout.item_rects[1], theme.menu_disabled_text), 0) << "greyed text";
   EXPECT_GT(ink_in(layout.item_rects[2], theme.menu_separator), 0) << "the separator line";
