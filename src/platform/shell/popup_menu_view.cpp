@@ -92,7 +92,10 @@ PopupLayout layout_submenu(const ShellTheme& theme, const PopupLayout& parent, i
   PopupLayout layout = measure(theme, parent.items[index].submenu, size, columns);
   const Rect& item = parent.item_rects[index];
   Point at{parent.frame.right - 2, item.top - 1 - theme.padding};
-  if (at.x + size.width > screen.right) at.x = parent.frame.left - size.width + 2;
+  // Beside the parent on the right, else on the left; when neither side has room, on the
+  // roomier one, pushed back onto the screen.
+  const int room_right = screen.right - at.x, room_left = parent.frame.left + 2 - screen.left;
+  if (size.width > room_right && room_left > room_right) at.x = parent.frame.left - size.width + 2;
   layout.frame = keep_inside(Rect::from(at, size), screen);
   place_items(theme, layout);
   return layout;

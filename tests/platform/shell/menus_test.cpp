@@ -155,6 +155,42 @@ TEST_F(PopupTest, TheTapThatOpensASubmenuOverItsItemChoosesNothingInIt) {
   EXPECT_TRUE(chosen == 31 || chosen == 32) << chosen;
 }
 
+// With room on neither side, a submenu opens on the roomier one and leaves the start of its
+// parent, where the item that opened it is named, in sight.
+TEST_F(PopupTest, ASubmenuWithRoomOnNeitherSideOpensOnTheRoomierOne) {
+  const Rect screen = shell->screen_rect();
+  const int parent_width = layout_popup(shell->theme(), menu, {0, 0}, alignment, screen).frame.width();
+  const int centred = (screen.width() - parent_width) / 2;
+  // Widen the submenu until neither side of a centred parent holds it.
+  std::u16string wide = u"Wide";
+  append_menu(sub, 0, 32, wide);
+  auto submenu_width = [&] {
+    const auto parent = layout_popup(shell->theme(), menu, {centred, 0}, alignment, screen);
+    return layout_submenu(shell->theme(), parent, 4, screen).frame.width();
+  };
+  while (submenu_width() <= centred + 12) {
+    wide += u" wider";
+    delete_menu_item(sub, 1);
+    append_menu(sub, 0, 32, wide);
+  }
+  ASSERT_LT(submenu_width(), screen.width());
+  struct Case {
+    int shift;  // of the parent from the centre
+    bool on_the_right;
+  } cases[] = {{-8, true}, {8, false}};
+  for (const auto& c : cases) {
+    const auto parent = layout_popup(shell->theme(), menu, {centred + c.shift, 0}, alignment, screen);
+    const auto child = layout_submenu(shell->theme(), parent, 4, screen);
+    if (c.on_the_right) {
+      EXPECT_EQ(child.frame.right, screen.right);
+      EXPECT_GT(child.frame.left, parent.frame.left);
+    } else {
+      EXPECT_EQ(child.frame.left, screen.left);
+      EXPECT_LT(child.frame.right, parent.frame.right);
+    }
+  }
+}
+
 TEST_F(PopupTest, PlacementFollowsTheAlignmentFlagsAndStaysOnScreen) {
   const Rect screen = shell->screen_rect();
   const auto plain = layout_popup(shell->theme(), menu, {0, 0}, 0, screen);
