@@ -12,7 +12,8 @@ constexpr char16_t zero_width_space = u'\u200B';
 constexpr char16_t line_feed = u'\n';
 constexpr WStringView ellipsis_text = u"\u2026";
 
-bool is_break(char16_t c) { return c < 33 || c == zero_width_space; }
+bool is_blank(char16_t c) { return c < 33; }
+bool is_break(char16_t c) { return is_blank(c) || c == zero_width_space; }
 
 }  // namespace
 
@@ -20,6 +21,13 @@ std::vector<WString> break_text(const Font& font, WStringView text, int width) {
   std::vector<WString> lines;
   std::size_t start = 0;
   std::size_t last_break = WStringView::npos;  // where a line may end (after a break character)
+  std::size_t last_blank = WStringView::npos;  // the same, after a blank only
+  // A word with break points inside it (a path) moves to the next line whole when it fits there.
+  auto fits_whole = [&](std::size_t from) {
+    std::size_t to = from;
+    while (to < text.size() && !is_blank(text[to])) ++to;
+    return font.measure(text.substr(from, to - from)).width <= width;
+  };
   auto skip_breaks = [&](std::size_t from) {
     while (from < text.size() && text[from] != line_feed && is_break(text[from])) ++from;
     return from;
@@ -32,18 +40,20 @@ std::vector<WString> break_text(const Font& font, WStringView text, int width) {
       lines.emplace_back(text.substr(start, i - start));
       start = skip_breaks(i + 1);
       i = start;
-      last_break = WStringView::npos;
+      last_break = last_blank = WStringView::npos;
       continue;
     }
     if (i > start && font.measure(text.substr(start, i - start + 1)).width > width) {
-      const std::size_t end = last_break != WStringView::npos ? last_break : i;
+      std::size_t end = last_break != WStringView::npos ? last_break : i;
+      if (last_blank != WStringView::npos && last_blank < end && fits_whole(last_blank)) end = last_blank;
       lines.emplace_back(text.substr(start, end - start));
       start = skip_breaks(end);
       i = start;
-      last_break = WStringView::npos;
+      last_break = last_blank = WStringView::npos;
       continue;
     }
     if (is_break(c)) last_break = i + 1;
+    if (is_blank(c)) last_blank = i + 1;
     ++i;
   }
   if (start < text.size() || lines.empty()) lines.emplace_back(text.substr(std::min(start, text.size())));

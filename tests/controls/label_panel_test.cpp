@@ -45,6 +45,9 @@ TEST_F(Passive, WrappedTextBreaksAtBlanksAndCutsWordsThatDoNotFit) {
       {u"Hello", font.measure(u"Hel").width, {u"Hel", u"lo"}},
       {u"one\ntwo", 1000, {u"one", u"two"}},
       {u"  lead", 1000, {u"lead"}},
+      // A path breaks between its folders only when it does not fit on a line of its own.
+      {u"in ~/\u200BDocuments", font.measure(u"~/\u200BDocuments").width, {u"in ", u"~/\u200BDocuments"}},
+      {u"in ~/\u200BDocuments", font.measure(u"Documents").width, {u"in ~/\u200B", u"Documents"}},
   };
   for (const auto& c : cases) EXPECT_EQ(break_text(font, c.text, c.width), c.lines) << platform::utf16_to_utf8(c.text);
   auto& single = form->make<ControlLabel>(u"lblTitle");
