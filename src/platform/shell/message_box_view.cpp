@@ -68,20 +68,6 @@ std::vector<std::u16string> wrap_text(const Font* font, std::u16string_view text
   return lines;
 }
 
-namespace {
-
-// Keeps the lines that fit in `height`; the last one kept ends in an ellipsis.
-void cut_to_height(const Font* font, std::vector<std::u16string>& lines, int line, int height, int width) {
-  const auto fit = static_cast<std::size_t>(std::max(1, height / line));
-  if (lines.size() <= fit) return;
-  lines.resize(fit);
-  std::u16string& last = lines.back();
-  while (!last.empty() && measure_text(font, last + u"\u2026").width > width) last.pop_back();
-  last += u"\u2026";
-}
-
-}  // namespace
-
 MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view text, std::u16string_view caption,
                                     std::uint32_t style, const Rect& screen) {
   MessageBoxLayout layout;
@@ -93,9 +79,13 @@ MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view
   const int button_height = line + 2 * pad;
   const int chrome = 1 + caption_height + 2 * pad + 2 * pad + button_height + 2 * pad + 1;
   // The whole box stays on the screen, its buttons above all: on a narrow screen the
-  // icon gives its column to the text, and what still does not fit is cut.
+  // icon gives its column to the text, and text that still does not fit scrolls, with a
+  // bar beside it.
   int icon = has_icon(style) ? 2 * line : 0;
-  auto text_width = [&] { return std::max(line, width - 2 - 3 * pad - (icon ? icon + 2 * pad : 0)); };
+  int scroll_column = 0;
+  auto text_width = [&] {
+    return std::max(line, width - 2 - 3 * pad - (icon ? icon + 2 * pad : 0) - scroll_column);
+  };
   auto wrap = [&] {
     layout.lines = wrap_text(theme.font.get(), text, text_width());
     return chrome + std::max(icon, static_cast<int>(layout.lines.size()) * line);
@@ -104,7 +94,12 @@ MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view
     icon = 0;
     wrap();
   }
-  cut_to_height(theme.font.get(), layout.lines, line, screen.height() - chrome, text_width());
+  const int fitting_lines = std::max(1, (screen.height() - chrome) / line);
+  if (static_cast<int>(layout.lines.size()) > fitting_lines) {
+    scroll_column = line / 2 + pad;
+    wrap();
+  }
+  layout.visible_lines = std::min(static_cast<int>(layout.lines.size()), fitting_lines);
   if (is_question(style)) {
     layout.labels = {u"Yes", u"No"};
     layout.answers = {command_id::yes, command_id::no};
@@ -112,7 +107,7 @@ MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view
     layout.labels = {u"OK"};
     layout.answers = {command_id::ok};
   }
-  const int text_height = std::max(icon, static_cast<int>(layout.lines.size()) * line);
+  const int text_height = std::max(icon, layout.visible_lines * line);
   const int height = chrome + text_height;
   const int top = screen.top + std::max(0, (screen.height() - height) / 2);
   layout.frame = {screen.left + (screen.width() - width) / 2, top, screen.left + (screen.width() - width) / 2 + width,
@@ -124,7 +119,8 @@ MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view
     layout.icon = {x, y, x + icon, y + icon};
     x += icon + 2 * pad;
   }
-  layout.text = {x, y, layout.frame.right - 1 - pad, y + text_height};
+  layout.text = {x, y, layout.frame.right - 1 - pad - scroll_column, y + text_height};
+  if (scroll_column) layout.scroll_bar = {layout.text.right + pad, y, layout.frame.right - 1 - pad, y + text_height};
   y += text_height + 2 * pad;
   int button_width = 4 * line;
   for (const auto& label : layout.labels) {
@@ -159,14 +155,37 @@ void MessageBoxView::paint(DrawingContext& dc) {
             {HorizontalAlign::left, VerticalAlign::centre});
   if (!layout_.icon.empty()) draw_exclamation(dc, layout_.icon, theme_);
   int y = layout_.text.top;
-  for (const auto& text_line : layout_.lines) {
-    draw_text(dc, theme_.font.get(), text_line, {layout_.text.left, y, layout_.text.right, y + line}, theme_.box_text);
+  for (int i = first_line_; i < first_line_ + layout_.visible_lines; ++i) {
+    draw_text(dc, theme_.font.get(), layout_.lines[i], {layout_.text.left, y, layout_.text.right, y + line},
+              theme_.box_text);
     y += line;
   }
+  paint_scroll_bar(dc);
   for (std::size_t i = 0; i < layout_.buttons.size(); ++i) {
     paint_button(dc, layout_.buttons[i], layout_.labels[i], pressed_ == static_cast<int>(i),
                  focused_ == static_cast<int>(i));
   }
+}
+
+Rect MessageBoxView::scroll_thumb() const {
+  const Rect& track = layout_.scroll_bar;
+  const int lines = static_cast<int>(layout_.lines.size());
+  if (track.empty() || lines == 0) return {};
+  const int height = std::max(track.width(), track.height() * layout_.visible_lines / lines);
+  const int last_first = lines - layout_.visible_lines;
+  const int top = track.top + (last_first > 0 ? (track.height() - height) * first_line_ / last_first : 0);
+  return {track.left, top, track.right, top + height};
+}
+
+void MessageBoxView::paint_scroll_bar(DrawingContext& dc) const {
+  if (layout_.scroll_bar.empty()) return;
+  dc.fill_rect(layout_.scroll_bar, theme_.bar_background);
+  dc.fill_rect(scroll_thumb(), theme_.bar_divider);
+}
+
+void MessageBoxView::scroll_to(int first) {
+  const int last_first = static_cast<int>(layout_.lines.size()) - layout_.visible_lines;
+  first_line_ = std::clamp(first, 0, std::max(0, last_first));
 }
 
 void MessageBoxView::paint_button(DrawingContext& dc, const Rect& b, const std::u16string& label, bool down,
@@ -192,15 +211,29 @@ void MessageBoxView::pointer(PointerAction action, Point p) {
   for (std::size_t i = 0; i < layout_.buttons.size(); ++i) {
     if (layout_.buttons[i].contains(p)) under = static_cast<int>(i);
   }
+  const int line = theme_.font ? theme_.font->line_height() : 12;
   switch (action) {
     case PointerAction::down:
       pressed_ = under;
       if (under >= 0) focused_ = under;
+      if (layout_.scroll_bar.contains(p)) {
+        // A tap beside the thumb turns a page towards it.
+        const Rect thumb = scroll_thumb();
+        const int page = std::max(1, layout_.visible_lines - 1);
+        if (p.y < thumb.top) scroll_to(first_line_ - page);
+        if (p.y >= thumb.bottom) scroll_to(first_line_ + page);
+      } else if (layout_.text.contains(p) && !layout_.scroll_bar.empty()) {
+        drag_ = std::pair{p.y, first_line_};
+      }
       break;
-    case PointerAction::move: break;
+    case PointerAction::move:
+      // The text follows the stylus.
+      if (drag_) scroll_to(drag_->second - (p.y - drag_->first) / line);
+      break;
     case PointerAction::up:
       if (pressed_ >= 0 && pressed_ == under) result_ = layout_.answers[under];
       pressed_ = -1;
+      drag_.reset();
       break;
   }
 }
@@ -216,6 +249,10 @@ void MessageBoxView::key(std::uint32_t k, bool down) {
     case vk::left: focused_ = (focused_ + count - 1) % count; break;
     case vk::right:
     case vk::tab: focused_ = (focused_ + 1) % count; break;
+    case vk::up: scroll_to(first_line_ - 1); break;
+    case vk::down: scroll_to(first_line_ + 1); break;
+    case vk::prior: scroll_to(first_line_ - std::max(1, layout_.visible_lines - 1)); break;
+    case vk::next: scroll_to(first_line_ + std::max(1, layout_.visible_lines - 1)); break;
     case vk::letter_a + ('Y' - 'A'):
       if (is_question(style_)) result_ = command_id::yes;
       break;

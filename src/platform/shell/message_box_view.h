@@ -3,6 +3,7 @@
 // keys and taps that answer it. The modal loop that waits for the answer is in
 // device_shell.cpp. UI thread only.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ struct MessageBoxLayout {
   Rect caption_bar;
   Rect icon;  // empty without an icon
   Rect text;
-  std::vector<std::u16string> lines;
+  std::vector<std::u16string> lines;  // all of the text, wrapped
+  int visible_lines = 0;              // how many of them the box shows at once
+  Rect scroll_bar;                    // empty when the whole text is in sight
   std::vector<Rect> buttons;  // one per answer, left to right
   std::vector<int> answers;   // command_id of each button
   std::vector<std::u16string> labels;
@@ -45,8 +48,13 @@ class MessageBoxView : public ShellOverlay {
   int cancel_answer() const;
   const MessageBoxLayout& layout() const { return layout_; }
   int focused_button() const { return focused_; }
+  // The first line in sight, when the text is longer than the box.
+  int first_line() const { return first_line_; }
 
  private:
+  void scroll_to(int first);
+  void paint_scroll_bar(DrawingContext& dc) const;
+  Rect scroll_thumb() const;
   void paint_button(DrawingContext& dc, const Rect& button, const std::u16string& label, bool down,
                     bool focused) const;
   const ShellTheme& theme_;
@@ -56,6 +64,9 @@ class MessageBoxView : public ShellOverlay {
   int focused_ = 0;
   int pressed_ = -1;
   int result_ = 0;
+  int first_line_ = 0;
+  // A drag on the text scrolls it: where it started, and the first line then.
+  std::optional<std::pair<int, int>> drag_;
 };
 
 }  // namespace cadenzo::platform

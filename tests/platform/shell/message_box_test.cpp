@@ -2,6 +2,7 @@
 // the layout and what is drawn.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "platform/shell/message_box.h"
@@ -146,19 +147,21 @@ TEST_F(MessageBoxTest, ASkinsStyleGivesItsColoursAndRoundedButtons) {
 }
 
 // However long the text and small the screen, the box and its buttons stay on it: the
-// icon gives up its column first, then the text is cut.
-TEST_F(MessageBoxTest, ALongTextOnASmallScreenKeepsTheButtonsInSight) {
-  const std::u16string text = u"This file cannot be played. Choose an MP3, WAV, Ogg Vorbis or Musepack file.";
+// icon gives up its column first, then the text scrolls. None of it is lost.
+TEST_F(MessageBoxTest, ALongTextOnASmallScreenKeepsTheButtonsInSightAndScrolls) {
+  const std::u16string text =
+      u"This file cannot be played. Choose an MP3, WAV, Ogg Vorbis, Opus, FLAC, M4A (AAC or ALAC) or Musepack file.";
   const auto style = message_box_style::ok | message_box_style::icon_exclamation;
   const auto& theme = shell->theme();
   const std::u16string four_times = text + u" " + text + u" " + text + u" " + text;
   struct Case {
     Rect screen;
     std::u16string text;
-    std::optional<bool> icon, cut;  // unset: whatever fits
+    std::optional<bool> icon, scrolls;  // unset: whatever fits
   } cases[] = {
       {{0, 0, 480, 640}, text, true, false},
       {{0, 0, 176, 220}, text, {}, {}},
+      {{0, 0, 220, 176}, text, {}, {}},
       {{0, 0, 176, 220}, four_times + u" " + four_times, false, true},
   };
   for (const auto& c : cases) {
@@ -168,18 +171,70 @@ TEST_F(MessageBoxTest, ALongTextOnASmallScreenKeepsTheButtonsInSight) {
     EXPECT_LE(l.frame.bottom, c.screen.bottom);
     ASSERT_EQ(l.buttons.size(), 1u);
     EXPECT_LE(l.buttons[0].bottom, l.frame.bottom);
-    ASSERT_FALSE(l.lines.empty());
-    const bool cut = l.lines.back().ends_with(u"\u2026");
-    if (cut) {
-      EXPECT_TRUE(l.icon.empty()) << "the icon goes before any text";
+    std::u16string joined;
+    for (const auto& line : l.lines) joined += (joined.empty() ? u"" : u" ") + line;
+    EXPECT_EQ(joined, c.text) << "the whole text is kept";
+    EXPECT_LE(l.visible_lines * theme.font->line_height(), l.text.height());
+    const bool scrolls = l.visible_lines < static_cast<int>(l.lines.size());
+    EXPECT_EQ(!l.scroll_bar.empty(), scrolls);
+    if (scrolls) {
+      EXPECT_TRUE(l.icon.empty()) << "the icon goes before the text scrolls";
+      EXPECT_LE(l.text.right, l.scroll_bar.left) << "the bar lies beside the text";
+      EXPECT_LE(l.scroll_bar.right, l.frame.right);
     }
     if (c.icon) {
       EXPECT_EQ(!l.icon.empty(), *c.icon);
     }
-    if (c.cut) {
-      EXPECT_EQ(cut, *c.cut);
+    if (c.scrolls) {
+      EXPECT_EQ(scrolls, *c.scrolls);
     }
   }
+}
+
+TEST_F(MessageBoxTest, KeysTheStylusAndItsBarScrollALongText) {
+  std::u16string text = u"Line";
+  for (int i = 0; i < 40; ++i) text += u"\nLine";
+  MessageBoxView view(shell->theme(), text, u"Cadenzo", message_box_style::ok, {0, 0, 176, 220});
+  const auto& l = view.layout();
+  ASSERT_FALSE(l.scroll_bar.empty());
+  const int last_first = static_cast<int>(l.lines.size()) - l.visible_lines;
+  const int page = l.visible_lines - 1;
+  const int line = shell->theme().font->line_height();
+  const Point bar_bottom{l.scroll_bar.left + 1, l.scroll_bar.bottom - 1};
+  const Point bar_top{l.scroll_bar.left + 1, l.scroll_bar.top};
+  const Point text_middle{l.text.left + 5, l.text.top + l.text.height() / 2};
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int first;
+  } steps[] = {
+      {"Up at the top stays", [&] { view.key(vk::up, true); }, 0},
+      {"Down", [&] { view.key(vk::down, true); }, 1},
+      {"Page Down", [&] { view.key(vk::next, true); }, 1 + page},
+      {"a tap below the thumb", [&] { view.pointer(PointerAction::down, bar_bottom); }, 1 + 2 * page},
+      {"a tap above it", [&] { view.pointer(PointerAction::down, bar_top); }, 1 + page},
+      {"the text dragged up two lines",
+       [&] {
+         view.pointer(PointerAction::up, bar_top);
+         view.pointer(PointerAction::down, text_middle);
+         view.pointer(PointerAction::move, {text_middle.x, text_middle.y - 2 * line});
+         view.pointer(PointerAction::up, {text_middle.x, text_middle.y - 2 * line});
+       },
+       3 + page},
+      {"Page Down past the end stops at the last page",
+       [&] {
+         for (std::size_t i = 0; i < l.lines.size(); ++i) view.key(vk::next, true);
+       },
+       last_first},
+      {"Page Up", [&] { view.key(vk::prior, true); }, last_first - page},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    EXPECT_EQ(view.first_line(), step.first) << step.what;
+  }
+  EXPECT_FALSE(view.finished()) << "scrolling answers nothing";
+  view.key(vk::enter, true);
+  EXPECT_EQ(view.result(), command_id::ok);
 }
 
 TEST(WrapTextTest, LinesBreakAtBlanksAndLineEnds) {
