@@ -48,7 +48,8 @@ std::string usage_text() {
 std::string help_text() {
   return "Usage: cadenzo [OPTION...] [SONG]\n"
          "Cadenzo makes ring tones from your songs: listen, mark the start and the end\n"
-         "while the song plays, fine-tune them and save the fragment as an MP3.\n"
+         "while the song plays, fine-tune them and save the fragment as an MP3, an\n"
+         "iPhone ring tone (M4R) or Ogg Vorbis.\n"
          "\n"
          "SONG opens at once: its folder shows with the song chosen, and the song plays.\n"
          "When Cadenzo is running already, the running copy opens it instead.\n"
