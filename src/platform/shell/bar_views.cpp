@@ -36,8 +36,9 @@ void paint_navigation_bar(DrawingContext& dc, const ShellTheme& theme, const Nav
   dc.fill_rect(layout.bar, theme.nav_background);
   DrawingContext& out = dc;
   out.set_clip(layout.caption);
-  draw_text(out, theme.bold_font.get(), caption, layout.caption, theme.nav_text,
-            {HorizontalAlign::left, VerticalAlign::centre});
+  // A caption too long for the bar ends in "…", not in half a letter.
+  draw_text(out, theme.bold_font.get(), fit_with_ellipsis(theme.bold_font.get(), caption, layout.caption.width()),
+            layout.caption, theme.nav_text, {HorizontalAlign::left, VerticalAlign::centre});
   out.reset_clip();
   if (!layout.ok_button.empty()) {
     const Rect& b = layout.ok_button;

@@ -151,8 +151,9 @@ void MessageBoxView::paint(DrawingContext& dc) {
   dc.fill_rect(layout_.caption_bar, theme_.nav_background);
   Rect caption_box = layout_.caption_bar;
   caption_box.left += theme_.padding * 2;
-  draw_text(dc, theme_.bold_font.get(), caption_, caption_box, theme_.nav_text,
-            {HorizontalAlign::left, VerticalAlign::centre});
+  caption_box.right -= theme_.padding;
+  draw_text(dc, theme_.bold_font.get(), fit_with_ellipsis(theme_.bold_font.get(), caption_, caption_box.width()),
+            caption_box, theme_.nav_text, {HorizontalAlign::left, VerticalAlign::centre});
   if (!layout_.icon.empty()) draw_exclamation(dc, layout_.icon, theme_);
   int y = layout_.text.top;
   for (int i = first_line_; i < first_line_ + layout_.visible_lines; ++i) {
