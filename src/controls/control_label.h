@@ -51,7 +51,9 @@ class ControlLabel : public Control {
 // Breaks `text` into lines no wider than `width` as a wrapped label does: a line feed
 // ends a line; a line that grows too wide ends at its last break opportunity (after a
 // character below 33 or a zero-width space), or before the character when it had
-// none; break characters at the start of a line are skipped. A layout query.
+// none, except that a word holding zero-width spaces (a path) moves to the next line
+// whole when it fits there; break characters at the start of a line are skipped. A
+// layout query.
 std::vector<WString> break_text(const Font& font, WStringView text, int width);
 
 }  // namespace cadenzo
