@@ -48,8 +48,8 @@ std::vector<Screen> screens_of_this_device() {
   return {{{240, 320}, {240, 268}}, {{240, 400}, {240, 348}}, {{240, 240}, {240, 188}}, {{320, 240}, {320, 188}}};
 }
 
-// The caption bar and the picture-only close button draw no text of their own.
-bool draws_its_text(const std::string& control) { return control != "btnCaption" && control != "btnExit"; }
+// The caption control only names the window: the title bar draws that text.
+bool draws_its_text(const std::string& control) { return control != "btnCaption"; }
 
 std::string why_it_does_not_fit(Properties& skin, const TextControl& c) {
   const WString form = platform::utf8_to_utf16(c.form), control = platform::utf8_to_utf16(c.control);
