@@ -155,7 +155,7 @@ void DeviceShell::compose_window(DrawingContext& screen, WindowHandle window, Po
 void DeviceShell::paint_home(DrawingContext& screen) {
   const Rect s = screen_rect();
   screen.fill_rect(s, theme_.desktop);
-  const int line = theme_.font ? theme_.font->line_height() : 12;
+  const int line = theme_.line_height();
   draw_text(screen, theme_.bold_font.get(), u"Today", {s.left, s.top + line, s.right, s.top + 3 * line},
             theme_.nav_text, {HorizontalAlign::centre, VerticalAlign::centre});
   draw_text(screen, theme_.font.get(), u"Tap or press a key to go back", {s.left, s.top, s.right, s.bottom},

@@ -72,7 +72,7 @@ MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view
                                     std::uint32_t style, const Rect& screen) {
   MessageBoxLayout layout;
   const int pad = theme.padding;
-  const int line = theme.font ? theme.font->line_height() : 12;
+  const int line = theme.line_height();
   const int margin = 2 * pad;
   const int width = std::max(8 * line, screen.width() - 2 * margin);
   const int caption_height = line + 2 * pad;
@@ -145,7 +145,7 @@ MessageBoxView::MessageBoxView(const ShellTheme& theme, std::u16string text, std
 int MessageBoxView::cancel_answer() const { return is_question(style_) ? command_id::no : command_id::ok; }
 
 void MessageBoxView::paint(DrawingContext& dc) {
-  const int line = theme_.font ? theme_.font->line_height() : 12;
+  const int line = theme_.line_height();
   dc.fill_rect(layout_.frame, theme_.box_background);
   dc.frame_rect(layout_.frame, theme_.box_border);
   dc.fill_rect(layout_.caption_bar, theme_.nav_background);
@@ -212,7 +212,7 @@ void MessageBoxView::pointer(PointerAction action, Point p) {
   for (std::size_t i = 0; i < layout_.buttons.size(); ++i) {
     if (layout_.buttons[i].contains(p)) under = static_cast<int>(i);
   }
-  const int line = theme_.font ? theme_.font->line_height() : 12;
+  const int line = theme_.line_height();
   switch (action) {
     case PointerAction::down:
       pressed_ = under;

@@ -24,7 +24,7 @@ PopupLayout measure(const ShellTheme& theme, MenuHandle menu, Size& size, Column
   layout.menu = menu;
   const int count = std::max(0, menu_item_count(menu));
   const int pad = theme.padding;
-  const int line = theme.font ? theme.font->line_height() : 12;
+  const int line = theme.line_height();
   columns = {line, 0, 3 * pad, 0, line / 2 + pad};
   int height = 0;
   for (int i = 0; i < count; ++i) {
@@ -47,7 +47,7 @@ PopupLayout measure(const ShellTheme& theme, MenuHandle menu, Size& size, Column
 
 void place_items(const ShellTheme& theme, PopupLayout& layout) {
   const int pad = theme.padding;
-  const int line = theme.font ? theme.font->line_height() : 12;
+  const int line = theme.line_height();
   int y = layout.frame.top + 1 + pad;
   for (const auto& item : layout.items) {
     const int h = item.separator() ? pad + 1 : line + pad;
@@ -110,7 +110,7 @@ PopupMenuView::PopupMenuView(const ShellTheme& theme, MenuHandle menu, Point anc
 
 void PopupMenuView::paint(DrawingContext& dc) {
   const int pad = theme_.padding;
-  const int line = theme_.font ? theme_.font->line_height() : 12;
+  const int line = theme_.line_height();
   for (std::size_t level = 0; level < levels_.size(); ++level) {
     const auto& layout = levels_[level];
     dc.fill_rect(layout.frame, theme_.menu_background);

@@ -48,6 +48,9 @@ struct ShellTheme {
   FontPtr font;        // bars, menus, message boxes
   FontPtr bold_font;   // captions
   FontPtr small_font;  // a soft key's label too wide for its half
+
+  // The height of a line of the shell's text.
+  int line_height() const { return font ? font->line_height() : 12; }
 };
 
 // What a skin sets of the shell's look, so that the shell's message boxes and popup
