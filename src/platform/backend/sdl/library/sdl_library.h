@@ -9,7 +9,9 @@
 
 namespace cadenzo::platform {
 
-// Every SDL function the window and the sound call, by their names without "SDL_".
+// Every SDL function the window and the sound call, by their names without "SDL_"
+// (left as it is: clang-format indents each continued line of it further).
+// clang-format off
 #define CADENZO_SDL_FUNCTIONS(X)                                                                          \
   X(InitSubSystem) X(QuitSubSystem) X(GetError) X(free) X(SetHint) X(GetDisplayUsableBounds)                \
   X(CreateWindow) X(DestroyWindow) X(SetWindowSize) X(SetWindowPosition) X(GetWindowDisplayIndex)           \
@@ -19,6 +21,7 @@ namespace cadenzo::platform {
   X(SetCursor) X(FreeCursor) X(DisableScreenSaver) X(EnableScreenSaver) X(StartTextInput)                   \
   X(SetClipboardText) X(HasClipboardText) X(GetClipboardText) X(GetNumAudioDevices) X(OpenAudioDevice)      \
   X(PauseAudioDevice) X(CloseAudioDevice)
+// clang-format on
 
 struct SdlLibrary {
 #define CADENZO_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
