@@ -204,6 +204,15 @@ TEST(Registry, AFileOverTheLimitIsNeitherReadNorWrittenOverAndSaysSoOnce) {
   EXPECT_EQ(registry.refused_size(), 0u);
   EXPECT_EQ(registry.set_value(key, u"Log", RegistryType::dword, two), RegistryStatus::success);
   EXPECT_NE(read_whole(test_file()).find("\"Log\"=dword:00000002"), std::string::npos);
+
+  // A change that would take it over the limit is not written: it would not be read again.
+  const std::string full = "; Cadenzo registry\n\n[HKEY_CURRENT_USER\\Software\\XAMO]\n\"Big\"=\"" +
+                           std::string(Registry::max_file_bytes - 120, 'x') + "\"\n";
+  write_whole(test_file(), full);
+  EXPECT_EQ(registry.set_value(key, u"Log", RegistryType::dword, two), RegistryStatus::success);
+  EXPECT_EQ(registry.set_value(key, u"A longer name for the value that does not fit", RegistryType::dword, two),
+            RegistryStatus::access_denied);
+  EXPECT_EQ(std::filesystem::file_size(test_file()), full.size() + std::string("\"Log\"=dword:00000002\n").size());
   std::filesystem::remove_all(test_file().parent_path());
 }
 

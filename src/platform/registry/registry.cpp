@@ -256,7 +256,16 @@ RegistryStatus Registry::modify_locked(Change&& change) {
   remove_leftover_files(file_.parent_path(), [prefix = file_.filename().string() + ".tmp."](std::string_view name) {
     return pid_after_prefix(name, prefix);
   });
-  const bool written = write_file_atomically(file_, format_registry_file(file));
+  const std::string text = format_registry_file(file);
+  if (text.size() > max_file_bytes) {
+    // Written, it would be refused at the next read.
+    notices_.push_back("ERROR: Registry: not written: the file " + file_.string() + " would hold " +
+                       std::to_string(text.size()) + " bytes, more than the " + std::to_string(max_file_bytes) +
+                       " a registry file may");
+    seen_.mtime_ns = -2;  // the tree holds the change that was not written
+    return RegistryStatus::access_denied;
+  }
+  const bool written = write_file_atomically(file_, text);
   seen_.mtime_ns = -2;  // either way, the next look reads the file again
   return written ? RegistryStatus::success : RegistryStatus::access_denied;
 }

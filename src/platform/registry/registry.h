@@ -79,7 +79,8 @@ class Registry {
 
   // A registry of a few keys is a few kilobytes. A larger file is neither read (the
   // store looks empty) nor ever written over: changes fail with access_denied, and a
-  // notice says why, once per file.
+  // notice says why, once per file. A change that would make the file larger fails
+  // likewise.
   static constexpr std::uint64_t max_file_bytes = 16 * 1024 * 1024;
   // The size of the file the last look refused as too large; 0 when it was not.
   std::uint64_t refused_size();
