@@ -81,7 +81,8 @@ TEST(CliRegistry, ARegistryFileOverTheLimitIsRefusedWithAMessageAndLeftAlone) {
 
   const auto set = reg({"set", xamo, "Log", "dword", "2"});
   EXPECT_EQ(set.exit_code, 3);
-  EXPECT_NE(set.err.find("holds 41943040 bytes, more than the 16 MB a registry file may"), std::string::npos) << set.err;
+  EXPECT_NE(set.err.find("holds 41943040 bytes, more than the 16 MB a registry file may"), std::string::npos)
+      << set.err;
   const auto get = reg({"get", xamo, "Log"});
   EXPECT_EQ(get.exit_code, 1);
   EXPECT_NE(get.err.find("it is neither read nor changed"), std::string::npos) << get.err;
