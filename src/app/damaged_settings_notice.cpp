@@ -15,11 +15,9 @@ DamagedSettingsNotice::DamagedSettingsNotice(const Properties& properties, platf
 
 void DamagedSettingsNotice::on_timer(Timer&) {
   get_log() << "DamagedSettingsNotice shown kept_as=" << kept_as_ << "\n";
-  platform::message_box(owner_,
-                        properties_.translate(u"Settings_not_read", u"Settings_not_read") + u"\n" +
-                            files::display_path(kept_as_),
-                        properties_.translate(u"skin_ProgramName", u"Cadenzo"),
-                        platform::message_box_style::icon_exclamation);
+  platform::message_box(
+      owner_, properties_.translate(u"Settings_not_read", u"Settings_not_read") + u"\n" + files::display_path(kept_as_),
+      properties_.translate(u"skin_ProgramName", u"Cadenzo"), platform::message_box_style::icon_exclamation);
 }
 
 }  // namespace cadenzo
