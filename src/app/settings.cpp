@@ -1,6 +1,10 @@
 #include "app/settings.h"
 
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "base/host_path.h"
 #include "base/ini_file.h"
@@ -33,6 +37,26 @@ SettingsLocation settings_location() {
               << from_host_path(folder.string()) << "\n";
   }
   return SettingsLocation(from_host_path((folder / "Settings.ini").string()), beside_program);
+}
+
+std::optional<WString> set_aside_damaged_settings(const SettingsLocation& where) {
+  if (!IniFile(where.own).refused()) return std::nullopt;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string file = to_host_path(where.own);
+  std::string aside = file + ".damaged-" + stamp;
+  std::error_code error;
+  for (int n = 2; std::filesystem::exists(aside, error) && n < 100; ++n)
+    aside = file + ".damaged-" + stamp + "-" + std::to_string(n);
+  if (std::filesystem::exists(aside, error) || std::rename(file.c_str(), aside.c_str()) != 0) {
+    get_log() << "ERROR: set_aside_damaged_settings not moved path=" << where.own << "\n";
+    return std::nullopt;
+  }
+  get_log() << "set_aside_damaged_settings path=" << where.own << " kept_as=" << from_host_path(aside) << "\n";
+  return from_host_path(aside);
 }
 
 void load_settings(BrowserSettings& browser, const SettingsLocation& where) {

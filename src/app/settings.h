@@ -9,6 +9,7 @@
 // when there is one, is still read first, its values standing where the user's own
 // file has none.
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct SettingsLocation {
 // Where this program keeps its settings (see above); makes the user's config folder
 // when that is where they go.
 SettingsLocation settings_location();
+
+// Before the settings are first read: the user's own file when it is there but cannot
+// be read (too large, or not text) is moved aside to "Settings.ini.damaged-STAMP" (the
+// local time), so that nothing written later replaces it; its new name. Nothing when
+// the file is fine, absent, or could not be moved (then it is not written over either).
+std::optional<WString> set_aside_damaged_settings(const SettingsLocation& where = settings_location());
 
 // Without a stored folder (a first start) the browser opens first_start_folder();
 // a stored folder that no longer exists is the browser's business (it shows the root).

@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
 #include <memory>
+#include <optional>
 
+#include "app/damaged_settings_notice.h"
 #include "app/running_instance.h"
 #include "app/settings.h"
 #include "app/shell_style.h"
@@ -42,6 +44,8 @@ int run_program(InstanceHandle instance, WStringView command_line) {
     main_form->set_settings_saver(
         [form = main_form.get()] { save_settings(*form, options_to_settings(form->ringtone_options())); });
     get_log() << "==== FormMain " << stopwatch.lap() << "\n";
+    // A settings file that cannot be read goes aside before anything writes over it.
+    const auto damaged_settings = set_aside_damaged_settings();
     load_settings(*main_form);
     const auto saving = load_settings_values({u"Format", u"Level", u"FadeIn", u"FadeOut"});
     main_form->set_ringtone_options(options_from_settings(saving[0], saving[1], saving[2], saving[3]));
@@ -52,7 +56,10 @@ int run_program(InstanceHandle instance, WStringView command_line) {
     conversion::remove_leftover_temporaries(ringtone_folder());
     wait_cursor.reset();
     RunningInstance::release_startup_lock();
+    std::optional<DamagedSettingsNotice> notice;
+    if (damaged_settings) notice.emplace(*properties, main_form->window(), *damaged_settings);
     main_form->do_modal();
+    notice.reset();
     save_settings(*main_form, options_to_settings(main_form->ringtone_options()));
     main_form.reset();
   } else {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -68,11 +69,89 @@ const WString* KeyValueTable::find(WStringView key) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// Settings are lines of text: in a file, a control character other than a tab or a line
+// end is binary data; in a value, a line end too would break its line.
+bool holds_control_character(WStringView text, bool line_ends_allowed) {
+  return std::any_of(text.begin(), text.end(), [&](char16_t c) {
+    return (c < 0x20 && c != u'\t' && !(line_ends_allowed && is_line_end(c))) || c == 0x7F;
+  });
+}
+
+// The key of one line, as parse_key_values reads it.
+WStringView key_of_line(WStringView line) {
+  std::size_t start = 0;
+  while (start < line.size() && is_space(line[start])) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !is_space(line[end]) && line[end] != u'=') ++end;
+  return line.substr(start, end - start);
+}
+
+// The old text's lines with each assigned key's first line replaced (its later lines
+// dropped: the last one would win), every other line as it was, and the keys that had
+// no line at the end. An empty value takes its key out.
+WString merge_lines(WStringView old_text, const std::vector<std::pair<WString, WString>>& assigned) {
+  WString out;
+  std::vector<bool> placed(assigned.size(), false);
+  const auto put = [&](std::size_t index) {
+    const auto& [key, value] = assigned[index];
+    if (!placed[index] && !value.empty()) out += key + u" " + value + u"\n";
+    placed[index] = true;
+  };
+  std::size_t i = 0;
+  while (i < old_text.size()) {
+    std::size_t end = i;
+    while (end < old_text.size() && !is_line_end(old_text[end])) ++end;
+    const WStringView line = old_text.substr(i, end - i);
+    i = end + (end < old_text.size() ? 1 : 0);
+    if (end < old_text.size() && old_text[end] == u'\r' && i < old_text.size() && old_text[i] == u'\n') ++i;
+    const WStringView key = key_of_line(line);
+    const auto match = std::find_if(assigned.begin(), assigned.end(),
+                                    [&](const auto& entry) { return !key.empty() && entry.first == key; });
+    if (match == assigned.end()) {
+      out += line;
+      out += u'\n';
+    } else {
+      put(static_cast<std::size_t>(match - assigned.begin()));
+    }
+  }
+  for (std::size_t index = 0; index < assigned.size(); ++index) put(index);
+  return out;
+}
+
+}  // namespace
+
+IniFile::Contents IniFile::read_file() {
+  remove_leftovers();
+  Contents contents;
+  std::error_code error;
+  if (!std::filesystem::exists(to_host_path(path_), error)) return contents;
+  auto text = read_small_text_file(path_, max_bytes, "IniFile");
+  // A crash can leave a file's last block as zeros after its lines: those lines still count.
+  while (text && !text->empty() && text->back() == u'\0') text->pop_back();
+  if (!text) {
+    // Too large (logged) or not readable.
+    get_log() << "ERROR: IniFile refused path=" << path_ << "\n";
+    contents.refused = true;
+  } else if (holds_control_character(*text, true)) {
+    get_log() << "ERROR: IniFile refused path=" << path_ << " holds binary data\n";
+    contents.refused = true;
+  } else {
+    contents.text = std::move(*text);
+  }
+  return contents;
+}
+
+bool IniFile::refused() {
+  if (!contents_) contents_ = read_file();
+  return contents_->refused;
+}
+
 WString IniFile::get(WStringView key, WStringView fallback) {
   if (!table_) {
-    remove_leftovers();
-    const auto text = read_small_text_file(path_, max_bytes, "IniFile::get");
-    table_ = text ? parse_key_values(*text) : KeyValueMap{};
+    if (!contents_) contents_ = read_file();
+    table_ = parse_key_values(contents_->text);
   }
   auto it = table_->find(WString(key));
   if (it == table_->end() || it->second.empty()) return WString(fallback);
@@ -80,13 +159,13 @@ WString IniFile::get(WStringView key, WStringView fallback) {
 }
 
 void IniFile::set(WStringView key, WStringView value) {
-  if (value.empty() || value == u" ") return;
-  table_.reset();
-  writing_ = true;
-  pending_ += key;
-  pending_ += u' ';
-  pending_ += value;
-  pending_ += u'\n';
+  const bool breaking = holds_control_character(value, false);
+  if (breaking) get_log() << "ERROR: IniFile::set a control character left out key=" << key << "\n";
+  const bool written = !value.empty() && value != u" " && !breaking;
+  auto entry = std::find_if(assigned_.begin(), assigned_.end(), [&](const auto& e) { return e.first == key; });
+  if (entry == assigned_.end()) entry = assigned_.insert(assigned_.end(), {WString(key), WString()});
+  entry->second = written ? WString(value) : WString();
+  writing_ = writing_ || written;
 }
 
 void IniFile::remove_leftovers() {
@@ -101,13 +180,21 @@ void IniFile::remove_leftovers() {
 bool IniFile::save() {
   if (!writing_) return true;
   writing_ = false;
-  remove_leftovers();
+  // The newest file: another copy of the program may have written it meanwhile.
+  const Contents now = read_file();
+  contents_.reset();
+  table_.reset();
+  const auto assigned = std::exchange(assigned_, {});
+  if (now.refused) {
+    get_log() << "ERROR: IniFile::save not written over a file that cannot be read path=" << path_ << "\n";
+    return false;
+  }
   const WString temporary = path_ + u".tmp" + render_int64(getpid());
   platform::TemporaryFileGuard guard(to_host_path(temporary));
   bool ok;
   {
     TextFileWriter writer(temporary, FileStream::write_mode);
-    writer << pending_;
+    writer << merge_lines(now.text, assigned);
     writer.flush();
     ok = writer.is_open() && !writer.write_failed();
   }
@@ -116,7 +203,6 @@ bool IniFile::save() {
     std::remove(to_host_path(temporary).c_str());
     get_log() << "ERROR: IniFile::save failed path=" << path_ << "\n";
   }
-  pending_.clear();
   return ok;
 }
 

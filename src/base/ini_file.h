@@ -4,6 +4,8 @@
 // sections, no comments; the last line of a key wins.
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/wide_string.h"
 
@@ -30,10 +32,12 @@ class KeyValueTable {
   KeyValueMap entries_;
 };
 
-// One settings file, used either for reading or for writing. Writing collects the
-// lines and, when the object dies (or on save), puts them in a temporary file that
-// then replaces the old file in one step, so a crash never leaves a half-written or
-// empty settings file. Nothing is written unless a value was set.
+// One settings file. Writing collects the values set and, when the object dies (or on
+// save), puts the file's lines with those values in a temporary file that then
+// replaces the old file in one step, so a crash never leaves a half-written or empty
+// settings file. A value set replaces its key's line where it stood; every other line
+// (keys of other versions or programs, a person's notes) is written back as it was,
+// and new keys follow at the end. Nothing is written unless a value was set.
 class IniFile {
  public:
   explicit IniFile(WStringView path) : path_(path) {}
@@ -43,22 +47,34 @@ class IniFile {
 
   // The stored value, or `fallback` when the key is absent or its value is empty.
   WString get(WStringView key, WStringView fallback);
-  // Does nothing for an empty value or a value of exactly one space.
+  // An empty value, a value of exactly one space, or one holding a control character
+  // (a line break would end it) writes nothing of its own and leaves the key out.
   void set(WStringView key, WStringView value);
   // Writes what was set; true when there was nothing to write or it was written.
+  // Never writes over a refused file (see refused()): false, and the file is kept.
   bool save();
 
-  // A larger file is read as empty (and logged): settings are a few lines.
+  // The file is there but cannot be used: larger than max_bytes, not text (it holds
+  // control characters, as binary data does), or not readable. It reads as empty.
+  bool refused();
+
+  // A larger file is refused (and logged): settings are a few lines.
   static constexpr std::uint64_t max_bytes = 1024 * 1024;
 
  private:
+  struct Contents {
+    bool refused = false;
+    WString text;  // empty when there is no file
+  };
+  Contents read_file();
   // Temporary files of writers killed before their rename; once per object.
   void remove_leftovers();
 
   WString path_;
   bool swept_ = false;
-  WString pending_;
+  std::vector<std::pair<WString, WString>> assigned_;  // in order of the first set; empty value: left out
   bool writing_ = false;
+  std::optional<Contents> contents_;
   std::optional<KeyValueMap> table_;
 };
 

@@ -48,6 +48,19 @@ bool check_path(const std::string& key) {
   return false;
 }
 
+// True, after saying so, when the registry file was refused for its size.
+bool report_too_large() {
+  auto& registry = platform::Registry::user();
+  const std::uint64_t size = registry.refused_size();
+  if (size == 0) return false;
+  std::fprintf(stderr,
+               "cadenzo-cli: the registry file %s holds %llu bytes, more than the %llu MB a registry file may; "
+               "it is neither read nor changed\n",
+               registry.file().c_str(), static_cast<unsigned long long>(size),
+               static_cast<unsigned long long>(platform::Registry::max_file_bytes / (1024 * 1024)));
+  return true;
+}
+
 int get(const std::string& key, const std::string& name) {
   if (!check_path(key) || !check_names(key, name)) return exit_usage;
   const WString wkey = utf8_to_utf16(key), wname = utf8_to_utf16(name);
@@ -61,7 +74,8 @@ int get(const std::string& key, const std::string& name) {
     std::printf("%s\n", utf16_to_utf8(text).c_str());
     return exit_ok;
   }
-  // Say why: absent, or of a type this command does not show.
+  // Say why: a file too large to read, absent, or of a type this command does not show.
+  if (report_too_large()) return exit_not_found;
   const auto split = split_registry_path(wkey);
   platform::RegistryKey opened;
   std::byte probe[1];
@@ -107,6 +121,7 @@ int set(const std::string& key, const std::string& name, const std::string& type
     return exit_usage;
   }
   if (!written) {
+    if (report_too_large()) return exit_write_failed;
     std::fprintf(stderr, "cadenzo-cli: could not write the registry file %s\n",
                  platform::Registry::user().file().c_str());
     return exit_write_failed;

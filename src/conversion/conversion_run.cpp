@@ -192,7 +192,9 @@ Outcome ConversionRun::encode_pass(const std::vector<FragmentStore*>& kept,
     }
   }
   if (!complete) return Outcome::stopped;
-  return file.commit() ? Outcome::written : Outcome::write_failed;
+  if (file.commit()) return Outcome::written;
+  // A signal's clean-up took the file the rename needed: the run was stopped.
+  return file.interrupted() ? Outcome::stopped : Outcome::write_failed;
 }
 
 bool ConversionRun::encode_kept(const std::vector<FragmentStore*>& kept, AudioSink& shaper,

@@ -29,6 +29,9 @@ class TargetFile {
   // Puts the complete file on the disk under the target's name. False, with nothing
   // left behind, when it holds nothing or any step fails.
   bool commit();
+  // A terminating signal took the temporary file (so commit() fails): the run was
+  // interrupted rather than unable to write.
+  bool interrupted() const { return guard_ && guard_->interrupted(); }
 
  private:
   WString free_name_beside_target() const;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "base/host_path.h"
 #include "base/ini_file.h"
@@ -86,6 +87,56 @@ TEST(Settings, TheRootWithNothingSelectedLeavesTheFileUnchanged) {
   save_settings(browser, settings_path());
   std::ifstream in(to_host_path(settings_path()), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "CurrentFolder \\gone\n");
+}
+
+std::string bytes_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file too large or not text is moved aside before anything is written, under a name
+// of its own each time, and the settings start afresh; a readable one stays where it is.
+TEST(Settings, AFileThatCannotBeReadIsSetAsideOnceAndTheSettingsStartAfresh) {
+  const std::filesystem::path file = to_host_path(settings_path());
+  std::string garbage(4096, '\0');
+  std::mt19937 random(6);
+  for (auto& byte : garbage) byte = static_cast<char>(random());
+  const auto write = [&](const std::string& bytes, std::uintmax_t size) {
+    std::ofstream(file, std::ios::binary) << bytes;
+    if (size > bytes.size()) std::filesystem::resize_file(file, size);  // sparse
+    return bytes_of(file);
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uintmax_t size;
+  };
+  const Case cases[] = {{"too large", "CurrentFolder \\Music\n", 2100 * 1024}, {"garbage", garbage, 0}};
+  for (const auto& c : cases) {
+    std::vector<std::filesystem::path> kept;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const std::string before = write(c.bytes, c.size);
+      const auto aside = set_aside_damaged_settings(settings_path());
+      ASSERT_TRUE(aside) << c.name;
+      kept.push_back(to_host_path(*aside));
+      EXPECT_EQ(kept.back().filename().string().rfind("Settings.ini.damaged-", 0), 0u) << kept.back();
+      EXPECT_EQ(bytes_of(kept.back()), before) << c.name;
+      EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+      EXPECT_FALSE(set_aside_damaged_settings(settings_path())) << "moved once: " << c.name;
+    }
+    EXPECT_NE(kept[0], kept[1]) << "a second damaged file does not replace the first";
+    FakeBrowser browser;
+    browser.folder = u"\\fresh";
+    save_settings(browser, settings_path());
+    FakeBrowser after;
+    load_settings(after, settings_path());
+    EXPECT_EQ(after.opened, u"\\fresh") << c.name;
+    for (const auto& path : kept) std::filesystem::remove(path);
+  }
+  const std::string readable = write("CurrentFolder \\Music\nNotes of my own\n", 0);
+  EXPECT_FALSE(set_aside_damaged_settings(settings_path()));
+  EXPECT_EQ(bytes_of(file), readable);
+  std::filesystem::remove(file);
 }
 
 // An installed program: the program folder's file gives what the user's own lacks, and

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "base/file_stream.h"
 #include "base/host_path.h"
@@ -128,6 +129,92 @@ TEST(IniFile, AFailedSaveKeepsTheOldFile) {
   if (!saved) {
     EXPECT_EQ(file_bytes(path), "CurrentFolder old\n");
   }
+}
+
+std::string utf16_text(const std::string& bytes) {
+  if (bytes.size() < 2 || bytes.substr(0, 2) != "\xff\xfe") return "not UTF-16: " + bytes;
+  return platform::utf16_to_utf8(
+      std::u16string(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2));
+}
+
+// Lines of another version, a person's notes and broken lines survive a write where
+// they stood; a set key replaces its line (and its repeats), a cleared key goes, a new
+// key comes at the end.
+TEST(IniFile, LinesItDoesNotUnderstandStayInTheirPlace) {
+  const WString path = test_file("Settings.ini");
+  write_bytes(path,
+              "# my own note\r\n"
+              "CurrentFolder \\old\r\n"
+              "Future=a key of a later version\r\n"
+              "\r\n"
+              "=no key\n"
+              "SelectedPath \\old\\a.mp3\n"
+              "Level 3\n"
+              "SelectedPath \\old\\b.mp3\n"
+              "  lonely\n"
+              "\xe9t\xe9 \t summer");
+  {
+    IniFile file(path);
+    file.set(u"SelectedPath", u"");
+    file.set(u"Format", u"m4r");
+    file.set(u"CurrentFolder", u"\\new");
+    file.set(u"Level", u"multi\nline");  // would break its line: left out
+  }
+  EXPECT_EQ(utf16_text(file_bytes(path)),
+            "# my own note\n"
+            "CurrentFolder \\new\n"
+            "Future=a key of a later version\n"
+            "\n"
+            "=no key\n"
+            "  lonely\n"
+            "\xc3\xa9t\xc3\xa9 \t summer\n"
+            "Format m4r\n");
+  // Written again, it stays as it is.
+  const std::string once = file_bytes(path);
+  IniFile(path).set(u"CurrentFolder", u"\\new");
+  EXPECT_EQ(file_bytes(path), once);
+}
+
+// A file that is not a settings file is read as empty and never written over; a tail of
+// zeros, as a crash can leave, is not damage.
+TEST(IniFile, AFileThatCannotBeReadIsRefusedAndKept) {
+  std::mt19937 random(4096);
+  std::string garbage(4096, '\0');
+  for (auto& byte : garbage) byte = static_cast<char>(random());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint64_t size;  // grown with zeros to this size, when larger
+    bool refused;
+  };
+  const Case cases[] = {
+      {"too large", "CurrentFolder \\Music\n", IniFile::max_bytes + 1, true},
+      {"random bytes", garbage, 0, true},
+      {"a zero between lines", "CurrentFolder \\Music\n\0SelectedPath x\n"s, 0, true},
+      {"UTF-16 with control characters",
+       "\xff\xfe"
+       "C\0\x01\0=\0x\0"s,
+       0, true},
+      {"a tail of zeros", "CurrentFolder \\Music\n", 4096, false},
+      {"empty", "", 0, false},
+  };
+  for (const auto& c : cases) {
+    const WString path = test_file("Damaged.ini");
+    write_bytes(path, c.bytes);
+    if (c.size > c.bytes.size()) std::filesystem::resize_file(to_host_path(path), c.size);
+    const std::string before = file_bytes(path);
+    IniFile file(path);
+    EXPECT_EQ(file.refused(), c.refused) << c.name;
+    EXPECT_EQ(file.get(u"CurrentFolder", u"none"), c.refused || c.bytes.empty() ? u"none" : u"\\Music") << c.name;
+    file.set(u"SelectedPath", u"\\new.mp3");
+    EXPECT_EQ(file.save(), !c.refused) << c.name;
+    if (c.refused)
+      EXPECT_EQ(file_bytes(path), before) << c.name;
+    else
+      EXPECT_EQ(IniFile(path).get(u"SelectedPath", u""), u"\\new.mp3") << c.name;
+    std::filesystem::remove(to_host_path(path));
+  }
+  EXPECT_FALSE(IniFile(test_file("absent.ini")).refused());
 }
 
 TEST(KeyValueTable, AFailedLoadKeepsThePreviousTable) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "support/child_process.h"
 
 namespace cadenzo {
@@ -61,6 +65,32 @@ TEST(CliRegistry, ErrorsSayWhatIsWrongWithDistinctCodes) {
   const auto unknown = run_process(app_binary("cadenzo-cli"), {"fly"});
   EXPECT_EQ(unknown.exit_code, 2);
   EXPECT_NE(unknown.err.find("unknown command 'fly'"), std::string::npos);
+}
+
+TEST(CliRegistry, ARegistryFileOverTheLimitIsRefusedWithAMessageAndLeftAlone) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::path(std::getenv("XDG_CONFIG_HOME")) / "cadenzo" / "registry";
+  const fs::path saved = file.string() + ".saved-by-test";
+  std::error_code none;
+  fs::rename(file, saved, none);
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "[" << xamo << "]\n\"Log\"=dword:00000001\n";
+  constexpr std::uintmax_t size = 40 * 1024 * 1024;  // sparse: no disk space taken
+  fs::resize_file(file, size);
+  const auto written_at = fs::last_write_time(file);
+
+  const auto set = reg({"set", xamo, "Log", "dword", "2"});
+  EXPECT_EQ(set.exit_code, 3);
+  EXPECT_NE(set.err.find("holds 41943040 bytes, more than the 16 MB a registry file may"), std::string::npos)
+      << set.err;
+  const auto get = reg({"get", xamo, "Log"});
+  EXPECT_EQ(get.exit_code, 1);
+  EXPECT_NE(get.err.find("it is neither read nor changed"), std::string::npos) << get.err;
+  EXPECT_EQ(fs::file_size(file), size);
+  EXPECT_EQ(fs::last_write_time(file), written_at);
+
+  fs::remove(file);
+  fs::rename(saved, file, none);
 }
 
 }  // namespace

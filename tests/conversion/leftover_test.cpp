@@ -29,8 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starts cadenzo-cli, with the shim preloaded when `no_tmpfile` says so.
-pid_t start_cli(const std::vector<std::string>& args, bool no_tmpfile) {
+// Starts cadenzo-cli, with the shim preloaded when `no_tmpfile` says so; `sigterm_at_rename`
+// names a path whose rename meets SIGTERM.
+pid_t start_cli(const std::vector<std::string>& args, bool no_tmpfile, const std::string& sigterm_at_rename = {}) {
   std::vector<std::string> argv{std::string(CADENZO_APP_DIR) + "/cadenzo-cli"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env;
@@ -43,8 +44,14 @@ pid_t start_cli(const std::vector<std::string>& args, bool no_tmpfile) {
     }
     env.emplace_back(*e);
   }
-  if (no_tmpfile) {
-    env.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE_SHIM);
+  std::string preload;
+  if (no_tmpfile) preload = NO_TMPFILE_SHIM;
+  if (!sigterm_at_rename.empty()) {
+    preload += std::string(preload.empty() ? "" : ":") + SIGNAL_AT_RENAME_SHIM;
+    env.push_back("CADENZO_SIGTERM_AT_RENAME_TO=" + sigterm_at_rename);
+  }
+  if (!preload.empty()) {
+    env.push_back("LD_PRELOAD=" + preload);
     // Under the sanitizers the shim comes before their runtime, which they must be told is fine.
     asan_options += std::string(asan_options.empty() ? "" : ":") + "verify_asan_link_order=0:detect_leaks=0";
   }
@@ -151,6 +158,15 @@ TEST_P(Leftovers, ATerminatingSignalDuringASaveTakesTheTemporaryFileWithIt) {
     const std::string now = read_whole(target_);
     EXPECT_TRUE(now == "the old ring tone" || now.size() > 10000u) << "signal " << signal;
   }
+}
+
+// The signal's clean-up takes the temporary file just before the rename that would have
+// put it in place: the run was interrupted, not unable to write.
+TEST_P(Leftovers, ASignalDuringTheFinalRenameIsReportedAsAnInterruption) {
+  std::ofstream(target_, std::ios::binary) << "the old ring tone";
+  EXPECT_EQ(wait_exit(start_cli(cut(), GetParam(), target_.string())), 130);
+  EXPECT_EQ(read_whole(target_), "the old ring tone");
+  EXPECT_TRUE(temporaries_in(folder_).empty());
 }
 
 TEST(TemporaryNames, CarryTheWritersIdAndNoOtherNameIsTakenForOne) {

@@ -632,6 +632,40 @@ TEST_P(OneDevice, ASecondCopyHandsItsCommandLineToTheFirst) {
   EXPECT_EQ(first.wait(30000), 0);
 }
 
+// Settings that cannot be read are moved aside, the person is told where they went, and
+// the program starts afresh; the next start has nothing to tell.
+TEST_P(OneDevice, SettingsThatCannotBeReadAreSetAsideAndReportedOnce) {
+  const fs::path settings = world->program_folder() / "Settings.ini";
+  std::string garbage(4096, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919 + 13) % 251);
+  std::ofstream(settings, std::ios::binary) << garbage;
+  const auto damaged_files = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(world->program_folder()))
+      if (entry.path().filename().string().rfind("Settings.ini.damaged-", 0) == 0) found.push_back(entry.path());
+    return found;
+  };
+  world->run(device(),
+             "wait form FormMain\n"
+             "wait log \"DamagedSettingsNotice shown\" 10\n"
+             "key Enter\n"
+             "wait form FormMain\n");
+  const auto kept = damaged_files();
+  ASSERT_EQ(kept.size(), 1u);
+  std::ifstream in(kept[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+  const auto shown = world->log_lines("DamagedSettingsNotice shown");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(kept[0].filename().string()), std::string::npos) << shown[0];
+  IniFile fresh(from_host_path(settings.string()));
+  EXPECT_FALSE(fresh.refused());
+  EXPECT_NE(fresh.get(u"CurrentFolder", u""), u"") << "the folder the program left";
+
+  world->run(device(), "wait form FormMain\n");
+  EXPECT_EQ(world->log_lines("DamagedSettingsNotice shown").size(), 1u);
+  EXPECT_EQ(damaged_files(), kept);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, OneDevice, testing::Values(devices()[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 

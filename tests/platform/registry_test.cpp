@@ -174,6 +174,50 @@ TEST(Registry, AFileWithNothingReadableIsPutAsideOnceBeforeTheFirstWrite) {
   EXPECT_TRUE(registry.take_notices().empty());
 }
 
+TEST(Registry, AFileOverTheLimitIsNeitherReadNorWrittenOverAndSaysSoOnce) {
+  std::filesystem::remove_all(test_file().parent_path());
+  const std::string start = "[HKEY_CURRENT_USER\\Software\\XAMO]\n\"Log\"=dword:00000001\n";
+  write_whole(test_file(), start);
+  constexpr std::uint64_t size = 40 * 1024 * 1024;  // sparse: no disk space taken
+  static_assert(size > Registry::max_file_bytes);
+  std::filesystem::resize_file(test_file(), size);
+  const auto written_at = std::filesystem::last_write_time(test_file());
+  Registry registry(test_file());
+  EXPECT_TRUE(registry.list().empty());
+  EXPECT_EQ(registry.refused_size(), size);
+  RegistryKey key;
+  EXPECT_EQ(registry.create_key(RegistryRoot::current_user, u"Software\\XAMO", key), RegistryStatus::access_denied);
+  key = {RegistryRoot::current_user, u"Software\\XAMO"};
+  const std::byte two[4] = {std::byte{2}};
+  EXPECT_EQ(registry.set_value(key, u"Log", RegistryType::dword, two), RegistryStatus::access_denied);
+  EXPECT_EQ(registry.delete_value(key, u"Log"), RegistryStatus::access_denied);
+  EXPECT_EQ(std::filesystem::file_size(test_file()), size);
+  EXPECT_EQ(std::filesystem::last_write_time(test_file()), written_at);
+  std::string head(start.size(), '\0');
+  std::ifstream(test_file(), std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head, start);
+  const auto notices = registry.take_notices();
+  ASSERT_EQ(notices.size(), 1u) << "one notice for one file, however often it is refused";
+  EXPECT_NE(notices[0].find(test_file().string()), std::string::npos);
+  EXPECT_NE(notices[0].find(std::to_string(size)), std::string::npos);
+
+  // Made small again, it is read and written as before.
+  std::filesystem::resize_file(test_file(), start.size());
+  EXPECT_EQ(registry.refused_size(), 0u);
+  EXPECT_EQ(registry.set_value(key, u"Log", RegistryType::dword, two), RegistryStatus::success);
+  EXPECT_NE(read_whole(test_file()).find("\"Log\"=dword:00000002"), std::string::npos);
+
+  // A change that would take it over the limit is not written: it would not be read again.
+  const std::string full = "; Cadenzo registry\n\n[HKEY_CURRENT_USER\\Software\\XAMO]\n\"Big\"=\"" +
+                           std::string(Registry::max_file_bytes - 120, 'x') + "\"\n";
+  write_whole(test_file(), full);
+  EXPECT_EQ(registry.set_value(key, u"Log", RegistryType::dword, two), RegistryStatus::success);
+  EXPECT_EQ(registry.set_value(key, u"A longer name for the value that does not fit", RegistryType::dword, two),
+            RegistryStatus::access_denied);
+  EXPECT_EQ(std::filesystem::file_size(test_file()), full.size() + std::string("\"Log\"=dword:00000002\n").size());
+  std::filesystem::remove_all(test_file().parent_path());
+}
+
 TEST(Registry, TemporaryFilesOfGoneWritersGoAtTheNextWriteAndLiveOnesStay) {
   std::filesystem::remove_all(test_file().parent_path());
   const pid_t child = fork();

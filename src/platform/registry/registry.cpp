@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "platform/registry/registry_file.h"
@@ -97,6 +95,33 @@ bool write_file_atomically(const std::filesystem::path& file, const std::string&
   return ok;
 }
 
+enum class ReadResult { missing, too_large, read };
+
+// The whole file when it holds at most `limit` bytes, and what fstat says of the file
+// opened (it may have been replaced since a look by name). Writers replace the file
+// whole, so an open one never grows.
+ReadResult read_at_most(const std::filesystem::path& path, std::uint64_t limit, std::string& text, struct stat& info) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ReadResult::missing;
+  ReadResult result = ReadResult::missing;
+  if (fstat(fd, &info) == 0) {
+    result = static_cast<std::uint64_t>(info.st_size) > limit ? ReadResult::too_large : ReadResult::read;
+  }
+  if (result == ReadResult::read) {
+    text.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = read(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
+  }
+  close(fd);
+  return result;
+}
+
 }  // namespace
 
 std::u16string_view registry_root_name(RegistryRoot root) { return root_names[static_cast<int>(root)]; }
@@ -115,23 +140,35 @@ Registry& Registry::user() {
 Registry::Registry(std::filesystem::path file) : file_(std::move(file)) {}
 
 void Registry::refresh_locked() {
+  const auto identity_of = [](const struct stat& info) {
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                        static_cast<std::uint64_t>(info.st_size),
+                        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+  };
   struct stat info {};
   FileIdentity now;
-  if (stat(file_.c_str(), &info) == 0) {
-    now = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-           static_cast<std::uint64_t>(info.st_size),
-           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-  }
+  if (stat(file_.c_str(), &info) == 0) now = identity_of(info);
   if (now == seen_) return;
   tree_.clear();
   leading_.clear();
   unreadable_ = false;
+  refused_size_ = 0;
   seen_ = now;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  RegistryFile file = parse_registry_file(text.str());
+  std::string text;
+  const ReadResult read = read_at_most(file_, max_file_bytes, text, info);
+  if (read == ReadResult::missing) return;
+  seen_ = identity_of(info);  // the file read, should it have been replaced since the look above
+  if (read == ReadResult::too_large) {
+    refused_size_ = seen_.size;
+    if (!(seen_ == refused_)) {
+      refused_ = seen_;
+      notices_.push_back("ERROR: Registry: the file " + file_.string() + " holds " + std::to_string(seen_.size) +
+                         " bytes, more than the " + std::to_string(max_file_bytes) +
+                         " a registry file may; it is not read, and not written until it is smaller");
+    }
+    return;
+  }
+  RegistryFile file = parse_registry_file(text);
   leading_ = std::move(file.leading);
   unreadable_ = file.unreadable;
   for (auto& key : file.keys) {
@@ -173,6 +210,12 @@ void Registry::put_aside_damaged_locked() {
                      (copied ? "kept as " + copy.string() : "no copy: " + error.message()));
 }
 
+std::uint64_t Registry::refused_size() {
+  std::lock_guard guard(mutex_);
+  refresh_locked();
+  return refused_size_;
+}
+
 std::vector<std::string> Registry::take_notices() {
   std::lock_guard guard(mutex_);
   return std::exchange(notices_, {});
@@ -185,6 +228,7 @@ RegistryStatus Registry::modify_locked(Change&& change) {
   if (!lock.held()) return RegistryStatus::access_denied;
   seen_.mtime_ns = -2;  // force a fresh read of what other processes wrote
   refresh_locked();
+  if (refused_size_ > 0) return RegistryStatus::access_denied;
   const RegistryStatus status = change();
   if (status != RegistryStatus::success) return status;
   put_aside_damaged_locked();
@@ -212,7 +256,16 @@ RegistryStatus Registry::modify_locked(Change&& change) {
   remove_leftover_files(file_.parent_path(), [prefix = file_.filename().string() + ".tmp."](std::string_view name) {
     return pid_after_prefix(name, prefix);
   });
-  const bool written = write_file_atomically(file_, format_registry_file(file));
+  const std::string text = format_registry_file(file);
+  if (text.size() > max_file_bytes) {
+    // Written, it would be refused at the next read.
+    notices_.push_back("ERROR: Registry: not written: the file " + file_.string() + " would hold " +
+                       std::to_string(text.size()) + " bytes, more than the " + std::to_string(max_file_bytes) +
+                       " a registry file may");
+    seen_.mtime_ns = -2;  // the tree holds the change that was not written
+    return RegistryStatus::access_denied;
+  }
+  const bool written = write_file_atomically(file_, text);
   seen_.mtime_ns = -2;  // either way, the next look reads the file again
   return written ? RegistryStatus::success : RegistryStatus::access_denied;
 }

@@ -77,6 +77,14 @@ class Registry {
 
   const std::filesystem::path& file() const { return file_; }
 
+  // A registry of a few keys is a few kilobytes. A larger file is neither read (the
+  // store looks empty) nor ever written over: changes fail with access_denied, and a
+  // notice says why, once per file. A change that would make the file larger fails
+  // likewise.
+  static constexpr std::uint64_t max_file_bytes = 16 * 1024 * 1024;
+  // The size of the file the last look refused as too large; 0 when it was not.
+  std::uint64_t refused_size();
+
   // What the store had to say since the last call (a damaged file put aside), for the
   // caller's log.
   std::vector<std::string> take_notices();
@@ -110,16 +118,17 @@ class Registry {
   void put_aside_damaged_locked();
 
   std::filesystem::path file_;
-  std::mutex mutex_;  // guards tree_, leading_, unreadable_, notices_ and the file identity below
+  std::mutex mutex_;  // guards tree_, leading_, unreadable_, refused_size_, notices_ and the file identities below
   Tree tree_;
   std::vector<std::string> leading_;  // kept lines before the first key
   bool unreadable_ = false;
+  std::uint64_t refused_size_ = 0;
   std::vector<std::string> notices_;
   struct FileIdentity {
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t mtime_ns = -1;
     bool operator==(const FileIdentity&) const = default;
-  } seen_;
+  } seen_, refused_;  // refused_: the too large file last reported
 };
 
 // "HKEY_CURRENT_USER" and the other three root names.

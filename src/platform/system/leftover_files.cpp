@@ -54,6 +54,7 @@ constexpr int slot_count = 8;
 // read by the handler only while `used` is set, so the handler needs no lock.
 struct Slot {
   std::atomic<bool> used{false};
+  std::atomic<bool> signalled{false};  // set by the handler before it removes the file
   char path[PATH_MAX]{};
 };
 std::array<Slot, slot_count> slots;
@@ -72,7 +73,11 @@ int signal_index(int signal_number) {
 void on_terminating_signal(int signal_number, siginfo_t* info, void* context) {
   const int saved_errno = errno;
   for (auto& slot : slots)
-    if (slot.used.load(std::memory_order_acquire)) ::unlink(slot.path);
+    if (slot.used.load(std::memory_order_acquire)) {
+      // Before the unlink: whoever finds the file gone also finds the flag.
+      slot.signalled.store(true, std::memory_order_seq_cst);
+      ::unlink(slot.path);
+    }
   const int index = signal_index(signal_number);
   const struct sigaction& previous = previous_actions[index < 0 ? 0 : index];
   if (previous.sa_flags & SA_SIGINFO) {
@@ -112,6 +117,7 @@ TemporaryFileGuard::TemporaryFileGuard(const std::filesystem::path& file) {
     Slot& slot = slots[static_cast<std::size_t>(i)];
     if (slot.used.load(std::memory_order_relaxed)) continue;
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.signalled.store(false, std::memory_order_relaxed);
     slot.used.store(true, std::memory_order_release);
     slot_ = i;
     break;
@@ -120,6 +126,10 @@ TemporaryFileGuard::TemporaryFileGuard(const std::filesystem::path& file) {
 }
 
 TemporaryFileGuard::~TemporaryFileGuard() { release(); }
+
+bool TemporaryFileGuard::interrupted() const {
+  return slot_ >= 0 && slots[static_cast<std::size_t>(slot_)].signalled.load(std::memory_order_seq_cst);
+}
 
 void TemporaryFileGuard::release() {
   if (slot_ < 0) return;

@@ -39,6 +39,10 @@ class TemporaryFileGuard {
 
   // The file is renamed or deleted by its owner: nothing to remove any more.
   void release();
+  // A terminating signal came while this guard held the file and removed it (when it
+  // was there): a later step that needs it, its rename, fails because the run was
+  // interrupted. Until release().
+  bool interrupted() const;
 
  private:
   int slot_ = -1;
