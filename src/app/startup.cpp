@@ -61,7 +61,9 @@ int run_program(InstanceHandle instance, WStringView command_line, bool scripted
     RunningInstance::release_startup_lock();
     if (refused_language) {
       const bool english = to_lower(files::base_name(properties->language_path())) == u"english";
-      platform::message_box(main_form->window(), refused_language_text(*properties, *refused_language, english),
+      const WString told = refused_language_text(*properties, *refused_language, english);
+      get_log() << "run_program tells: " << told << "\n";
+      platform::message_box(main_form->window(), told,
                             properties->translate(u"skin_ProgramName", u"Cadenzo"),
                             platform::message_box_style::icon_exclamation);
     }
