@@ -462,6 +462,48 @@ TEST(CliCut, NamesThatAreNotUtf8AreReadAndWritten) {
   EXPECT_TRUE(fs::exists(target));
 }
 
+// What cadenzo-cli, run in the fixture folder, writes to its standard output when that
+// is a terminal.
+std::string cli_stdout_on_terminal(const std::vector<std::string>& args) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
+  const std::string terminal = ptsname(master);
+  // Held open here too, so the terminal stays readable after the child ends.
+  const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+  std::vector<std::string> argv{std::string(CADENZO_APP_DIR) + "/cadenzo-cli"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, test::fixture_folder().c_str());
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  std::string out;
+  if (spawned == 0) {
+    waitpid(pid, nullptr, 0);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(slave);
+  close(master);
+  return out;
+}
+
+// The name of the file written goes byte for byte to a pipe (above), escaped to a terminal.
+TEST(CliCut, OnATerminalTheWrittenNameIsEscaped) {
+  const std::string wav = test::pcm_wav("tty.wav", Tone{1, 16, 8000, 1.0, 0.5, 440});
+  const std::string out = cli_stdout_on_terminal({"cut", wav, "-o", "r\xE9veil\x1b[8m.mp3"});
+  EXPECT_NE(out.find("r\\xE9veil\\x1B[8m.mp3"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(test::fixture_path("r\xE9veil\x1b[8m.mp3")));
+}
+
 TEST(CliCut, TheFormatComesFromItsOptionOrElseFromTheTargetsExtension) {
   const std::string wav = test::pcm_wav("Chime.wav", Tone{2, 16, 44100, 2.0, 0.5, 440});
   struct Case {
