@@ -1,7 +1,5 @@
 #include "base/terminal_text.h"
 
-#include <cstdio>
-
 #include "platform/system/utf.h"
 
 namespace cadenzo {
@@ -14,10 +12,12 @@ bool reorders_or_controls(char32_t c) {
          (c >= 0x2066 && c <= 0x2069);
 }
 
-void append_escape(std::string& out, const char* format, unsigned value) {
-  char escaped[8];
-  std::snprintf(escaped, sizeof escaped, format, value);
-  out += escaped;
+// "\x" and two hex digits, or "\u" and four.
+void append_escape(std::string& out, char kind, unsigned value) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  out += '\\';
+  out += kind;
+  for (int shift = kind == 'x' ? 4 : 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
 }
 
 }  // namespace
@@ -30,11 +30,11 @@ std::string terminal_text(std::string_view text) {
     const std::size_t start = at;
     const std::optional<char32_t> c = platform::next_utf8_code_point(text, at);
     if (!c || *c < 0x20 || *c == 0x7F) {
-      for (std::size_t i = start; i < at; ++i) append_escape(out, "\\x%02X", static_cast<unsigned char>(text[i]));
+      for (std::size_t i = start; i < at; ++i) append_escape(out, 'x', static_cast<unsigned char>(text[i]));
     } else if (*c == U'\\') {
       out += "\\\\";
     } else if (reorders_or_controls(*c)) {
-      append_escape(out, "\\u%04X", static_cast<unsigned>(*c));
+      append_escape(out, 'u', static_cast<unsigned>(*c));
     } else {
       out.append(text.substr(start, at - start));
     }

@@ -28,21 +28,21 @@ void print_file(const std::string& path, MediaFile& file, bool json) {
   const long long length = reader.length();
   if (json) {
     bool replaced = false;
-    const std::string file = json_string(path, &replaced);
+    const std::string quoted_path = json_string(path, &replaced);
     // A path that is not UTF-8 is also given byte for byte, so a script can reach the file.
     const std::string exact = replaced ? ",\"file_hex\":\"" + hex_bytes(path) + "\"" : "";
     std::printf(
         "{\"file\":%s%s,\"type\":%s,\"name\":%s,\"channels\":%d,\"bits\":%d,\"sample_rate\":%d,\"bitrate\":%d,"
         "\"length\":%lld,\"unit\":%s,\"duration\":%.3f}\n",
-        file.c_str(), exact.c_str(), json_string(type).c_str(), json_string(name).c_str(), reader.channels(),
+        quoted_path.c_str(), exact.c_str(), json_string(type).c_str(), json_string(name).c_str(), reader.channels(),
         reader.bits_per_sample(), reader.sample_rate(), reader.bitrate(), length,
         json_string(unit_name(file.type_name())).c_str(), reader.duration());
     return;
   }
   std::printf("%s\n  type:        %s\n  name:        %s\n  channels:    %d\n  bits:        %d\n"
               "  sample rate: %d Hz\n  bitrate:     %d bit/s\n  length:      %lld %s\n  duration:    %.3f s\n",
-              terminal_text(path).c_str(), terminal_text(type).c_str(), terminal_text(name).c_str(), reader.channels(), reader.bits_per_sample(),
-              reader.sample_rate(), reader.bitrate(), length, unit_name(file.type_name()), reader.duration());
+              terminal_text(path).c_str(), terminal_text(type).c_str(), terminal_text(name).c_str(), reader.channels(),
+              reader.bits_per_sample(), reader.sample_rate(), reader.bitrate(), length, unit_name(file.type_name()), reader.duration());
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ int run_info_command(const std::vector<std::string>& args) {
     if (arg == "--json") {
       json = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "cadenzo-cli info: unknown option '%s'\n", arg.c_str());
+      std::fprintf(stderr, "cadenzo-cli info: unknown option '%s'\n", terminal_text(arg).c_str());
       return exit_usage;
     } else {
       paths.push_back(arg);
