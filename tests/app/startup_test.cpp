@@ -1,6 +1,7 @@
 // Start-up as a user meets it: the program in a folder of its own with its skin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,21 +65,29 @@ TEST_F(StartUp, TheMessageSaysWhyTheSkinCannotBeUsed) {
   const struct {
     const char* what;
     std::function<void()> make;
-    std::string reason;
+    std::string reason;  // the line under the file's name begins so
+    std::string ending;  // and ends so
   } cases[] = {
-      {"garbage", [&] { write_skin(garbage); }, "Not a valid skin: "},
-      {"300 MB", [&] { write_skin("x"); fs::resize_file(skin_path(), 300u << 20); }, "Larger than 256 MB (314572800 bytes)"},
-      {"cut short", [&] { write_skin(good_skin_.substr(0, good_skin_.size() / 2)); }, "Not a valid skin: "},
-      {"a bit flipped", [&] { write_skin(flipped); }, "Not a valid skin: wrong magic"},
-      {"missing", [&] { fs::remove(skin_path()); }, "Cannot open the file"},
+      {"garbage", [&] { write_skin(garbage); }, "Not a valid skin: wrong magic", "does not begin as a skin does"},
+      {"300 MB", [&] { write_skin("x"); fs::resize_file(skin_path(), 300u << 20); },
+       "Larger than 256 MB (314572800 bytes)", "not a skin"},
+      {"cut short", [&] { write_skin(good_skin_.substr(0, good_skin_.size() / 2)); }, "Not a valid skin: ",
+       "(the file may be cut short)"},
+      {"a bit flipped", [&] { write_skin(flipped); }, "Not a valid skin: wrong magic", "does not begin as a skin does"},
+      {"missing", [&] { fs::remove(skin_path()); }, "Cannot open the file", "Cannot open the file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
     const auto result = testing_support::run_process((folder_ / "cadenzo").string(), {});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.err.find("The skin could not be loaded:\n"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(skin_path().filename().string() + "\n" + c.reason), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Cadenzo: The skin could not be loaded:\n"), std::string::npos) << result.err;
+    const std::size_t line = result.err.find(skin_path().filename().string() + "\n");
+    ASSERT_NE(line, std::string::npos) << result.err;
+    std::string reason = result.err.substr(line + skin_path().filename().string().size() + 1);
+    reason = reason.substr(0, reason.find('\n'));
+    EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+    EXPECT_EQ(reason.substr(reason.size() - std::min(reason.size(), c.ending.size())), c.ending) << reason;
   }
   fs::remove(skin_path());  // the 300 MB are sparse, but not kept
 }

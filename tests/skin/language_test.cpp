@@ -185,7 +185,9 @@ TEST_F(LanguageTest, AnUnusableLanguageFileIsReportedAndEnglishTakesItsPlace) {
     std::optional<RefusedLanguage> refused;
     // As the device's language, and as the user's choice, which comes before it.
     for (const bool chosen : {false, true}) {
-      if (chosen) ASSERT_TRUE(reg_write_string(language_registry_key(display_name), u"Language", u"Deutsch"));
+      if (chosen) {
+        ASSERT_TRUE(reg_write_string(language_registry_key(display_name), u"Language", u"Deutsch"));
+      }
       ASSERT_TRUE(skin_->load_language(u"%app_path%/Deutsch.lng"));
       ASSERT_TRUE(choose_language(*skin_, display_name, &refused));
       EXPECT_EQ(current(), chosen ? u"deutsch" : u"english");
