@@ -77,8 +77,9 @@ int run_program(InstanceHandle instance, WStringView command_line, bool scripted
     wait_cursor.reset();
     RunningInstance::release_startup_lock();
     if (scripted) {
-      std::fprintf(stderr, "cadenzo: the skin %s could not be loaded: %s\n",
-                   terminal_text(to_host_path(files::expand(default_skin_path))).c_str(), terminal_text(reason).c_str());
+      const std::string skin = to_host_path(files::expand(default_skin_path));
+      std::fprintf(stderr, "cadenzo: the skin %s could not be loaded: %s\n", terminal_text(skin).c_str(),
+                   terminal_text(reason).c_str());
     }
     platform::message_box({}, skin_failure_message(skin_failure_text, default_skin_path, reason), instance_name,
                           platform::message_box_style::icon_exclamation);

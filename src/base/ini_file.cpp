@@ -70,12 +70,13 @@ std::string text_problem(WStringView text) {
     const char16_t c = text[i];
     if (c == u'\n') ++line;
     const bool control = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7F;
-    const bool paired = platform::is_high_surrogate(c) && i + 1 < text.size() && platform::is_low_surrogate(text[i + 1]);
+    const bool paired =
+        platform::is_high_surrogate(c) && i + 1 < text.size() && platform::is_low_surrogate(text[i + 1]);
     if (control || (platform::is_surrogate(c) && !paired)) {
       char code[8];
       std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(c));
-      return std::string("not text (") + (control ? "the control character U+" : "half of a surrogate pair, U+") + code +
-             " on line " + std::to_string(line) + ")";
+      const char* what = control ? "the control character U+" : "half of a surrogate pair, U+";
+      return std::string("not text (") + what + code + " on line " + std::to_string(line) + ")";
     }
     if (paired) ++i;
   }
@@ -94,7 +95,9 @@ bool KeyValueTable::load(WStringView path, std::uint64_t max_bytes, std::string*
     if (entries.empty()) why = "it holds no texts";
   }
   if (!why.empty()) {
-    if (text) get_log() << "ERROR: KeyValueTable::load refused path=" << path << ": " << platform::utf8_to_utf16(why) << "\n";
+    if (text) {
+      get_log() << "ERROR: KeyValueTable::load refused path=" << path << ": " << platform::utf8_to_utf16(why) << "\n";
+    }
     if (problem) *problem = std::move(why);
     return false;
   }

@@ -42,7 +42,8 @@ void print_file(const std::string& path, MediaFile& file, bool json) {
   std::printf("%s\n  type:        %s\n  name:        %s\n  channels:    %d\n  bits:        %d\n"
               "  sample rate: %d Hz\n  bitrate:     %d bit/s\n  length:      %lld %s\n  duration:    %.3f s\n",
               terminal_text(path).c_str(), terminal_text(type).c_str(), terminal_text(name).c_str(), reader.channels(),
-              reader.bits_per_sample(), reader.sample_rate(), reader.bitrate(), length, unit_name(file.type_name()), reader.duration());
+              reader.bits_per_sample(), reader.sample_rate(), reader.bitrate(), length, unit_name(file.type_name()),
+              reader.duration());
 }
 
 }  // namespace

@@ -163,7 +163,9 @@ bool switch_language(Properties& properties, WStringView display_name, WStringVi
 WString refused_language_text(const Properties& properties, const RefusedLanguage& refused, bool english_instead) {
   WString text = fill_in(properties.translate(u"Language_refused", u"The language file %1 cannot be used: %2."),
                          files::display_name(refused.path), platform::utf8_to_utf16(refused.reason));
-  if (english_instead) text += u"\n" + properties.translate(u"Language_English_instead", u"Cadenzo is shown in English.");
+  if (english_instead) {
+    text += u"\n" + properties.translate(u"Language_English_instead", u"Cadenzo is shown in English.");
+  }
   return text;
 }
 

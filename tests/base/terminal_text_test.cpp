@@ -12,7 +12,8 @@ TEST(TerminalText, EscapesWhatWouldActOnTheTerminalAndLeavesTheRest) {
     std::string shown;
   } cases[] = {
       {"plain", "song.mp3", "song.mp3"},
-      {"letters of other scripts", "\xd0\x96 \xe6\x9b\xb2 \xf0\x9f\x8e\xb5.mp3", "\xd0\x96 \xe6\x9b\xb2 \xf0\x9f\x8e\xb5.mp3"},
+      {"letters of other scripts", "\xd0\x96 \xe6\x9b\xb2 \xf0\x9f\x8e\xb5.mp3",
+       "\xd0\x96 \xe6\x9b\xb2 \xf0\x9f\x8e\xb5.mp3"},
       {"a colour escape", "\x1b[31mred", "\\x1B[31mred"},
       {"a title-setting sequence", "\x1b]0;owned\x07", "\\x1B]0;owned\\x07"},
       {"line ends and tabs", "a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},

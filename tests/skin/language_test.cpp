@@ -165,9 +165,11 @@ TEST_F(LanguageTest, AnUnusableLanguageFileIsReportedAndEnglishTakesItsPlace) {
   } cases[] = {
       {"garbage", [&](const std::string& name) { write(name, garbage); }, "not text (the control character U+"},
       {"a UTF-16 file cut in the middle of a character",
-       [&](const std::string& name) { write(name, utf16 + "\x04"); }, "not text (the control character U+0000 on line 1)"},
+       [&](const std::string& name) { write(name, utf16 + "\x04"); },
+       "not text (the control character U+0000 on line 1)"},
       {"a lone half of a surrogate pair",
-       [&](const std::string& name) { write(name, utf16 + "\x00\xd8"s); }, "not text (half of a surrogate pair, U+D800"},
+       [&](const std::string& name) { write(name, utf16 + "\x00\xd8"s); },
+       "not text (half of a surrogate pair, U+D800"},
       {"empty", [&](const std::string& name) { write(name, ""); }, "it holds no texts"},
       {"oversized",
        [&](const std::string& name) {
@@ -200,7 +202,8 @@ TEST_F(LanguageTest, AnUnusableLanguageFileIsReportedAndEnglishTakesItsPlace) {
     EXPECT_EQ(files::file_part(refused->path), u"German.lng");
     EXPECT_EQ(refused->reason.rfind(c.reason, 0), 0u) << refused->reason;
     const WString told = refused_language_text(*skin_, *refused, true);
-    EXPECT_NE(told.find(u"German.lng cannot be used: " + platform::utf8_to_utf16(refused->reason) + u"."), WString::npos);
+    EXPECT_NE(told.find(u"German.lng cannot be used: " + platform::utf8_to_utf16(refused->reason) + u"."),
+              WString::npos);
     EXPECT_NE(told.find(u"\nCadenzo is shown in English."), WString::npos);
 
     // From the menu: the language in use stays, and the refusal says why.

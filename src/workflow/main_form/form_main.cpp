@@ -106,7 +106,8 @@ int FormMain::on_command(Control*, WStringView command) {
   if (switch_language(skin_, product_display_name, command, &refused_language)) return 0;
   if (refused_language) {
     platform::message_box(window(), refused_language_text(skin_, *refused_language, false),
-                          skin_.translate(u"skin_ProgramName", u"Cadenzo"), platform::message_box_style::icon_exclamation);
+                          skin_.translate(u"skin_ProgramName", u"Cadenzo"),
+                          platform::message_box_style::icon_exclamation);
     return 0;
   }
   if (save_options_.take_command(command)) {
