@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/running_instance.h"
-#include "app/shell_style.h"
 #include "app/settings.h"
+#include "app/shell_style.h"
 #include "app/stopwatch.h"
 #include "app/wait_cursor.h"
 #include "base/device_quirks.h"
@@ -63,8 +63,7 @@ int run_program(InstanceHandle instance, WStringView command_line, bool scripted
       const bool english = to_lower(files::base_name(properties->language_path())) == u"english";
       const WString told = refused_language_text(*properties, *refused_language, english);
       get_log() << "run_program tells: " << told << "\n";
-      platform::message_box(main_form->window(), told,
-                            properties->translate(u"skin_ProgramName", u"Cadenzo"),
+      platform::message_box(main_form->window(), told, properties->translate(u"skin_ProgramName", u"Cadenzo"),
                             platform::message_box_style::icon_exclamation);
     }
     main_form->do_modal();
@@ -72,8 +71,8 @@ int run_program(InstanceHandle instance, WStringView command_line, bool scripted
     main_form.reset();
   } else {
     const std::string reason = properties->impl().problem(skin_version, screen);
-    get_log() << "ERROR: run_program the skin " << default_skin_path << " cannot be used: "
-              << platform::utf8_to_utf16(reason) << "\n";
+    get_log() << "ERROR: run_program the skin " << default_skin_path
+              << " cannot be used: " << platform::utf8_to_utf16(reason) << "\n";
     wait_cursor.reset();
     RunningInstance::release_startup_lock();
     if (scripted) {

@@ -9,8 +9,8 @@
 #include "base/host_path.h"
 #include "base/log.h"
 #include "base/text_file.h"
-#include "platform/system/utf.h"
 #include "platform/system/leftover_files.h"
+#include "platform/system/utf.h"
 
 namespace cadenzo {
 
@@ -134,9 +134,10 @@ void IniFile::set(WStringView key, WStringView value) {
 void IniFile::remove_leftovers() {
   if (std::exchange(swept_, true)) return;
   const std::filesystem::path file(to_host_path(path_));
-  platform::remove_leftover_files(file.parent_path(), [prefix = file.filename().string() + ".tmp"](std::string_view name) {
-    return platform::pid_after_prefix(name, prefix);
-  });
+  platform::remove_leftover_files(file.parent_path(),
+                                  [prefix = file.filename().string() + ".tmp"](std::string_view name) {
+                                    return platform::pid_after_prefix(name, prefix);
+                                  });
 }
 
 bool IniFile::save() {

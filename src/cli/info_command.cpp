@@ -39,11 +39,12 @@ void print_file(const std::string& path, MediaFile& file, bool json) {
         json_string(unit_name(file.type_name())).c_str(), reader.duration());
     return;
   }
-  std::printf("%s\n  type:        %s\n  name:        %s\n  channels:    %d\n  bits:        %d\n"
-              "  sample rate: %d Hz\n  bitrate:     %d bit/s\n  length:      %lld %s\n  duration:    %.3f s\n",
-              terminal_text(path).c_str(), terminal_text(type).c_str(), terminal_text(name).c_str(), reader.channels(),
-              reader.bits_per_sample(), reader.sample_rate(), reader.bitrate(), length, unit_name(file.type_name()),
-              reader.duration());
+  std::printf(
+      "%s\n  type:        %s\n  name:        %s\n  channels:    %d\n  bits:        %d\n"
+      "  sample rate: %d Hz\n  bitrate:     %d bit/s\n  length:      %lld %s\n  duration:    %.3f s\n",
+      terminal_text(path).c_str(), terminal_text(type).c_str(), terminal_text(name).c_str(), reader.channels(),
+      reader.bits_per_sample(), reader.sample_rate(), reader.bitrate(), length, unit_name(file.type_name()),
+      reader.duration());
 }
 
 }  // namespace

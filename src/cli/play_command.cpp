@@ -34,7 +34,8 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args) {
     if ((arg == "--from" || arg == "--to") && i + 1 < args.size()) {
       const auto time = parse_time(args[++i]);
       if (!time) {
-        std::fprintf(stderr, "cadenzo-cli play: '%s' is not a time (use 12.5 or 1:02.5)\n", terminal_text(args[i]).c_str());
+        std::fprintf(stderr, "cadenzo-cli play: '%s' is not a time (use 12.5 or 1:02.5)\n",
+                     terminal_text(args[i]).c_str());
         return std::nullopt;
       }
       (arg == "--from" ? options.from : options.to) = time;

@@ -43,7 +43,9 @@ class StartUp : public testing::Test {
   fs::path skin_path() const { return folder_ / "skins/default/default.skin"; }
   fs::path folder_;
   std::string good_skin_;
-  const std::string settings_ = "\xff\xfe" "C\0u\0r\0r\0e\0n\0t\0F\0o\0l\0d\0e\0r\0 \0\\\0x\0\n\0";
+  const std::string settings_ =
+      "\xff\xfe"
+      "C\0u\0r\0r\0e\0n\0t\0F\0o\0l\0d\0e\0r\0 \0\\\0x\0\n\0";
 };
 
 TEST_F(StartUp, ASkinWithAnotherVersionTagEndsWithTheMessageAndTouchesNothing) {
@@ -69,10 +71,14 @@ TEST_F(StartUp, TheMessageSaysWhyTheSkinCannotBeUsed) {
     std::string ending;  // and ends so
   } cases[] = {
       {"garbage", [&] { write_skin(garbage); }, "Not a valid skin: wrong magic", "does not begin as a skin does"},
-      {"300 MB", [&] { write_skin("x"); fs::resize_file(skin_path(), 300u << 20); },
+      {"300 MB",
+       [&] {
+         write_skin("x");
+         fs::resize_file(skin_path(), 300u << 20);
+       },
        "Larger than 256 MB (314572800 bytes)", "not a skin"},
-      {"cut short", [&] { write_skin(good_skin_.substr(0, good_skin_.size() / 2)); }, "Not a valid skin: ",
-       "(the file may be cut short)"},
+      {"cut short", [&] { write_skin(good_skin_.substr(0, good_skin_.size() / 2)); },
+       "Not a valid skin: ", "(the file may be cut short)"},
       {"a bit flipped", [&] { write_skin(flipped); }, "Not a valid skin: wrong magic", "does not begin as a skin does"},
       {"missing", [&] { fs::remove(skin_path()); }, "Cannot open the file", "Cannot open the file"},
   };

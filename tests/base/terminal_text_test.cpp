@@ -18,7 +18,10 @@ TEST(TerminalText, EscapesWhatWouldActOnTheTerminalAndLeavesTheRest) {
       {"a title-setting sequence", "\x1b]0;owned\x07", "\\x1B]0;owned\\x07"},
       {"line ends and tabs", "a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},
       {"nul and delete", std::string("a\0b\x7f", 4), "a\\x00b\\x7F"},
-      {"the eight-bit control sequence introducer", "\xc2\x9b" "2J", "\\u009B2J"},
+      {"the eight-bit control sequence introducer",
+       "\xc2\x9b"
+       "2J",
+       "\\u009B2J"},
       {"a right-to-left override", "evil\xe2\x80\xaeplay.mp3", "evil\\u202Eplay.mp3"},
       {"an isolate and a line separator", "\xe2\x81\xa6x\xe2\x80\xa8", "\\u2066x\\u2028"},
       {"a byte that is not UTF-8", "caf\xe9.mp3", "caf\\xE9.mp3"},

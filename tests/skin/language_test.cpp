@@ -14,8 +14,8 @@
 #include "base/registry_access.h"
 #include "files/path_text.h"
 #include "platform/registry/registry.h"
-#include "platform/system/utf.h"
 #include "platform/system/host_folders.h"
+#include "platform/system/utf.h"
 #include "skin/properties.h"
 #include "skin/skin_test_support.h"
 
@@ -40,7 +40,8 @@ class LanguageTest : public testing::Test {
       platform::Registry::user().delete_value(opened, u"Language");
     }
     testing_support::use_device(platform::DeviceKind::pocket_pc, 240, 320, 96);
-    skin_ = std::make_unique<Properties>(testing_support::test_skin_path(), platform::Size{240, 320}, platform::Size{0, 0});
+    skin_ =
+        std::make_unique<Properties>(testing_support::test_skin_path(), platform::Size{240, 320}, platform::Size{0, 0});
   }
   void TearDown() override {
     for (const auto& name : written_) std::filesystem::remove(folder_ / name);
@@ -110,7 +111,8 @@ TEST_F(LanguageTest, WithoutEnglishAnyLanguageFileWillDo) {
   ASSERT_TRUE(choose_language(*skin_, display_name));
   EXPECT_EQ(current(), u"zulu");
   WString chosen;
-  EXPECT_FALSE(reg_read_string(language_registry_key(display_name), u"Language", chosen)) << "the search writes nothing";
+  EXPECT_FALSE(reg_read_string(language_registry_key(display_name), u"Language", chosen))
+      << "the search writes nothing";
 }
 
 TEST_F(LanguageTest, NoLanguageAtAllLeavesTheDefaults) {
@@ -120,7 +122,9 @@ TEST_F(LanguageTest, NoLanguageAtAllLeavesTheDefaults) {
 
 TEST_F(LanguageTest, SwitchingLoadsRemembersAndIgnoresTheCurrentOne) {
   write("english.lng", "name english\n");
-  write("russian.lng", "\xff\xfe" "n\0a\0m\0e\0 \0\x40\x04\x43\x04\x41\x04\n\0"s);
+  write("russian.lng",
+        "\xff\xfe"
+        "n\0a\0m\0e\0 \0\x40\x04\x43\x04\x41\x04\n\0"s);
   ASSERT_TRUE(choose_language(*skin_, display_name));
   EXPECT_FALSE(switch_language(*skin_, display_name, u"Open")) << "not a language command";
   EXPECT_FALSE(switch_language(*skin_, display_name, u"Language#english")) << "already current";
@@ -137,7 +141,9 @@ TEST_F(LanguageTest, TheMenuListsSortedLanguagesInTheirOwnWordsAndChecksTheCurre
   write("English.lng", "name english\n");
   EXPECT_TRUE(language_menu_entries(*skin_).empty()) << "one language: no menu";
   write("deutsch.lng", "name deutsch\n");
-  write("Russian.lng", "\xff\xfe" "L\0a\0n\0g\0u\0a\0g\0e\0_\0n\0a\0m\0e\0=\0\x20\x04\x43\x04\x41\x04\n\0"s);
+  write("Russian.lng",
+        "\xff\xfe"
+        "L\0a\0n\0g\0u\0a\0g\0e\0_\0n\0a\0m\0e\0=\0\x20\x04\x43\x04\x41\x04\n\0"s);
   ASSERT_TRUE(skin_->load_language(u"%app_path%/English.lng"));
   const auto entries = language_menu_entries(*skin_);
   ASSERT_EQ(entries.size(), 3u);
@@ -157,18 +163,18 @@ TEST_F(LanguageTest, AnUnusableLanguageFileIsReportedAndEnglishTakesItsPlace) {
   std::mt19937 random(11);
   std::string garbage(2000, '\0');
   for (char& c : garbage) c = static_cast<char>(random());
-  const std::string utf16 = "\xff\xfe" "n\0a\0m\0e\0 \0g\0"s;
+  const std::string utf16 =
+      "\xff\xfe"
+      "n\0a\0m\0e\0 \0g\0"s;
   const struct {
     const char* what;
     std::function<void(const std::string&)> make;
     std::string reason;
   } cases[] = {
       {"garbage", [&](const std::string& name) { write(name, garbage); }, "not text (the control character U+"},
-      {"a UTF-16 file cut in the middle of a character",
-       [&](const std::string& name) { write(name, utf16 + "\x04"); },
+      {"a UTF-16 file cut in the middle of a character", [&](const std::string& name) { write(name, utf16 + "\x04"); },
        "not text (the control character U+0000 on line 1)"},
-      {"a lone half of a surrogate pair",
-       [&](const std::string& name) { write(name, utf16 + "\x00\xd8"s); },
+      {"a lone half of a surrogate pair", [&](const std::string& name) { write(name, utf16 + "\x00\xd8"s); },
        "not text (half of a surrogate pair, U+D800"},
       {"empty", [&](const std::string& name) { write(name, ""); }, "it holds no texts"},
       {"oversized",
@@ -225,11 +231,20 @@ TEST_F(LanguageTest, AnUnusableLanguageFileIsReportedAndEnglishTakesItsPlace) {
 
 TEST(DeviceLanguage, FromTheLocaleSettings) {
   const std::pair<const char*, const char16_t*> cases[] = {
-      {"en_US.UTF-8", u"ENGLISH"}, {"ru_RU", u"RUSSIAN"}, {"uk_UA.UTF-8", u"UKRAINIAN"}, {"zh_CN", u"CHINESE"},
-      {"C", u""},                  {"POSIX", u""},        {"xx_YY", u""},
-      {"fo_FO", u"FAEROESE"},      {"cy_GB", u"WELSH"},   {"kok_IN", u"KONKANI"}, {"si_LK", u"SINHALESE"},
+      {"en_US.UTF-8", u"ENGLISH"},
+      {"ru_RU", u"RUSSIAN"},
+      {"uk_UA.UTF-8", u"UKRAINIAN"},
+      {"zh_CN", u"CHINESE"},
+      {"C", u""},
+      {"POSIX", u""},
+      {"xx_YY", u""},
+      {"fo_FO", u"FAEROESE"},
+      {"cy_GB", u"WELSH"},
+      {"kok_IN", u"KONKANI"},
+      {"si_LK", u"SINHALESE"},
       // One identifier, one name.
-      {"sr_RS", u"CROATIAN"},      {"hr_HR", u"CROATIAN"},
+      {"sr_RS", u"CROATIAN"},
+      {"hr_HR", u"CROATIAN"},
   };
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");

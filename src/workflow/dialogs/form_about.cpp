@@ -31,8 +31,8 @@ bool show_about(Form& main, Properties& main_skin, std::unique_ptr<Properties>& 
     auto loaded = std::make_unique<Properties>(dialog_skin_path, screen, platform::Size{0, 0});
     if (!loaded->check_version(skin_version, screen)) {
       const std::string reason = loaded->impl().problem(skin_version, screen);
-      get_log() << "ERROR: show_about the skin " << dialog_skin_path << " cannot be used: "
-                << platform::utf8_to_utf16(reason) << "\n";
+      get_log() << "ERROR: show_about the skin " << dialog_skin_path
+                << " cannot be used: " << platform::utf8_to_utf16(reason) << "\n";
       platform::message_box(main.window(),
                             skin_failure_message(main_skin.translate(u"Skin_failed_to_load", skin_failure_text),
                                                  dialog_skin_path, reason),
