@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     for (const auto& note : display->take_notes()) cadenzo::get_log() << "DisplaySession " << note.c_str() << "\n";
   };
   log_display_notes();
-  const int exit_code = cadenzo::run_program(1, command_line);
+  const int exit_code = cadenzo::run_program(1, command_line, scripted);
   log_display_notes();  // what came while it ran: when the first frame was shown
   return display ? display->finish(exit_code) : exit_code;
 }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -10,20 +11,24 @@
 #include "app/stopwatch.h"
 #include "app/wait_cursor.h"
 #include "base/device_quirks.h"
+#include "base/host_path.h"
 #include "base/log.h"
+#include "base/terminal_text.h"
 #include "controls/install_controls.h"
 #include "conversion/target_file.h"
+#include "files/path_text.h"
 #include "platform/shell/message_box.h"
 #include "platform/system/utf.h"
 #include "skin/form_automation.h"
 #include "skin/language.h"
 #include "skin/properties.h"
+#include "workflow/forms/skin_files.h"
 #include "workflow/main_form/form_main.h"
 #include "workflow/saving/ringtone_folder.h"
 
 namespace cadenzo {
 
-int run_program(InstanceHandle instance, WStringView command_line) {
+int run_program(InstanceHandle instance, WStringView command_line, bool scripted) {
   Stopwatch stopwatch;
   stopwatch.start();
 
@@ -38,7 +43,8 @@ int run_program(InstanceHandle instance, WStringView command_line) {
   if (properties->check_version(skin_version, screen)) {
     get_log() << "==== pelmark::Properties properties " << stopwatch.lap() << "\n";
     apply_shell_style(*properties);
-    choose_language(*properties, product_display_name);
+    std::optional<RefusedLanguage> refused_language;
+    choose_language(*properties, product_display_name, &refused_language);
     get_log() << "==== load lang " << stopwatch.lap() << "\n";
     auto main_form = std::make_unique<FormMain>(*properties);
     main_form->set_settings_saver(
@@ -58,17 +64,30 @@ int run_program(InstanceHandle instance, WStringView command_line) {
     RunningInstance::release_startup_lock();
     std::optional<DamagedSettingsNotice> notice;
     if (damaged_settings) notice.emplace(*properties, main_form->window(), *damaged_settings);
+    if (refused_language) {
+      const bool english = to_lower(files::base_name(properties->language_path())) == u"english";
+      const WString told = refused_language_text(*properties, *refused_language, english);
+      get_log() << "run_program tells: " << told << "\n";
+      platform::message_box(main_form->window(), told, properties->translate(u"skin_ProgramName", u"Cadenzo"),
+                            platform::message_box_style::icon_exclamation);
+    }
     main_form->do_modal();
     notice.reset();
     save_settings(*main_form, options_to_settings(main_form->ringtone_options()));
     main_form.reset();
   } else {
+    const std::string reason = properties->impl().problem(skin_version, screen);
     get_log() << "ERROR: run_program the skin " << default_skin_path
-              << " cannot be used: " << platform::utf8_to_utf16(properties->impl().problem(skin_version, screen))
-              << "\n";
+              << " cannot be used: " << platform::utf8_to_utf16(reason) << "\n";
     wait_cursor.reset();
     RunningInstance::release_startup_lock();
-    platform::message_box({}, skin_failure_text, instance_name, platform::message_box_style::icon_exclamation);
+    if (scripted) {
+      const std::string skin = to_host_path(files::expand(default_skin_path));
+      std::fprintf(stderr, "cadenzo: the skin %s could not be loaded: %s\n", terminal_text(skin).c_str(),
+                   terminal_text(reason).c_str());
+    }
+    platform::message_box({}, skin_failure_message(skin_failure_text, default_skin_path, reason), instance_name,
+                          platform::message_box_style::icon_exclamation);
     exit_code = skin_failure_exit_code;
   }
   properties.reset();

@@ -10,7 +10,8 @@ inline constexpr WStringView instance_name = u"Cadenzo";
 
 // After the single-instance check: the program, holding the start-up lock until its
 // main form is built. `command_line` names the songs to open, as join_command_line
-// writes them; the first opens once the main form runs.
-int run_program(InstanceHandle instance, WStringView command_line);
+// writes them; the first opens once the main form runs. `scripted`: a script drives the
+// program and nobody reads its screen, so a start-up that fails says why on stderr too.
+int run_program(InstanceHandle instance, WStringView command_line, bool scripted);
 
 }  // namespace cadenzo

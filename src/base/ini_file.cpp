@@ -11,6 +11,7 @@
 #include "base/log.h"
 #include "base/text_file.h"
 #include "platform/system/leftover_files.h"
+#include "platform/system/utf.h"
 
 namespace cadenzo {
 
@@ -43,24 +44,65 @@ KeyValueMap parse_key_values(WStringView text) {
 namespace {
 
 // The whole text of a file of at most `max_bytes`; nothing when it cannot be opened or
-// is larger (a refusal is logged under `who`).
-std::optional<WString> read_small_text_file(WStringView path, std::uint64_t max_bytes, const char* who) {
+// is larger (a refusal is logged under `who`, and said in `problem` when given).
+std::optional<WString> read_small_text_file(WStringView path, std::uint64_t max_bytes, const char* who,
+                                            std::string* problem = nullptr) {
   FileStream stream(path, FileStream::read_mode);
-  if (!stream.is_open()) return std::nullopt;
+  if (!stream.is_open()) {
+    if (problem) *problem = "cannot open the file";
+    return std::nullopt;
+  }
   if (stream.size() > max_bytes) {
     get_log() << "ERROR: " << who << " too large path=" << path << " size=" << static_cast<std::int64_t>(stream.size())
               << " limit=" << static_cast<std::int64_t>(max_bytes) << "\n";
+    if (problem) {
+      *problem = "larger than " + std::to_string(max_bytes >> 20) + " MB (" + std::to_string(stream.size()) + " bytes)";
+    }
     return std::nullopt;
   }
   return read_text_file(stream, static_cast<std::uint32_t>(max_bytes));
 }
 
+// Why the text cannot be a table of texts (binary data, a broken UTF-16 file read as
+// 8-bit text); empty when it can.
+std::string text_problem(WStringView text) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\n') ++line;
+    const bool control = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7F;
+    const bool paired =
+        platform::is_high_surrogate(c) && i + 1 < text.size() && platform::is_low_surrogate(text[i + 1]);
+    if (control || (platform::is_surrogate(c) && !paired)) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(c));
+      const char* what = control ? "the control character U+" : "half of a surrogate pair, U+";
+      return std::string("not text (") + what + code + " on line " + std::to_string(line) + ")";
+    }
+    if (paired) ++i;
+  }
+  return {};
+}
+
 }  // namespace
 
-bool KeyValueTable::load(WStringView path, std::uint64_t max_bytes) {
-  auto text = read_small_text_file(path, max_bytes, "KeyValueTable::load");
-  if (!text) return false;
-  entries_ = parse_key_values(*text);
+bool KeyValueTable::load(WStringView path, std::uint64_t max_bytes, std::string* problem) {
+  std::string why;
+  auto text = read_small_text_file(path, max_bytes, "KeyValueTable::load", &why);
+  if (text) why = text_problem(*text);
+  KeyValueMap entries;
+  if (why.empty()) {
+    entries = parse_key_values(*text);
+    if (entries.empty()) why = "it holds no texts";
+  }
+  if (!why.empty()) {
+    if (text) {
+      get_log() << "ERROR: KeyValueTable::load refused path=" << path << ": " << platform::utf8_to_utf16(why) << "\n";
+    }
+    if (problem) *problem = std::move(why);
+    return false;
+  }
+  entries_ = std::move(entries);
   return true;
 }
 

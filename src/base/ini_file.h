@@ -4,6 +4,7 @@
 // sections, no comments; the last line of a key wins.
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,9 +20,11 @@ KeyValueMap parse_key_values(WStringView text);
 // A table loaded from a file; a failed load keeps the previous contents.
 class KeyValueTable {
  public:
-  // False (keeping the table) when the file cannot be read or holds more than
-  // `max_bytes`; a refusal is logged.
-  bool load(WStringView path, std::uint64_t max_bytes = max_language_bytes);
+  // False (keeping the table) when the file cannot be read, holds more than
+  // `max_bytes`, is not text (a control character other than tab and the line ends, or
+  // half of a surrogate pair) or holds no entry; `problem`, when given, says which in
+  // a few words ("larger than 8 MB (9000000 bytes)"). A refusal is logged.
+  bool load(WStringView path, std::uint64_t max_bytes = max_language_bytes, std::string* problem = nullptr);
   // No language file comes near this.
   static constexpr std::uint64_t max_language_bytes = 8 * 1024 * 1024;
   const WString* find(WStringView key) const;

@@ -11,6 +11,7 @@
 
 #include "audio/ffmpeg/ffmpeg_module.h"
 #include "base/host_path.h"
+#include "base/terminal_text.h"
 
 namespace cadenzo::cli {
 namespace {
@@ -23,19 +24,23 @@ void on_interrupt(int) { interrupt_seen = 1; }
 
 WString device_path(const std::string& host_path) { return from_host_path(host_path); }
 
+std::string shown_on_stdout(const std::string& name) {
+  return ::isatty(STDOUT_FILENO) == 1 ? terminal_text(name) : name;
+}
+
 std::unique_ptr<MediaFile> open_input(const std::string& host_path) {
   if (::access(host_path.c_str(), R_OK) != 0) {
-    std::fprintf(stderr, "cadenzo-cli: cannot read '%s': %s\n", host_path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "cadenzo-cli: cannot read '%s': %s\n", terminal_text(host_path).c_str(), std::strerror(errno));
     return nullptr;
   }
   struct stat info {};
   if (::stat(host_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    std::fprintf(stderr, "cadenzo-cli: '%s' is not a regular file\n", host_path.c_str());
+    std::fprintf(stderr, "cadenzo-cli: '%s' is not a regular file\n", terminal_text(host_path).c_str());
     return nullptr;
   }
   auto file = open_media_file(device_path(host_path));
   if (!file) {
-    std::fprintf(stderr, "cadenzo-cli: '%s' is not an audio file Cadenzo can read\n", host_path.c_str());
+    std::fprintf(stderr, "cadenzo-cli: '%s' is not an audio file Cadenzo can read\n", terminal_text(host_path).c_str());
     // An MP4 file needs FFmpeg's module, which was asked for then.
     if (const std::string why = ffmpeg::module_failure(); !why.empty()) {
       std::fprintf(stderr, "cadenzo-cli: FFmpeg's module, which reads MP4 files, did not load (%s)\n", why.c_str());

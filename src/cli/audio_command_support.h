@@ -13,6 +13,10 @@ namespace cadenzo::cli {
 // The device path for a path given on the command line.
 WString device_path(const std::string& host_path);
 
+// A name printed on standard output: escaped for a terminal (terminal_text), byte for
+// byte for a pipe or a file, where a script takes it.
+std::string shown_on_stdout(const std::string& name);
+
 // Opens the file or says on stderr why not.
 std::unique_ptr<MediaFile> open_input(const std::string& host_path);
 

@@ -9,6 +9,7 @@
 #include "audio/encoder/output_format.h"
 #include "audio/ffmpeg/ffmpeg_module.h"
 #include "base/host_path.h"
+#include "base/terminal_text.h"
 #include "cli/audio_command_support.h"
 #include "cli/audio_commands.h"
 #include "cli/cut_options.h"
@@ -25,7 +26,7 @@ namespace {
 // Refuses a target that is the source or, without --force, any existing file.
 int check_target(const WString& source, const WString& target, bool force) {
   const files::FileInfo info = files::file_info(target);
-  const std::string shown = to_host_path(target);
+  const std::string shown = terminal_text(to_host_path(target));
   // File identity, not spelling: links and other spellings of the source are caught,
   // while a name that differs only in letter case is another file here.
   if (info.exists() && files::same_file(source, target)) {
@@ -84,13 +85,14 @@ int run_cut_command(const std::vector<std::string>& args) {
                                                               reader.sample_rate(), reader.bits_per_sample());
   if (!accepts_input_rate(format, reader.sample_rate())) {
     std::fprintf(stderr, "cadenzo-cli cut: '%s' has a sample rate of %d Hz, which cannot be converted to %s\n",
-                 options->input.c_str(), reader.sample_rate(), platform::utf16_to_utf8(extension_of(format)).c_str());
+                 terminal_text(options->input).c_str(), reader.sample_rate(),
+                 platform::utf16_to_utf8(extension_of(format)).c_str());
     return exit_bad_range;
   }
   const double needed = conversion::expected_output_bytes(reader, *range, bitrate);
   if (!conversion::has_room_for(target, needed)) {
     std::fprintf(stderr, "cadenzo-cli cut: not enough free space for '%s' (%.0f bytes needed)\n",
-                 to_host_path(target).c_str(), needed);
+                 terminal_text(to_host_path(target)).c_str(), needed);
     return exit_write_failed;
   }
 
@@ -112,7 +114,7 @@ int run_cut_command(const std::vector<std::string>& args) {
   }
   switch (outcome) {
     case conversion::Outcome::written:
-      std::printf("%s\n", to_host_path(target).c_str());
+      std::printf("%s\n", shown_on_stdout(to_host_path(target)).c_str());
       if (format == OutputFormat::m4r && range->count() > iphone_longest_ringtone * reader.sample_rate()) {
         std::fprintf(
             stderr,
@@ -129,7 +131,7 @@ int run_cut_command(const std::vector<std::string>& args) {
     case conversion::Outcome::format_unavailable: report_format_unavailable(format); return exit_write_failed;
     case conversion::Outcome::write_failed: break;
   }
-  std::fprintf(stderr, "cadenzo-cli cut: could not write '%s'\n", to_host_path(target).c_str());
+  std::fprintf(stderr, "cadenzo-cli cut: could not write '%s'\n", terminal_text(to_host_path(target)).c_str());
   return exit_write_failed;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/terminal_text.h"
 #include "cli/time_argument.h"
 #include "files/path_text.h"
 #include "platform/system/utf.h"
@@ -21,7 +22,7 @@ std::optional<double> parse_number(const std::string& text) {
 }
 
 bool fail(const char* message, const std::string& value = {}) {
-  std::fprintf(stderr, message, value.c_str());
+  std::fprintf(stderr, message, terminal_text(value).c_str());
   return false;
 }
 

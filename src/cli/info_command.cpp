@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "audio/core/media_types.h"
+#include "base/json_text.h"
+#include "base/terminal_text.h"
 #include "cli/audio_command_support.h"
 #include "cli/audio_commands.h"
 #include "cli/registry_command.h"
@@ -19,38 +21,20 @@ const char* unit_name(const WString& type) {
   return "samples";
 }
 
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
 void print_file(const std::string& path, MediaFile& file, bool json) {
   MediaReader& reader = file.reader();
   const std::string type = platform::utf16_to_utf8(file.type_name());
   const std::string name = platform::utf16_to_utf8(file.display_name());
   const long long length = reader.length();
   if (json) {
+    bool replaced = false;
+    const std::string quoted_path = json_string(path, &replaced);
+    // A path that is not UTF-8 is also given byte for byte, so a script can reach the file.
+    const std::string exact = replaced ? ",\"file_hex\":\"" + hex_bytes(path) + "\"" : "";
     std::printf(
-        "{\"file\":%s,\"type\":%s,\"name\":%s,\"channels\":%d,\"bits\":%d,\"sample_rate\":%d,\"bitrate\":%d,"
+        "{\"file\":%s%s,\"type\":%s,\"name\":%s,\"channels\":%d,\"bits\":%d,\"sample_rate\":%d,\"bitrate\":%d,"
         "\"length\":%lld,\"unit\":%s,\"duration\":%.3f}\n",
-        json_string(path).c_str(), json_string(type).c_str(), json_string(name).c_str(), reader.channels(),
+        quoted_path.c_str(), exact.c_str(), json_string(type).c_str(), json_string(name).c_str(), reader.channels(),
         reader.bits_per_sample(), reader.sample_rate(), reader.bitrate(), length,
         json_string(unit_name(file.type_name())).c_str(), reader.duration());
     return;
@@ -58,8 +42,9 @@ void print_file(const std::string& path, MediaFile& file, bool json) {
   std::printf(
       "%s\n  type:        %s\n  name:        %s\n  channels:    %d\n  bits:        %d\n"
       "  sample rate: %d Hz\n  bitrate:     %d bit/s\n  length:      %lld %s\n  duration:    %.3f s\n",
-      path.c_str(), type.c_str(), name.c_str(), reader.channels(), reader.bits_per_sample(), reader.sample_rate(),
-      reader.bitrate(), length, unit_name(file.type_name()), reader.duration());
+      terminal_text(path).c_str(), terminal_text(type).c_str(), terminal_text(name).c_str(), reader.channels(),
+      reader.bits_per_sample(), reader.sample_rate(), reader.bitrate(), length, unit_name(file.type_name()),
+      reader.duration());
 }
 
 }  // namespace
@@ -71,7 +56,7 @@ int run_info_command(const std::vector<std::string>& args) {
     if (arg == "--json") {
       json = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "cadenzo-cli info: unknown option '%s'\n", arg.c_str());
+      std::fprintf(stderr, "cadenzo-cli info: unknown option '%s'\n", terminal_text(arg).c_str());
       return exit_usage;
     } else {
       paths.push_back(arg);

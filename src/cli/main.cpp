@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/terminal_text.h"
 #include "cli/audio_commands.h"
 #include "cli/registry_command.h"
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
   if (command == "info") return cadenzo::cli::run_info_command(args);
   if (command == "cut") return cadenzo::cli::run_cut_command(args);
   if (command == "play") return cadenzo::cli::run_play_command(args);
-  std::fprintf(stderr, "cadenzo-cli: unknown command '%s'\n", command.c_str());
+  std::fprintf(stderr, "cadenzo-cli: unknown command '%s'\n", cadenzo::terminal_text(command).c_str());
   usage();
   return cadenzo::cli::exit_usage;
 }

@@ -10,6 +10,7 @@
 #include "audio/player/player_pcm.h"
 #include "audio/stages/preview_fader.h"
 #include "audio/stages/sample_window.h"
+#include "base/terminal_text.h"
 #include "cli/audio_command_support.h"
 #include "cli/audio_commands.h"
 #include "cli/registry_command.h"
@@ -33,7 +34,8 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args) {
     if ((arg == "--from" || arg == "--to") && i + 1 < args.size()) {
       const auto time = parse_time(args[++i]);
       if (!time) {
-        std::fprintf(stderr, "cadenzo-cli play: '%s' is not a time (use 12.5 or 1:02.5)\n", args[i].c_str());
+        std::fprintf(stderr, "cadenzo-cli play: '%s' is not a time (use 12.5 or 1:02.5)\n",
+                     terminal_text(args[i]).c_str());
         return std::nullopt;
       }
       (arg == "--from" ? options.from : options.to) = time;
@@ -42,7 +44,7 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args) {
     } else if (!arg.empty() && arg[0] != '-' && options.input.empty()) {
       options.input = arg;
     } else {
-      std::fprintf(stderr, "cadenzo-cli play: unexpected argument '%s'\n", arg.c_str());
+      std::fprintf(stderr, "cadenzo-cli play: unexpected argument '%s'\n", terminal_text(arg).c_str());
       return std::nullopt;
     }
   }

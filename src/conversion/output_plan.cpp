@@ -6,6 +6,7 @@
 #include "base/host_path.h"
 #include "files/file_system.h"
 #include "files/path_text.h"
+#include "platform/system/utf.h"
 
 namespace cadenzo::conversion {
 
@@ -17,24 +18,24 @@ int choose_output_bitrate(WStringView media_type, int channels, int source_bitra
   return sample_rate >= 44100 && bits >= 16 ? 64000 : 32000;
 }
 
+bool target_name_fits(WStringView folder, WStringView file_name) {
+  return files::join(files::expand(folder), file_name).size() < 255 && host_name_bytes(file_name) <= host_name_limit;
+}
+
 WString make_unique_path(WStringView folder, WStringView base, WStringView extension) {
-  const std::size_t tail = 5 + extension.size();  // "_001." + ext
-  const std::size_t prefix = files::join(folder, u"x").size() - 1;
+  const WString tail = u"_001." + WString(extension);  // every number has three digits
   WString name(base);
-  bool cut = false;
-  if (prefix + name.size() + tail >= 256) {
-    name.resize(prefix + tail < 255 ? 255 - 1 - prefix - tail : 0);
-    cut = true;
+  if (!target_name_fits(folder, name + tail)) {
+    // Nothing longer than a whole path can fit; then whole characters go until it does.
+    if (name.size() > 255) name.resize(255);
+    do {
+      const bool pair = name.size() >= 2 && platform::is_low_surrogate(name.back()) &&
+                        platform::is_high_surrogate(name[name.size() - 2]);
+      name.resize(name.size() - (pair ? 2 : 1));
+    } while (!name.empty() && !target_name_fits(folder, name + u"~" + tail));
+    name += u'~';
   }
-  // The host counts a name in bytes: a name of many non-Latin letters is cut further.
-  const std::size_t tail_bytes = 5 + host_name_bytes(extension);
-  if (host_name_bytes(name) + tail_bytes > host_name_limit) {
-    name = fit_host_name(name, host_name_limit - tail_bytes - 1);  // and the "~"
-    cut = true;
-  }
-  WString stem = files::join(folder, name);
-  if (cut) stem += u'~';
-  stem += u'_';
+  const WString stem = files::join(folder, name) + u"_";
   WString candidate;
   for (int i = 1; i <= 999; ++i) {
     char number[12];  // room for any int, though i stops at 999

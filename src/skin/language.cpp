@@ -5,10 +5,15 @@
 #include <map>
 #include <string>
 
+#include "base/fill_in.h"
 #include "base/ini_file.h"
+#include "base/log.h"
 #include "base/registry_access.h"
+#include "files/display_path.h"
+#include "files/file_system.h"
 #include "files/folder_listing.h"
 #include "files/path_text.h"
+#include "platform/system/utf.h"
 #include "skin/properties.h"
 
 namespace cadenzo {
@@ -96,26 +101,72 @@ WString device_language_name() {
   return it == names.end() ? WString() : WString(it->second);
 }
 
-bool choose_language(Properties& properties, WStringView display_name) {
-  WString chosen;
-  reg_read_string(language_registry_key(display_name), u"Language", chosen);
-  if (properties.load_language(language_file(chosen))) return true;
-  if (properties.load_language(language_file(device_language_name()))) return true;
-  if (properties.load_language(language_file(u"english"))) return true;
-  for (const auto& path : list_language_files()) {
-    if (properties.load_language(path)) return true;
-  }
-  return false;
+namespace {
+
+enum class Attempt { loaded, missing, refused };
+
+// Loads the file when it can; a file that is there but cannot be used is logged and
+// kept in `refused` (the first one only: that is the one the user chose).
+Attempt try_language(Properties& properties, const WString& path, std::optional<RefusedLanguage>& refused) {
+  std::string why;
+  if (properties.load_language(path, &why)) return Attempt::loaded;
+  if (!files::file_info(path).exists()) return Attempt::missing;
+  get_log() << "ERROR: language file " << path << " cannot be used: " << platform::utf8_to_utf16(why) << "\n";
+  if (!refused) refused = RefusedLanguage{path, why};
+  return Attempt::refused;
 }
 
-bool switch_language(Properties& properties, WStringView display_name, WStringView command) {
+}  // namespace
+
+bool choose_language(Properties& properties, WStringView display_name, std::optional<RefusedLanguage>* asked) {
+  std::optional<RefusedLanguage> refused;
+  const auto answer = [&](bool loaded) {
+    if (asked) *asked = refused;
+    return loaded;
+  };
+  WString chosen;
+  reg_read_string(language_registry_key(display_name), u"Language", chosen);
+  // A choice that is there but unusable goes straight to English: the next choice
+  // would be a language the user did not ask for.
+  for (const WString& name : {chosen, device_language_name()}) {
+    if (name.empty()) continue;
+    const Attempt attempt = try_language(properties, language_file(name), refused);
+    if (attempt == Attempt::loaded) return answer(true);
+    if (attempt == Attempt::refused) break;
+  }
+  if (try_language(properties, language_file(u"english"), refused) == Attempt::loaded) {
+    if (refused) get_log() << "choose_language English in place of " << refused->path << "\n";
+    return answer(true);
+  }
+  for (const auto& path : list_language_files()) {
+    if (try_language(properties, path, refused) == Attempt::loaded) return answer(true);
+  }
+  return answer(false);
+}
+
+bool switch_language(Properties& properties, WStringView display_name, WStringView command,
+                     std::optional<RefusedLanguage>* refused) {
+  if (refused) refused->reset();
   if (command.substr(0, command_prefix.size()) != command_prefix) return false;
   const WString name(command.substr(command_prefix.size()));
   const WString path = language_file(name);
   if (path == properties.language_path()) return false;
-  if (!properties.load_language(path)) return false;
+  std::optional<RefusedLanguage> why;
+  if (try_language(properties, path, why) != Attempt::loaded) {
+    if (refused) *refused = std::move(why);
+    return false;
+  }
   reg_write_string(language_registry_key(display_name), u"Language", name);
   return true;
+}
+
+WString refused_language_text(const Properties& properties, const RefusedLanguage& refused, bool english_instead) {
+  WString text = fill_in(properties.translate(u"Language_refused", u"The language file %1 cannot be used: %2."),
+                         files::display_name(refused.path), platform::utf8_to_utf16(refused.reason));
+  if (english_instead) {
+    text += u"\n" + properties.translate(u"Language_English_instead", u"Cadenzo is shown in English.");
+  }
+  return text;
 }
 
 std::vector<LanguageMenuEntry> language_menu_entries(const Properties& properties) {

@@ -45,9 +45,9 @@ void Properties::reload_skin(WStringView skin_path, platform::Size screen, platf
   refresh_forms_of(this);
 }
 
-bool Properties::load_language(WStringView path) {
+bool Properties::load_language(WStringView path, std::string* problem) {
   KeyValueTable table;
-  if (!table.load(path)) return false;
+  if (!table.load(path, KeyValueTable::max_language_bytes, problem)) return false;
   language_ = std::move(table);
   language_path_ = path;
   refresh_forms_of(this);

@@ -26,8 +26,9 @@ class Properties {
   // Loads another skin in place of this one, then refreshes the forms.
   void reload_skin(WStringView skin_path, platform::Size screen, platform::Size work_area);
   // A new language table from the file; on success it replaces the old one and the
-  // forms are refreshed. A file that cannot be opened changes nothing.
-  bool load_language(WStringView path);
+  // forms are refreshed. A file that cannot be used (KeyValueTable::load) changes
+  // nothing, and `problem`, when given, says why.
+  bool load_language(WStringView path, std::string* problem = nullptr);
   WString translate(WStringView key, WStringView fallback) const;
   // The language's text for the key; nothing when the language has no such key.
   std::optional<WString> find_translation(WStringView key) const;

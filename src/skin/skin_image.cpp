@@ -22,11 +22,13 @@ class SkinImage::Validator {
 
   bool run() {
     if (size_ < layout::header_size) return fail("shorter than the 540-byte header");
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      if (image_.unit(layout::magic_offset + 2 * i) != layout::magic[i]) {
+        return fail("wrong magic: the file does not begin as a skin does");
+      }
+    }
     if (!text_field_ok(layout::version_offset)) return fail("the version tag field is not a terminated text");
     if (!text_field_ok(layout::device_offset)) return fail("the device string field is not a terminated text");
-    for (std::uint32_t i = 0; i < 4; ++i) {
-      if (image_.unit(layout::magic_offset + 2 * i) != layout::magic[i]) return fail("wrong magic");
-    }
     if (!name_area()) return false;
     if (image_.form_root() == 0) return fail("the form tree is empty");
     if (!tree(image_.form_root(), true, "form tree")) return false;
@@ -39,6 +41,9 @@ class SkinImage::Validator {
     image_.problem_ = std::move(why);
     return false;
   }
+
+  // A reference past the end: what a file cut short shows first.
+  bool fail_past_end(const std::string& why) { return fail(why + " (the file may be cut short)"); }
 
   bool inside(std::uint64_t offset, std::uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
 
@@ -83,10 +88,10 @@ class SkinImage::Validator {
     std::uint64_t at = image_.u32(layout::name_area_offset);
     const std::uint64_t pictures = image_.picture_count(), fonts = image_.font_count();
     // Every name takes at least its terminator: counts beyond that cannot be real.
-    if (pictures + fonts > size_ / 2) return fail("picture and font counts exceed the file");
+    if (pictures + fonts > size_ / 2) return fail_past_end("picture and font counts exceed the file");
     for (std::uint64_t i = 0; i < pictures + fonts; ++i) {
       const std::uint64_t length = text_scan(at);
-      if (length == 0) return fail("the name area runs past the end of the file");
+      if (length == 0) return fail_past_end("the name area runs past the end of the file");
       WString name = image_.text_at(static_cast<std::uint32_t>(at));
       (i < pictures ? image_.picture_names_ : image_.font_descriptions_).push_back(std::move(name));
       at += length;
@@ -103,7 +108,7 @@ class SkinImage::Validator {
   }
 
   bool name(std::uint64_t at, const char* what) {
-    if (!text_ok(at)) return fail(std::string(what) + " name runs past the end of the file");
+    if (!text_ok(at)) return fail_past_end(std::string(what) + " name runs past the end of the file");
     return true;
   }
 
@@ -127,7 +132,7 @@ class SkinImage::Validator {
     std::uint32_t node = root;
     while (node != 0 || !stack.empty()) {
       while (node != 0) {
-        if (!node_fits(node, forms)) return fail(std::string(what) + ": a node lies outside the file");
+        if (!node_fits(node, forms)) return fail_past_end(std::string(what) + ": a node lies outside the file");
         if (!seen_nodes_.insert(node).second) {
           return fail(std::string(what) + ": a node is reached twice (a cycle, or a node shared between trees)");
         }
@@ -175,7 +180,7 @@ class SkinImage::Validator {
       const std::uint32_t end = image_.u32(node + layout::node_arrays + 8 * a + 4);
       const std::uint32_t record = layout::record_size[a];
       if (start > end || !inside(start, end - start) || (end - start) % record != 0) {
-        return fail("a property array lies outside the file");
+        return fail_past_end("a property array lies outside the file");
       }
       for (std::uint32_t r = start; r < end; r += record) {
         if (!seen_records_.insert(r).second) return fail("a property record is shared by two arrays");

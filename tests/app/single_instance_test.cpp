@@ -211,7 +211,8 @@ TEST_F(SingleInstance, AloneTheProgramStartsAndWithoutASkinEndsWithTheMessage) {
   std::filesystem::copy_file(app_binary("cadenzo"), lonely, std::filesystem::copy_options::overwrite_existing);
   const auto alone = run_process(lonely, {});
   EXPECT_EQ(alone.exit_code, 1) << "a failed start-up is not a success";
-  EXPECT_NE(alone.err.find("Skin failed to load, because memory is low"), std::string::npos) << alone.err;
+  EXPECT_NE(alone.err.find("The skin could not be loaded:"), std::string::npos) << alone.err;
+  EXPECT_NE(alone.err.find("default.skin\nCannot open the file"), std::string::npos) << alone.err;
   EXPECT_FALSE(std::filesystem::exists(dir + "/Settings.ini.tmp"));
 }
 

@@ -173,6 +173,79 @@ TEST(CliInfo, DescribesEachFileAndFlagsTheUnreadable) {
   EXPECT_NE(json.out.find("\"duration\":4.000"), std::string::npos);
 }
 
+// A name may hold anything but "/" and NUL: what reaches a terminal is escaped, what
+// reaches a JSON parser is valid UTF-8 with the exact bytes beside it.
+TEST(CliNames, ControlCharactersAndBytesThatAreNotUtf8AreEscaped) {
+  const std::string hostile = "tone\x1b]0;owned\x07\x1b[2J\n.wav";
+  const std::string wav = test::fixture_path(hostile);
+  test::write_file(wav, test::read_file(test::pcm_wav("plain.wav", Tone{1, 16, 8000, 1.0, 0.5, 440})));
+  const std::string shown = "tone\\x1B]0;owned\\x07\\x1B[2J\\x0A.wav";
+  const std::string existing = test::fixture_path("taken\x1b[31m.mp3");
+  test::write_file(existing, {1, 2, 3});
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool on_stdout;
+    std::string expected;
+  } cases[] = {
+      {"info's plain output", {"info", wav}, true, shown},
+      {"an input that cannot be read", {"cut", test::fixture_path("gone\x1b[5m.wav")}, false, "gone\\x1B[5m.wav"},
+      {"an input that is not audio", {"info", existing}, false, "taken\\x1B[31m.mp3"},
+      {"a target that exists", {"cut", wav, "-o", existing}, false, "taken\\x1B[31m.mp3"},
+      {"a target in a folder that does not exist", {"cut", wav, "-o", "/no\x9b/x.mp3"}, false, "/no\\x9B/x.mp3"},
+      {"an option's value", {"cut", wav, "--format", "\x1b[2J"}, false, "'\\x1B[2J'"},
+      {"C1 controls and overrides in UTF-8",
+       {"cut", wav, "--level",
+        "\xc2\x9b"
+        "2J\xe2\x80\xae"},
+       false,
+       "\\u009B2J\\u202E"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = cli(c.args);
+    const std::string& printed = c.on_stdout ? r.out : r.err;
+    EXPECT_NE(printed.find(c.expected), std::string::npos) << printed;
+    for (const std::string* stream : {&r.out, &r.err}) {
+      EXPECT_EQ(stream->find('\x1b'), std::string::npos) << *stream;
+      EXPECT_EQ(stream->find('\x07'), std::string::npos) << *stream;
+      EXPECT_EQ(stream->find("\xc2\x9b"), std::string::npos) << *stream;
+    }
+  }
+}
+
+TEST(CliInfo, JsonNamesThatAreNotUtf8AreReplacedAndGivenByteForByte) {
+  const std::string name = "caf\xE9 \"quoted\"\t.wav";
+  const std::string wav = test::fixture_path(name);
+  test::write_file(wav, test::read_file(test::pcm_wav("json.wav", Tone{1, 16, 8000, 1.0, 0.5, 440})));
+  const Result r = cli({"info", "--json", wav});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("caf\\ufffd \\\"quoted\\\"\\t.wav\""), std::string::npos) << r.out;
+  std::string hex;
+  for (const unsigned char c : wav) {
+    const char* digits = "0123456789abcdef";
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  EXPECT_NE(r.out.find("\"file_hex\":\"" + hex + "\""), std::string::npos) << r.out;
+  // Strict parsers want UTF-8 throughout and no raw control character inside a string.
+  const std::string line = r.out.substr(0, r.out.size() - 1);
+  EXPECT_EQ(std::count_if(line.begin(), line.end(), [](unsigned char c) { return c < 0x20; }), 0) << line;
+  for (std::size_t i = 0; i < line.size();) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    ASSERT_NE(length, 0u) << "a byte that starts no UTF-8 character at " << i;
+    for (std::size_t k = 1; k < length; ++k) {
+      ASSERT_LT(i + k, line.size());
+      ASSERT_EQ(static_cast<unsigned char>(line[i + k]) & 0xC0, 0x80) << "at " << i;
+    }
+    i += length;
+  }
+
+  const Result plain_utf8 = cli({"info", "--json", test::pcm_wav("fine.wav", Tone{1, 16, 8000, 1.0, 0.5, 440})});
+  EXPECT_EQ(plain_utf8.out.find("file_hex"), std::string::npos) << "only where the name needed it";
+}
+
 TEST(CliCut, WritesAMonoFragmentOfTheAskedLengthAtThreeQuartersPeak) {
   const std::string wav = test::pcm_wav("song.wav", stereo);
   const Result r = cli({"cut", wav, "--from", "0:01.25", "--to", "2.75", "-o", "ring.mp3"});
@@ -394,6 +467,48 @@ TEST(CliCut, NamesThatAreNotUtf8AreReadAndWritten) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, target + "\n");
   EXPECT_TRUE(fs::exists(target));
+}
+
+// What cadenzo-cli, run in the fixture folder, writes to its standard output when that
+// is a terminal.
+std::string cli_stdout_on_terminal(const std::vector<std::string>& args) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
+  const std::string terminal = ptsname(master);
+  // Held open here too, so the terminal stays readable after the child ends.
+  const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+  std::vector<std::string> argv{std::string(CADENZO_APP_DIR) + "/cadenzo-cli"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, test::fixture_folder().c_str());
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  std::string out;
+  if (spawned == 0) {
+    waitpid(pid, nullptr, 0);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(slave);
+  close(master);
+  return out;
+}
+
+// The name of the file written goes byte for byte to a pipe (above), escaped to a terminal.
+TEST(CliCut, OnATerminalTheWrittenNameIsEscaped) {
+  const std::string wav = test::pcm_wav("tty.wav", Tone{1, 16, 8000, 1.0, 0.5, 440});
+  const std::string out = cli_stdout_on_terminal({"cut", wav, "-o", "r\xE9veil\x1b[8m.mp3"});
+  EXPECT_NE(out.find("r\\xE9veil\\x1B[8m.mp3"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(test::fixture_path("r\xE9veil\x1b[8m.mp3")));
 }
 
 TEST(CliCut, TheFormatComesFromItsOptionOrElseFromTheTargetsExtension) {

@@ -47,10 +47,10 @@ TEST(MakeUniquePath, CutsALongBaseSoThatEveryCandidateFits) {
   const WString folder = u"\\nowhere";
   const WString base(300, u'b');
   const WString path = make_unique_path(folder, base, u"mp3");
-  EXPECT_EQ(path.size(), 255u);
+  EXPECT_EQ(path.size(), 254u) << "a whole path is under 255 code units";
   EXPECT_EQ(path.substr(path.size() - 9), u"~_001.mp3");
-  const WString just_fits(255 - 9 - 8, u'c');  // "\nowhere\" + base + "_001.mp3" = 255
-  EXPECT_EQ(make_unique_path(folder, just_fits, u"mp3").size(), 255u);
+  const WString just_fits(254 - 9 - 8, u'c');  // "\nowhere\" + base + "_001.mp3" = 254
+  EXPECT_EQ(make_unique_path(folder, just_fits, u"mp3").size(), 254u);
   EXPECT_EQ(make_unique_path(folder, just_fits, u"mp3").find(u'~'), WString::npos);
 }
 

@@ -666,6 +666,37 @@ TEST_P(OneDevice, SettingsThatCannotBeReadAreSetAsideAndReportedOnce) {
   EXPECT_EQ(damaged_files(), kept);
 }
 
+// The device's language file is damaged: the user is told which file and why, in
+// English, the log says so too, and the program speaks English rather than another
+// language found beside it.
+TEST_P(OneDevice, ADamagedLanguageFileIsReportedAndEnglishTakesItsPlace) {
+  const fs::path german = world->program_folder() / "German.lng";
+  fs::remove(german);  // the link to the built one
+  std::ofstream(german, std::ios::binary) << std::string(
+      "\x7f"
+      "ELF\x02\x01\x01\0\0\0",
+      10);
+  const char* old_all = std::getenv("LC_ALL");
+  const std::string kept_all = old_all ? old_all : "";
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  world->run(device(),
+             "wait log \"run_program tells: The language file German.lng cannot be used: not text\" 10\n"
+             "key Enter\n"
+             "wait form FormMain\n"
+             "menu \"Menu\"\n"
+             "key Esc\n");
+  if (old_all)
+    setenv("LC_ALL", kept_all.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+  const auto refused = world->log_lines("ERROR: language file ");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("German.lng cannot be used: not text (the control character U+007F on line 1)"),
+            std::string::npos)
+      << refused[0];
+  EXPECT_EQ(world->log_lines("Cadenzo is shown in English.").size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, OneDevice, testing::Values(devices()[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,11 +5,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
 
 #include "base/host_path.h"
+#include "base/ini_file.h"
 #include "base/registry_access.h"
+#include "files/path_text.h"
 #include "platform/registry/registry.h"
 #include "platform/system/host_folders.h"
+#include "platform/system/utf.h"
 #include "skin/properties.h"
 #include "skin/skin_test_support.h"
 
@@ -149,6 +155,78 @@ TEST_F(LanguageTest, TheMenuListsSortedLanguagesInTheirOwnWordsAndChecksTheCurre
   EXPECT_EQ(entries[2].command, u"Language#deutsch");
   EXPECT_EQ(entries[2].title, u"deutsch") << "no name of its own: the file's";
   EXPECT_FALSE(entries[2].checked);
+}
+
+// A language file that is there but cannot be used is reported with its reason, and
+// English takes its place, not the next language in the search.
+TEST_F(LanguageTest, AnUnusableLanguageFileIsReportedAndEnglishTakesItsPlace) {
+  std::mt19937 random(11);
+  std::string garbage(2000, '\0');
+  for (char& c : garbage) c = static_cast<char>(random());
+  const std::string utf16 =
+      "\xff\xfe"
+      "n\0a\0m\0e\0 \0g\0"s;
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  } cases[] = {
+      {"garbage", [&](const std::string& name) { write(name, garbage); }, "not text (the control character U+"},
+      {"a UTF-16 file cut in the middle of a character", [&](const std::string& name) { write(name, utf16 + "\x04"); },
+       "not text (the control character U+0000 on line 1)"},
+      {"a lone half of a surrogate pair", [&](const std::string& name) { write(name, utf16 + "\x00\xd8"s); },
+       "not text (half of a surrogate pair, U+D800"},
+      {"empty", [&](const std::string& name) { write(name, ""); }, "it holds no texts"},
+      {"oversized",
+       [&](const std::string& name) {
+         write(name, "name huge\n");
+         std::filesystem::resize_file(folder_ / name, KeyValueTable::max_language_bytes + 1);
+       },
+       "larger than 8 MB (8388609 bytes)"},
+  };
+  write("English.lng", "name english\n");
+  write("Deutsch.lng", "name deutsch\n");  // a usable language the search would reach next
+  setenv("LANG", "de_DE.UTF-8", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make("German.lng");
+    std::optional<RefusedLanguage> refused;
+    // As the device's language, and as the user's choice, which comes before it.
+    for (const bool chosen : {false, true}) {
+      if (chosen) {
+        ASSERT_TRUE(reg_write_string(language_registry_key(display_name), u"Language", u"Deutsch"));
+      }
+      ASSERT_TRUE(skin_->load_language(u"%app_path%/Deutsch.lng"));
+      ASSERT_TRUE(choose_language(*skin_, display_name, &refused));
+      EXPECT_EQ(current(), chosen ? u"deutsch" : u"english");
+    }
+    // The device's German is refused only when nothing chosen comes first.
+    ASSERT_TRUE(reg_write_string(language_registry_key(display_name), u"Language", u"GERMAN"));
+    ASSERT_TRUE(choose_language(*skin_, display_name, &refused));
+    EXPECT_EQ(current(), u"english");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(files::file_part(refused->path), u"German.lng");
+    EXPECT_EQ(refused->reason.rfind(c.reason, 0), 0u) << refused->reason;
+    const WString told = refused_language_text(*skin_, *refused, true);
+    EXPECT_NE(told.find(u"German.lng cannot be used: " + platform::utf8_to_utf16(refused->reason) + u"."),
+              WString::npos);
+    EXPECT_NE(told.find(u"\nCadenzo is shown in English."), WString::npos);
+
+    // From the menu: the language in use stays, and the refusal says why.
+    ASSERT_TRUE(skin_->load_language(u"%app_path%/Deutsch.lng"));
+    EXPECT_FALSE(switch_language(*skin_, display_name, u"Language#German", &refused));
+    EXPECT_EQ(current(), u"deutsch");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->reason.rfind(c.reason, 0), 0u) << refused->reason;
+    WString stored;
+    ASSERT_TRUE(reg_read_string(language_registry_key(display_name), u"Language", stored));
+    EXPECT_EQ(stored, u"GERMAN") << "a refused choice is not remembered";
+    ASSERT_TRUE(reg_write_string(language_registry_key(display_name), u"Language", u""));
+  }
+  std::optional<RefusedLanguage> refused;
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  ASSERT_TRUE(choose_language(*skin_, display_name, &refused));
+  EXPECT_FALSE(refused) << "a language without a file is no refusal";
 }
 
 TEST(DeviceLanguage, FromTheLocaleSettings) {

@@ -207,7 +207,9 @@ TEST(Skinc, DumpRefusesWhatIsNotASkinInOneLine) {
   std::ofstream(bad) << std::string(600, 'x');
   const auto result = skinc({"dump", bad});
   EXPECT_NE(result.exit_code, 0);
-  EXPECT_NE(result.err.find("is not a valid skin: the version tag field is not a terminated text"), std::string::npos)
+  // The mark comes first: a file that is no skin at all is told so.
+  EXPECT_NE(result.err.find("is not a valid skin: wrong magic: the file does not begin as a skin does"),
+            std::string::npos)
       << result.err;
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
   EXPECT_TRUE(result.out.empty());

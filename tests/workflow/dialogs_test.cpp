@@ -137,7 +137,9 @@ TEST_F(Dialogs, AboutWithoutItsSkinSaysSoAndShowsNothing) {
   Form main(nullptr, skin.get(), u"", nullptr);
   EXPECT_FALSE(show_about(main, *skin, dialogs));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"Skin failed to load, because memory is low");
+  // The headline, the file, and why.
+  EXPECT_EQ(boxes[0].text.rfind(u"The skin could not be loaded:\n", 0), 0u);
+  EXPECT_NE(boxes[0].text.find(u"dialogs.skin\nCannot open the file"), WString::npos);
   EXPECT_EQ(boxes[0].caption, u"Cadenzo");
   EXPECT_FALSE(dialogs);
 }

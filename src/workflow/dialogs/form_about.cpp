@@ -1,8 +1,10 @@
 #include "workflow/dialogs/form_about.h"
 
 #include "base/device_quirks.h"
+#include "base/log.h"
 #include "controls/control_picture.h"
 #include "platform/shell/message_box.h"
+#include "platform/system/utf.h"
 #include "skin/properties.h"
 
 namespace cadenzo {
@@ -28,7 +30,13 @@ bool show_about(Form& main, Properties& main_skin, std::unique_ptr<Properties>& 
     const platform::Size screen = screen_info().size();
     auto loaded = std::make_unique<Properties>(dialog_skin_path, screen, platform::Size{0, 0});
     if (!loaded->check_version(skin_version, screen)) {
-      platform::message_box(main.window(), skin_failure_text, main_skin.translate(u"skin_ProgramName", u"Cadenzo"),
+      const std::string reason = loaded->impl().problem(skin_version, screen);
+      get_log() << "ERROR: show_about the skin " << dialog_skin_path
+                << " cannot be used: " << platform::utf8_to_utf16(reason) << "\n";
+      platform::message_box(main.window(),
+                            skin_failure_message(main_skin.translate(u"Skin_failed_to_load", skin_failure_text),
+                                                 dialog_skin_path, reason),
+                            main_skin.translate(u"skin_ProgramName", u"Cadenzo"),
                             platform::message_box_style::icon_exclamation);
       return false;
     }

@@ -1,16 +1,12 @@
 #include "workflow/dialogs/ringtone_name.h"
 
-#include "base/host_path.h"
-#include "files/path_text.h"
+#include "conversion/output_plan.h"
 
 namespace cadenzo {
 
 NameProblem check_ringtone_name(WStringView name, WStringView folder, WStringView extension) {
   if (name.empty()) return NameProblem::empty;
-  const WString file = WString(name) + u"." + WString(extension);
-  if (files::join(files::expand(folder), file).size() >= 255 || host_name_bytes(file) > host_name_limit) {
-    return NameProblem::too_long;
-  }
+  if (!conversion::target_name_fits(folder, WString(name) + u"." + WString(extension))) return NameProblem::too_long;
   if (name.find_first_of(u"*+/:<>?\\") != WStringView::npos) return NameProblem::bad_character;
   return NameProblem::none;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The checks a ringtone's name must pass before anything is written: not empty, the
-// whole path (folder, separator, name, extension) under 255 characters, the file's
-// name within the host's 255 bytes, and none of the characters * + / : < > ? \ in it.
+// The checks a ringtone's name must pass before anything is written: not empty, fitting
+// the folder with the format's extension (conversion::target_name_fits, the rule the
+// proposed name is cut by), and none of the characters * + / : < > ? \ in it.
 #include "base/wide_string.h"
 
 namespace cadenzo {

@@ -102,7 +102,14 @@ void FormMain::log_fragment(const char* what) const {
 
 int FormMain::on_command(Control*, WStringView command) {
   get_log() << "FormMain::on_command " << command << "\n";
-  if (switch_language(skin_, product_display_name, command)) return 0;
+  std::optional<RefusedLanguage> refused_language;
+  if (switch_language(skin_, product_display_name, command, &refused_language)) return 0;
+  if (refused_language) {
+    platform::message_box(window(), refused_language_text(skin_, *refused_language, false),
+                          skin_.translate(u"skin_ProgramName", u"Cadenzo"),
+                          platform::message_box_style::icon_exclamation);
+    return 0;
+  }
   if (save_options_.take_command(command)) {
     if (save_settings_) save_settings_();
     if (panels_.is_shown(MainPanel::save)) {
