@@ -26,7 +26,8 @@ TEST(ScriptTest, StepsAreReadWithTheirLinesAndQuotedText) {
   EXPECT_EQ((*steps)[0].line, 2);
   EXPECT_EQ((*steps)[0].words, (std::vector<std::string>{"tap", "10", "20"}));
   EXPECT_EQ((*steps)[1].words[1], "say \"hi\" \\ there");
-  EXPECT_EQ((*steps)[2].words, (std::vector<std::string>{"wait", "log", "FormImpl::window_proc WM_COMMAND IDOK", "2.5"}));
+  EXPECT_EQ((*steps)[2].words,
+            (std::vector<std::string>{"wait", "log", "FormImpl::window_proc WM_COMMAND IDOK", "2.5"}));
   EXPECT_EQ((*steps)[2].line, 5);
   EXPECT_EQ((*steps)[4].words[1], "HKEY_CURRENT_USER\\Software\\XAMO");
   EXPECT_EQ((*steps)[6].words, (std::vector<std::string>{"drop", "/home/a/My Song.mp3"}));
@@ -102,10 +103,22 @@ TEST(ScriptTest, KeyNamesFollowTheDesktopKeyboardAndTheDevice) {
     const char* name;
     std::uint32_t key;
   } cases[] = {
-      {"Enter", vk::enter}, {"esc", vk::escape},       {"Backspace", vk::back}, {"PageDown", vk::next},
-      {"a", vk::letter_a},  {"Z", vk::letter_a + 25},  {"0", vk::digit_0},     {"F12", vk::f1 + 11},
-      {"SoftLeft", vk::f1}, {"SoftRight", vk::f1 + 1}, {"Back", vk::escape},   {"Talk", vk::f3},
-      {"Hangup", vk::f4},   {"F13", 0},                {"", 0},                 {"AB", 0},
+      {"Enter", vk::enter},
+      {"esc", vk::escape},
+      {"Backspace", vk::back},
+      {"PageDown", vk::next},
+      {"a", vk::letter_a},
+      {"Z", vk::letter_a + 25},
+      {"0", vk::digit_0},
+      {"F12", vk::f1 + 11},
+      {"SoftLeft", vk::f1},
+      {"SoftRight", vk::f1 + 1},
+      {"Back", vk::escape},
+      {"Talk", vk::f3},
+      {"Hangup", vk::f4},
+      {"F13", 0},
+      {"", 0},
+      {"AB", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(key_from_name(c.name), c.key) << c.name;
   EXPECT_EQ(key_chord("Ctrl+Shift+Left"), (std::vector<std::uint32_t>{vk::control, vk::shift, vk::left}));
@@ -120,16 +133,18 @@ TEST(TerminalTextTest, ControlCharactersAndBrokenUtf8AreWrittenOut) {
       {"btnGo \"Saved in /tmp\"", "btnGo \"Saved in /tmp\""},
       {"Men\u00fc \u2026 \U0001F3B5", "Men\u00fc \u2026 \U0001F3B5"},  // printable beyond ASCII
       {"a\x1b[2Jb", "a\\x1B[2Jb"},                                     // clears the screen
-      {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},                       // sets the window's title
+      {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},                      // sets the window's title
       {"line\nnext\r\t", "line\\x0Anext\\x0D\\x09"},
       {std::string("nul\0end", 7), "nul\\x00end"},
       {"\x7f", "\\x7F"},
-      {"\xc2\x9b" "31m", "\\u009B31m"},                  // the one-byte CSI of C1
-      {"\xff\xfe", "\\xFF\\xFE"},                         // not UTF-8
-      {"\xe2\x80", "\\xE2\\x80"},                         // cut short
-      {"\xc0\xaf", "\\xC0\\xAF"},                         // overlong "/"
-      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},                // a surrogate
-      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},       // past U+10FFFF
+      {"\xc2\x9b"
+       "31m",
+       "\\u009B31m"},                                // the one-byte CSI of C1
+      {"\xff\xfe", "\\xFF\\xFE"},                    // not UTF-8
+      {"\xe2\x80", "\\xE2\\x80"},                    // cut short
+      {"\xc0\xaf", "\\xC0\\xAF"},                    // overlong "/"
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},           // a surrogate
+      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(escaped_for_terminal(c.text), c.shown) << c.shown;
