@@ -11,6 +11,8 @@ namespace cadenzo {
 
 namespace {
 
+SongPositionQuery song_position_query;  // UI thread only
+
 // The first drawn control called `name`, in list order, looking inside containers.
 Control* find_drawn(ControlContainer& container, std::u16string_view name) {
   for (Control* control : container.controls()) {
@@ -81,6 +83,12 @@ std::optional<platform::MenuPlacementSnapshot> FormAutomation::menu_placement(st
   if (!placement) return std::nullopt;
   return platform::MenuPlacementSnapshot{placement->bar_command, placement->entry};
 }
+
+std::optional<double> FormAutomation::song_position() {
+  return song_position_query ? song_position_query() : std::nullopt;
+}
+
+void set_song_position_query(SongPositionQuery query) { song_position_query = std::move(query); }
 
 void install_form_automation() {
   static FormAutomation automation;

@@ -64,6 +64,26 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Names in a script's failure are shown, not obeyed: an escape sequence in a path or a
+// step would otherwise clear the terminal or set its title.
+TEST(ScriptDriver, WritesOutTheControlCharactersOfWhatFailed) {
+  struct Case {
+    std::string steps;
+    std::string says;
+  } cases[] = {
+      {"expect file \"/nonexistent/\x1b]0;owned\x07\"\n",
+       "cadenzo: script failed at line 1: expect file \"/nonexistent/\\x1B]0;owned\\x07\": no such file\n"},
+      {"jump\x1b[2J\n", "unknown step 'jump\\x1B[2J'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const auto result = run_process(app_binary("cadenzo"), {"--script", script_file(c.steps)}, 20000);
+    EXPECT_EQ(result.exit_code, 4);
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find_first_of("\x1b\x07"), std::string::npos) << result.err;
+  }
+}
+
 TEST(ScriptDriver, TakesEveryDwordFromZeroToTheLargestAndFarDrags) {
   const auto result =
       run_process(app_binary("cadenzo"),

@@ -80,11 +80,35 @@ TEST(FileWriterMP3, AnEmptyNewFileIsRemovedButAnUpdatedOneNever) {
   EXPECT_EQ(test::read_file(kept), (std::vector<std::uint8_t>{9, 9, 1, 2, 3}));
 }
 
+// A file-size limit for the test's time (and for the children it starts meanwhile); the
+// limit and the signal's handling as they were afterwards.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    saved_signal_ = signal(SIGXFSZ, SIG_IGN);
+    // The soft limit only: a lowered hard limit could not be raised again.
+    const rlimit limit{bytes, saved_.rlim_max};
+    set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, saved_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  rlimit saved_{};
+  sighandler_t saved_signal_ = SIG_DFL;
+  bool set_ = false;
+};
+
 TEST(FileWriterMP3, AFailedWriteStopsTheWriterAndIsReported) {
   // A file size limit stands in for a full disk.
-  signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{20000, 20000};
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const FileSizeLimit limit(20000);
+  ASSERT_TRUE(limit.set());
   const std::string path = test::fixture_path("full.mp3");
   FileWriterMP3 writer(test::device(path), false);
   for (int i = 0; i < 10; ++i) writer.on_data(bytes_chunk(5000, 0));

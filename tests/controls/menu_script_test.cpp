@@ -1,11 +1,6 @@
 // Scripts that reach controls through the menus, by what the user reads: press
 // control, menu and choose, on every kind of device; and the language submenu, which
 // switches the language of every open form at once.
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "base/text_sink.h"
 #include "controls/control_button.h"
 #include "controls/control_label.h"
@@ -15,7 +10,6 @@
 #include "controls/menus/control_menu_main.h"
 #include "controls/menus/language_menu.h"
 #include "controls/script_run.h"
-#include "platform/system/host_folders.h"
 #include "platform/system/utf.h"
 #include "platform/window/geometry.h"
 #include "skin/form_automation.h"
@@ -23,20 +17,6 @@
 
 namespace cadenzo::testing_forms {
 namespace {
-
-// Language files live beside the program, here beside the test binary. Every run
-// writes the same two files (each in one step), so runs side by side agree.
-void write_language(const std::string& name, const std::string& text) {
-  const auto folder = platform::module_file_name().parent_path();
-  const auto temporary = folder / (name + "." + std::to_string(::getpid()) + ".tmp");
-  std::ofstream(temporary, std::ios::binary) << text;
-  std::filesystem::rename(temporary, folder / name);
-}
-
-void write_languages() {
-  write_language("Alpha.lng", "Ready=Alpha ready\nmenuHelp=Help\n");
-  write_language("Beta.lng", "Ready=Beta ready\nmenuHelp=Hilfe\nLanguage=Sprache\n");
-}
 
 // The menu form's logic: a click or a command shows its name in the status line; the
 // Tools submenu holds the languages.
@@ -62,7 +42,8 @@ class MenuScripts : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    write_languages();
+    // Language files live beside the program, here beside the test binary, where the
+    // build wrote Alpha.lng and Beta.lng.
     ASSERT_TRUE(skin->load_language(u"%app_path%/Alpha.lng"));
     install_form_automation();
     logic.skin = skin.get();

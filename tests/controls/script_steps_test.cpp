@@ -49,6 +49,7 @@ class ScriptedForm : public FormTest {
   }
   void TearDown() override {
     form.reset();
+    set_song_position_query({});
     platform::set_automation(nullptr);
     FormTest::TearDown();
   }
@@ -123,7 +124,34 @@ INSTANTIATE_TEST_SUITE_P(
                     FailingStep{"expect text lblStatus matches \"^ead\"", "the text is \"Ready\""},
                     FailingStep{"expect control btnGo disabled", "it is enabled"},
                     FailingStep{"expect control lblStatus visible", ""},
-                    FailingStep{"wait form frmOther 0.1", "the form is frmDemo, not frmOther"}));
+                    FailingStep{"wait form frmOther 0.1", "the form is frmDemo, not frmOther"},
+                    FailingStep{"wait position 1 0.1", "no song plays"}));
+
+// A song that moves a fifth of a second each time it is asked, or stands still.
+class SongPosition : public ScriptedForm {
+ protected:
+  void play_from(double start, double step) {
+    heard = start;
+    set_song_position_query([this, step]() -> std::optional<double> {
+      const double now = heard;
+      heard += step;
+      return now;
+    });
+  }
+  double heard = 0;
+};
+
+TEST_F(SongPosition, AWaitEndsOnceTheSongHasPlayedThere) {
+  play_from(0, 0.2);
+  EXPECT_EQ(run("wait position 1.5 10\n"), "");
+  // Asked until it was there (at 1.6), and no longer.
+  EXPECT_NEAR(heard, 1.8, 1e-9);
+}
+
+TEST_F(SongPosition, ASongThatDoesNotGetThereInTimeSaysWhereItIs) {
+  play_from(0.4, 0);
+  EXPECT_EQ(run("wait position 1 0.2\n"), "line 1: wait position 1 0.2: the song is at 0.400 s");
+}
 
 }  // namespace
 }  // namespace cadenzo::testing_forms

@@ -69,10 +69,35 @@ std::string changes(const std::map<std::string, FileState>& before, const std::m
   return text;
 }
 
+// A file as it was, put back when this goes: cmake --install writes its list of
+// installed files into the build tree, where a developer's own install may have left one.
+class KeptFile {
+ public:
+  explicit KeptFile(fs::path file) : file_(std::move(file)), existed_(fs::exists(file_)) {
+    if (existed_) bytes_ = test::read_file(file_.string());
+  }
+  ~KeptFile() {
+    if (existed_) {
+      test::write_file(file_.string(), bytes_);
+    } else {
+      std::error_code ignored;
+      fs::remove(file_, ignored);
+    }
+  }
+  KeptFile(const KeptFile&) = delete;
+  KeptFile& operator=(const KeptFile&) = delete;
+
+ private:
+  fs::path file_;
+  bool existed_;
+  std::vector<std::uint8_t> bytes_;
+};
+
 TEST(InstalledProgram, LandsInTheUsualPlacesAndRunsFromThereWritingNothingUnderThePrefix) {
   const fs::path destdir = fs::path(std::getenv("CADENZO_TEST_ROOT")) / "destdir";
   const fs::path prefix = destdir / "usr";
   fs::remove_all(destdir);
+  const KeptFile manifest(fs::path(CADENZO_BUILD_DIR) / "install_manifest.txt");
   setenv("DESTDIR", destdir.c_str(), 1);
   const auto install =
       testing_support::run_process(CMAKE_COMMAND, {"--install", CADENZO_BUILD_DIR, "--prefix", "/usr"}, 120000);

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "audio/ffmpeg/ffmpeg_module.h"
 #include "base/host_path.h"
 #include "base/ini_file.h"
 #include "platform/system/utf.h"
+#include "support/program_folder.h"
 
 namespace cadenzo::e2e {
 
@@ -34,20 +34,7 @@ ProgramWorld::ProgramWorld(const std::string& name) {
   setenv("HOME", (root_ / "home").c_str(), 1);
   std::ofstream(root_ / "config" / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Music\"\n";
 
-  // The program folder: %app_path% is where the running binary is, so it is copied;
-  // what it reads beside itself is linked.
-  const fs::path built = CADENZO_APP_DIR;
-  fs::copy_file(built / "cadenzo", program_folder() / "cadenzo");
-  for (const auto& entry : fs::directory_iterator(built)) {
-    const fs::path item = entry.path().filename();
-    if (item == "skins" || item == "help" || item.extension() == ".lng") {
-      fs::create_symlink(entry.path(), program_folder() / item);
-    }
-  }
-  // FFmpeg's module, where the copy looks for it: as the package places it.
-  const fs::path module = ffmpeg::module_beside(program_folder());
-  fs::create_directories(module.parent_path());
-  fs::create_symlink(ffmpeg::module_beside(built), module);
+  testing_support::stage_program_folder(program_folder());
   // The registry of this process stays where it was first opened; a child opens the
   // world's.
   registry("set", {"HKEY_CURRENT_USER\\Software\\XAMO", "Log", "dword", "1"});
@@ -56,7 +43,7 @@ ProgramWorld::ProgramWorld(const std::string& name) {
 std::string ProgramWorld::registry(const std::string& verb, const std::vector<std::string>& args) const {
   std::vector<std::string> all{"reg", verb};
   all.insert(all.end(), args.begin(), args.end());
-  const auto result = testing_support::run_process((fs::path(CADENZO_APP_DIR) / "cadenzo-cli").string(), all);
+  const auto result = testing_support::run_process((program_folder() / "cadenzo-cli").string(), all);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   std::string out = result.out;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();

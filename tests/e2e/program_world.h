@@ -1,7 +1,7 @@
 #pragma once
 // The whole program run as a user would, headless and driven by a script, in a world
-// of its own for each test: a program folder (a copy of the binary, with the built
-// skins, languages and help beside it, and its own Settings.ini), and fresh per-user
+// of its own for each test: a program folder (the binaries, with the built skins,
+// languages and help beside them, and its own Settings.ini), and fresh per-user
 // folders (registry, logs, ring tones, documents, music), so that log lines and
 // files of one test are never another's.
 #include <filesystem>

@@ -120,10 +120,10 @@ TEST_P(ScreenshotRegions, TheFocusTheFragmentAndOneStepStandOut) {
              "key Enter\n"
              "wait control btnStart visible\nwait 0.3\n"
              "wait log \"FormMain::start_preview position=0 \" 5\n"
-             "wait 2\n"
+             "wait position 2\n"
              "press control btnStart\n"
              "wait control btnFinish visible\nwait 0.3\n"
-             "wait 2\n" +
+             "wait position 4\n" +
                  take("pbPosition", "bar") +
                  "press control btnFinish\n"
                  "wait control chkPlay visible\nwait 0.3\n"

@@ -55,16 +55,17 @@ class Workflow : public testing::TestWithParam<Device> {
   // way ("~/..." or "/..."), never with the device's "\".
   static std::string saved_in(const std::string& name) { return "^Saved as " + name + "[.]mp3 in [~/][^\\\\]*$"; }
 
-  // Opens the song the settings select and catches a fragment while it plays.
+  // Opens the song the settings select and catches a fragment while it plays: from
+  // about 1 s to about 3 s of the song.
   static std::string catch_fragment() {
     return "wait form FormMain\n"
            "key Enter\n"
            "wait control btnStart visible\nwait 0.3\n"
            "wait log \"FormMain::start_preview position=0 \" 5\n"
-           "wait 1\n"
+           "wait position 1\n"
            "press control btnStart\n"
            "wait control btnFinish visible\nwait 0.3\n"
-           "wait 2\n"
+           "wait position 3\n"
            "press control btnFinish\n"
            "wait control chkPlay visible\nwait 0.3\n";
   }
@@ -183,7 +184,8 @@ TEST_P(Workflow, TypedBordersCutTheRingToneToTheSample) {
   world->write_settings(world->music(), song);
   const fs::path made = ring("typed_001.mp3");
   const double from = 0.737, to = 2.252;
-  // The song is three seconds long: Start during the start delay, Finish soon after.
+  // The song is three seconds long: Start during the start delay (or soon after it),
+  // Finish half-way through, the fragment longer than the shortest one.
   world->run(device(),
              "wait form FormMain\n"
              "key Enter\n"
@@ -191,7 +193,8 @@ TEST_P(Workflow, TypedBordersCutTheRingToneToTheSample) {
              "wait 0.3\n"
              "press control btnStart\n"
              "wait control btnFinish visible\n"
-             "wait 0.8\n"
+             "wait 0.3\n"
+             "wait position 1.5\n"
              "press control btnFinish\n"
              "wait control chkPlay visible\n"
              "wait 0.3\n"
@@ -239,20 +242,23 @@ TEST_P(Workflow, SlipsAreForgivenAndExplained) {
              "key Enter\n"
              "wait control btnStart visible\n"
              "wait log \"FormMain::start_preview position=0 \" 5\n"
-             "wait 0.5\n"
+             "wait position 0.5\n"
              "tap control btnStart\n"
              "wait 0.05\n"
              "tap control btnFinish\n"
              "expect control btnFinish visible\n"
              "expect log \"FormMain::slip_guard ignored a click\"\n"
              "wait 0.3\n"
+             // Left goes back to the start (no further while it is caught): an end
+             // caught at once is too short, however long the steps took.
+             "key Left\n"
              "press control btnFinish\n"
              "wait form FormReport\n"
              "expect text frmReport matches \"longer than half a second\"\n"
              "press control btnOk\n"
              "wait form FormMain\n"
              "expect control btnFinish visible\n"
-             "wait 1\n"
+             "wait position 2\n"
              "press control btnFinish\n"
              "wait control chkPlay visible\n"
              "wait 0.3\n"
@@ -279,7 +285,8 @@ TEST_P(Workflow, SlipsAreForgivenAndExplained) {
                  "wait 0.3\n"
                  "press control btnStart\n"
                  "wait control btnFinish visible\n"
-                 "wait 1\n"
+                 "wait 0.3\n"
+                 "wait position 1.5\n"
                  "press control btnFinish\n"
                  "wait control chkPlay visible\n" +
                  std::string(device().smartphone() ? "" : "expect control chkPlay focused\n"));
@@ -406,11 +413,11 @@ TEST_P(Workflow, TurningTheScreenKeepsThePreviewAndTheFragment) {
              "wait form FormMain\n"
              "key Enter\n"
              "wait log \"FormMain::start_preview position=0 \" 5\n"
-             "wait 0.5\n"
+             "wait position 0.5\n"
              "press control btnStart\n"
              "wait control btnFinish visible\nwait 0.3\n"
              "rotate\n"
-             "wait 1\n"
+             "wait position 2\n"
              "expect control btnFinish visible\n"
              "screenshot " +
                  quoted((world->root() / "turned.png").string()) +
@@ -473,7 +480,7 @@ TEST_P(OneDevice, LeftAtTheStartPlaysTheSongAgainAfterTheDelay) {
              "key Enter\n"
              "wait log \"FormMain::start_preview position=0 \" 5\n"
              "key Left\n"
-             "wait 3\n"
+             "wait position 0.5\n"
              "expect control btnStart visible\n");
   EXPECT_EQ(world->log_lines("FormMain::start_preview position=0 ").size(), 2u);
 }

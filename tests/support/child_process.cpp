@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/program_folder.h"
+
 extern char** environ;
 
 namespace cadenzo::testing_support {
@@ -115,6 +117,6 @@ bool wait_for_file(const std::string& path, int timeout_ms) {
   return true;
 }
 
-std::string app_binary(const std::string& name) { return std::string(CADENZO_APP_DIR) + "/" + name; }
+std::string app_binary(const std::string& name) { return (own_program_folder() / name).string(); }
 
 }  // namespace cadenzo::testing_support

@@ -36,7 +36,8 @@ class ChildProcess {
 // Waits until the file exists; false after `timeout_ms`.
 bool wait_for_file(const std::string& path, int timeout_ms = 20000);
 
-// Where the built program and cadenzo-cli are.
-std::string app_binary(const std::string& name);  // in the staged program folder
+// The program or cadenzo-cli in this test process's own program folder (see
+// program_folder.h), never the staged one of the build.
+std::string app_binary(const std::string& name);
 
 }  // namespace cadenzo::testing_support

@@ -62,7 +62,7 @@ TEST_F(OpenFromOutside, ADroppedSongOpensSelectedInItsFolderAndPlaysAfterTheDela
                           quoted(song.string()) +
                           "\n"
                           "wait control frmStart visible 3\n"
-                          "wait 1.5\n"),
+                          "wait position 0\n"),  // until the song plays at all
             "");
   EXPECT_EQ(main->current_folder(), device(folder));
   EXPECT_EQ(main->selected_path(), device(song));

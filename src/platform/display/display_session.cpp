@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/screen/sdl_display.h"
 #include "platform/backend/sdl/sound/sdl_wave_out.h"
 #include "platform/script/script_runner.h"
+#include "platform/script/terminal_text.h"
 #include "platform/shell/device_shell.h"
 
 namespace cadenzo::platform {
@@ -58,7 +59,7 @@ class HeadlessSession : public DisplaySession {
     if (!runner_) return program_exit_code;
     runner_->join();
     if (!runner_->failed()) return program_exit_code;
-    std::fprintf(stderr, "cadenzo: script failed at %s\n", runner_->failure().c_str());
+    std::fprintf(stderr, "cadenzo: script failed at %s\n", escaped_for_terminal(runner_->failure()).c_str());
     return script_failed_exit_code;
   }
 
@@ -132,11 +133,15 @@ std::optional<DisplayPlan> DisplaySession::plan(std::vector<std::string>& args, 
   }
   args = std::move(rest);
   if (scripted) {
+    // The error quotes the script's path and steps: made safe to print on a terminal.
     std::string text;
-    if (!read_script_file(script_file, text, error)) return std::nullopt;
+    if (!read_script_file(script_file, text, error)) {
+      error = escaped_for_terminal(error);
+      return std::nullopt;
+    }
     plan.script = parse_script(text, error);
     if (!plan.script) {
-      error = script_file + ": " + error;
+      error = escaped_for_terminal(script_file + ": " + error);
       return std::nullopt;
     }
     plan.mode = "headless";

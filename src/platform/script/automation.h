@@ -60,6 +60,8 @@ class Automation {
   // Where the innermost modal form shows the control called `name` as a menu item;
   // nothing when it does not.
   virtual std::optional<MenuPlacementSnapshot> menu_placement(std::u16string_view name) = 0;
+  // Where the song being heard is, in seconds from its start; nothing when none plays.
+  virtual std::optional<double> song_position() = 0;
 };
 
 // UI thread. Null removes it.

@@ -117,8 +117,11 @@ std::string check(const std::vector<std::string>& w) {
       return "";
     }
     if ((w.size() >= 3 && (w[1] == "log" || w[1] == "file")) && (n == 2 || (n == 3 && is_seconds(w[3])))) return "";
-    return "wait needs SECONDS, log \"TEXT\" [SECONDS], file PATH [SECONDS], form NAME [SECONDS] or control NAME "
-           "visible|hidden [SECONDS]";
+    if (w.size() >= 3 && w[1] == "position" && is_seconds(w[2]) && (n == 2 || (n == 3 && is_seconds(w[3])))) {
+      return "";
+    }
+    return "wait needs SECONDS, log \"TEXT\" [SECONDS], file PATH [SECONDS], form NAME [SECONDS], control NAME "
+           "visible|hidden [SECONDS] or position SECONDS [SECONDS]";
   }
   if (verb == "registry") {
     std::uint32_t number = 0;

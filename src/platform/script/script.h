@@ -4,6 +4,7 @@
 //   tap X Y                       hold X Y [SECONDS]        drag X1 Y1 X2 Y2
 //   key NAME[+NAME...]            text "..."                rotate
 //   wait SECONDS                  wait log "TEXT" [SECONDS]  wait file PATH [SECONDS]
+//   wait position SECONDS [LIMIT] until the song heard has played to that time
 //   drop PATH                     a file dropped on the screen from the desktop
 //   screenshot FILE               registry KEY VALUE dword N | string "TEXT"
 //   expect file PATH              expect no-file PATH

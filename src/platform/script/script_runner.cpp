@@ -1,6 +1,7 @@
 #include "platform/script/script_runner.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,23 @@ std::string ScriptRunner::perform_on_control(const ScriptStep& step) {
   return check_state(*view.control, w[3]);
 }
 
+std::string ScriptRunner::wait_for_position(double seconds, double limit) {
+  std::optional<double> heard;
+  std::string complaint;
+  const bool reached = poll(limit, [&] {
+    auto answer = std::make_shared<std::optional<double>>();
+    if (!ask([answer](Automation& forms) { *answer = forms.song_position(); }, complaint)) return true;
+    heard = *answer;
+    return heard && *heard >= seconds;
+  });
+  if (!complaint.empty()) return complaint;
+  if (reached) return "";
+  if (!heard) return "no song plays";
+  char at[64];
+  std::snprintf(at, sizeof at, "the song is at %.3f s", *heard);
+  return at;
+}
+
 std::string ScriptRunner::choose_entry(const std::string& caption) {
   std::optional<std::vector<MenuEntrySnapshot>> entries;
   std::string complaint;
@@ -376,6 +394,10 @@ std::string ScriptRunner::perform(const ScriptStep& step) {
         },
         response_ms);
     return done ? settle() : "the program is not running or not responding";
+  }
+  if (verb == "wait" && w[1] == "position") {
+    // A song played from its start gets there in that time; the rest is to spare.
+    return wait_for_position(to_seconds(w[2]), w.size() > 3 ? to_seconds(w[3]) : to_seconds(w[2]) + 10.0);
   }
   if (verb == "wait") {
     if (w.size() == 2) {

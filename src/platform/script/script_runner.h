@@ -52,6 +52,8 @@ class ScriptRunner {
   bool ask(const std::function<void(Automation&)>& question, std::string& complaint);
   std::string perform_on_control(const ScriptStep& step);
   std::string perform_on_menu(const ScriptStep& step);
+  // Until the song heard has played to `seconds` (its position is there or later).
+  std::string wait_for_position(double seconds, double limit);
   std::string press_control(const std::string& name);
   // Taps the entry with `caption` in the open popup menu (waiting a moment for one).
   std::string choose_entry(const std::string& caption);

@@ -14,6 +14,7 @@
 #include "platform/shell/message_box.h"
 #include "platform/system/host_folders.h"
 #include "platform/window/window.h"
+#include "skin/form_automation.h"
 #include "skin/language.h"
 #include "skin/properties.h"
 #include "workflow/dialogs/form_about.h"
@@ -51,9 +52,17 @@ FormMain::FormMain(Properties& properties, SongOpener::Open open_song)
   add_main_menu(*this);
   position_timer_.start(position_period);
   call_timer_.start(call_period);
+  // Scripts wait on what is heard, not on the time that passed.
+  set_song_position_query([this]() -> std::optional<double> {
+    if (!preview_.is_open()) return std::nullopt;
+    return SourceClock(preview_.source()->reader()).seconds(at_least_zero(audible_position()));
+  });
 }
 
-FormMain::~FormMain() { stop_preview(); }
+FormMain::~FormMain() {
+  set_song_position_query({});
+  stop_preview();
+}
 
 // ---- panels and the preview ----------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/script/terminal_text.h"
 #include "platform/window/virtual_keys.h"
 
 namespace cadenzo::platform {
@@ -66,6 +67,10 @@ TEST(ScriptTest, MalformedStepsAreReportedWithTheirLine) {
       {"screenshot control btnGo", "line 1: screenshot needs"},
       {"drop", "line 1: drop needs PATH"},
       {"drop a.mp3 b.mp3", "line 1: drop needs PATH"},
+      {"wait position", "line 1: wait needs"},
+      {"wait position soon", "line 1: wait needs"},
+      {"wait position -1", "line 1: wait needs"},
+      {"wait position 1 2 3", "line 1: wait needs"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -84,10 +89,12 @@ TEST(ScriptTest, ControlStepsNameControlsAndForms) {
       "wait control panelFile hidden 2\n"
       "expect control chkPlay checked\n"
       "expect text lblStatus \"Clicked 1\"\n"
-      "screenshot control btnGo go.png\n",
+      "screenshot control btnGo go.png\n"
+      "wait position 2.5\n"
+      "wait position 2.5 30\n",
       error);
   ASSERT_TRUE(steps) << error;
-  EXPECT_EQ(steps->size(), 8u);
+  EXPECT_EQ(steps->size(), 10u);
   EXPECT_EQ((*steps)[6].words, (std::vector<std::string>{"expect", "text", "lblStatus", "Clicked 1"}));
 }
 
@@ -116,6 +123,31 @@ TEST(ScriptTest, KeyNamesFollowTheDesktopKeyboardAndTheDevice) {
   for (const auto& c : cases) EXPECT_EQ(key_from_name(c.name), c.key) << c.name;
   EXPECT_EQ(key_chord("Ctrl+Shift+Left"), (std::vector<std::uint32_t>{vk::control, vk::shift, vk::left}));
   EXPECT_TRUE(key_chord("Ctrl+Nope").empty());
+}
+
+TEST(TerminalTextTest, ControlCharactersAndBrokenUtf8AreWrittenOut) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"btnGo \"Saved in /tmp\"", "btnGo \"Saved in /tmp\""},
+      {"Men\u00fc \u2026 \U0001F3B5", "Men\u00fc \u2026 \U0001F3B5"},  // printable beyond ASCII
+      {"a\x1b[2Jb", "a\\x1B[2Jb"},                                     // clears the screen
+      {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},                      // sets the window's title
+      {"line\nnext\r\t", "line\\x0Anext\\x0D\\x09"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"\x7f", "\\x7F"},
+      {"\xc2\x9b"
+       "31m",
+       "\\u009B31m"},                                // the one-byte CSI of C1
+      {"\xff\xfe", "\\xFF\\xFE"},                    // not UTF-8
+      {"\xe2\x80", "\\xE2\\x80"},                    // cut short
+      {"\xc0\xaf", "\\xC0\\xAF"},                    // overlong "/"
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},           // a surrogate
+      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(escaped_for_terminal(c.text), c.shown) << c.shown;
 }
 
 }  // namespace
