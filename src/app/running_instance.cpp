@@ -43,6 +43,10 @@ InstanceRecord& record() {
 InstanceCheck RunningInstance::show_running_instance_open_bracket(WStringView command_line,
                                                                   WStringView instance_name) {
   get_log() << "Application::show_running_instance_open_bracket cmd_line=" << command_line << "\n";
+  if (const std::string note = platform::runtime_folder_note(); !note.empty()) {
+    get_log() << "WARNING: Application::show_running_instance_open_bracket " << platform::utf8_to_utf16(note) << "\n";
+    std::fprintf(stderr, "cadenzo: warning: %s\n", note.c_str());
+  }
   auto& r = record();
   r.instance_name = instance_name;
   r.window_class_name = WString(window_class_prefix) + WString(instance_name);
