@@ -118,7 +118,7 @@ TEST_F(SingleInstance, SilentSocketsBesideTheRunningCopyDoNotKeepTheSongFromIt) 
     ASSERT_TRUE(wait_for_file(dir + "/ready"));
     // Several, so that some come before the running copy in whatever order they are found.
     std::vector<std::unique_ptr<SilentCopy>> silent;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 6; ++i) {
       silent.push_back(std::make_unique<SilentCopy>(platform::runtime_folder(), kind));
       ASSERT_TRUE(silent.back()->listening());
     }
