@@ -31,9 +31,9 @@ struct InstanceRecord {
   WString instance_name;
   WString window_class_name;
   std::chrono::steady_clock::time_point deadline;
-  bool taken = false;        // a running copy's main window took the command line
-  bool refused = false;      // one answered that it does not take it (this search)
-  bool unanswered = false;   // one was found but gave no answer in time (this search)
+  bool taken = false;       // a running copy's main window took the command line
+  bool refused = false;     // one answered that it does not take it (this search)
+  bool unanswered = false;  // one was found but gave no answer in time (this search)
   bool brought_forward = false;
   std::unique_ptr<platform::NamedMutex> mutex;
 };
@@ -45,8 +45,7 @@ InstanceRecord& record() {
 
 }  // namespace
 
-InstanceCheck RunningInstance::show_running_instance_open_bracket(WStringView command_line,
-                                                                  WStringView instance_name) {
+InstanceCheck RunningInstance::show_running_instance_open_bracket(WStringView command_line, WStringView instance_name) {
   get_log() << "Application::show_running_instance_open_bracket cmd_line=" << command_line << "\n";
   if (const std::string note = platform::runtime_folder_note(); !note.empty()) {
     get_log() << "WARNING: Application::show_running_instance_open_bracket " << platform::utf8_to_utf16(note) << "\n";
@@ -107,8 +106,8 @@ InstanceCheck RunningInstance::show_running_instance_open_bracket(WStringView co
     if (Clock::now() >= r.deadline) break;
     if (running) std::this_thread::sleep_for(lock_slice);
   }
-  const char* why = running || !lock_seen_held ? "another copy is running but does not answer"
-                                               : "another copy is starting";
+  const char* why =
+      running || !lock_seen_held ? "another copy is running but does not answer" : "another copy is starting";
   get_log() << "ERROR: Application::show_running_instance_open_bracket " << why << "\n";
   std::fprintf(stderr, "cadenzo: %s; try again in a moment\n", why);
   r.mutex.reset();

@@ -1,6 +1,8 @@
 // The waveform cache's files: what is put in an entry's place, and who may read them.
-#include <gtest/gtest.h>
+#include "audio/peaks/peak_cache.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <functional>
 #include <future>
 
-#include "audio/peaks/peak_cache.h"
 #include "audio/support/fixtures.h"
 
 namespace cadenzo {
@@ -50,9 +51,7 @@ class PeakCacheFiles : public ::testing::Test {
     return *track;
   }
 
-  static fs::perms mode_of(const fs::path& path) {
-    return fs::symlink_status(path).permissions() & fs::perms::mask;
-  }
+  static fs::perms mode_of(const fs::path& path) { return fs::symlink_status(path).permissions() & fs::perms::mask; }
 
   fs::path root;
   fs::path song;

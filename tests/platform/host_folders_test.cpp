@@ -1,6 +1,8 @@
 // The runtime folder without XDG_RUNTIME_DIR: in a base anyone can write to, a name
 // someone else took first is passed over, and every copy of the user still meets the
 // others in one folder.
+#include "platform/system/host_folders.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,8 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-
-#include "platform/system/host_folders.h"
 
 namespace cadenzo::platform {
 namespace {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -232,8 +232,8 @@ bool PeakCache::store(const fs::path& song, const PeakTrack& track) const {
 
   static std::atomic<unsigned> serial{0};
   const fs::path entry = entry_for(song);
-  const fs::path partial = entry.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) +
-                           partial_extension;
+  const fs::path partial =
+      entry.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + partial_extension;
   std::error_code error;
   if (!write_private_file(partial, bytes)) {
     fs::remove(partial, error);

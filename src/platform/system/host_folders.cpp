@@ -41,7 +41,8 @@ namespace {
 // Why a candidate for the fallback runtime folder cannot be taken; empty when it can.
 // One that does not exist yet is made, for this user alone.
 std::string refusal_of(const std::filesystem::path& folder) {
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string("cannot be made: ") + std::strerror(errno);
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return std::string("cannot be made: ") + std::strerror(errno);
   struct stat info {};
   if (lstat(folder.c_str(), &info) != 0) return std::string("cannot be read: ") + std::strerror(errno);
   if (S_ISLNK(info.st_mode)) return "is a symbolic link";

@@ -7,20 +7,20 @@
 // is stuck costs the others nothing.
 #include <dirent.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -305,9 +305,8 @@ class InstanceServer {
         continue;
       }
       if (pending.size() >= max_pending) {
-        const auto oldest = std::min_element(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-          return a.deadline < b.deadline;
-        });
+        const auto oldest = std::min_element(
+            pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.deadline < b.deadline; });
         close(oldest->fd);
         pending.erase(oldest);
       }
@@ -531,7 +530,8 @@ class RequestRound {
 
   void progress(Call& call) {
     if (call.state == State::sending) {
-      const ssize_t n = send(call.fd, frame_.data() + call.sent, frame_.size() - call.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      const ssize_t n =
+          send(call.fd, frame_.data() + call.sent, frame_.size() - call.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
       if (n <= 0) return retry_later(call);
       call.sent += static_cast<std::size_t>(n);
