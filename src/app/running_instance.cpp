@@ -19,17 +19,22 @@ namespace cadenzo {
 
 namespace {
 
-// However the other copies behave, a new copy knows this soon whether to start.
+// However the other copies behave, a new copy knows this soon whether to start, and
+// whether the running one took its command line.
 constexpr auto decision_time = std::chrono::seconds(3);
 // How long one wait for the start-up lock lasts before the running copies are asked again.
 constexpr auto lock_slice = std::chrono::milliseconds(50);
 
-// What the single-instance check hands to EnumProc.
+// What the single-instance check hands to EnumProc, and what EnumProc found.
 struct InstanceRecord {
   WString command_line;
   WString instance_name;
   WString window_class_name;
-  bool found = false;
+  std::chrono::steady_clock::time_point deadline;
+  bool taken = false;       // a running copy's main window took the command line
+  bool refused = false;     // one answered that it does not take it (this search)
+  bool unanswered = false;  // one was found but gave no answer in time (this search)
+  bool brought_forward = false;
   std::unique_ptr<platform::NamedMutex> mutex;
 };
 
@@ -42,11 +47,18 @@ InstanceRecord& record() {
 
 InstanceCheck RunningInstance::show_running_instance_open_bracket(WStringView command_line, WStringView instance_name) {
   get_log() << "Application::show_running_instance_open_bracket cmd_line=" << command_line << "\n";
+  if (const std::string note = platform::runtime_folder_note(); !note.empty()) {
+    get_log() << "WARNING: Application::show_running_instance_open_bracket " << platform::utf8_to_utf16(note) << "\n";
+    std::fprintf(stderr, "cadenzo: warning: %s\n", note.c_str());
+  }
+  using Clock = std::chrono::steady_clock;
   auto& r = record();
   r.instance_name = instance_name;
   r.window_class_name = WString(window_class_prefix) + WString(instance_name);
   r.command_line = command_line;
-  r.found = false;
+  r.deadline = Clock::now() + decision_time;
+  r.taken = false;
+  r.brought_forward = false;
   r.mutex = std::make_unique<platform::NamedMutex>();
   if (!r.mutex->open(r.window_class_name)) {
     r.mutex.reset();
@@ -60,36 +72,42 @@ InstanceCheck RunningInstance::show_running_instance_open_bracket(WStringView co
                  folder.c_str());
     return InstanceCheck::alone;
   }
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + decision_time;
-  const auto search = [&] {
-    return platform::enumerate_windows([](platform::WindowHandle window) { return EnumProc(window) != 0; }, deadline);
+  // Hands the command line to a running copy; true when a copy runs that has not
+  // taken it (yet).
+  const auto search = [&r] {
+    r.refused = false;
+    r.unanswered = false;
+    const int silent =
+        platform::enumerate_windows([](platform::WindowHandle window) { return EnumProc(window) != 0; }, r.deadline)
+            .silent_copies;
+    return silent > 0 || r.refused || r.unanswered;
   };
   bool lock_seen_held = false;
-  int silent = 0;
+  bool running = false;
   for (;;) {
     // A running copy is asked without the lock: hand-overs need not wait for each other.
-    silent = search().silent_copies;
-    if (r.found) return InstanceCheck::handed_over;
-    if (silent == 0) {
-      if (r.mutex->lock_until(std::min(deadline, Clock::now() + lock_slice))) {
+    running = search();
+    if (r.taken) return InstanceCheck::handed_over;
+    if (r.refused) break;  // it answered: asking again would change nothing
+    if (!running) {
+      if (r.mutex->lock_until(std::min(r.deadline, Clock::now() + lock_slice))) {
         // Whoever held the lock may have finished starting meanwhile.
-        silent = search().silent_copies;
-        if (r.found) {
+        running = search();
+        if (r.taken) {
           r.mutex->unlock();
           return InstanceCheck::handed_over;
         }
-        if (silent == 0) return InstanceCheck::alone;
+        if (!running) return InstanceCheck::alone;
         r.mutex->unlock();
       } else {
         lock_seen_held = true;
       }
     }
-    if (Clock::now() >= deadline) break;
-    if (silent > 0) std::this_thread::sleep_for(lock_slice);
+    if (Clock::now() >= r.deadline) break;
+    if (running) std::this_thread::sleep_for(lock_slice);
   }
   const char* why =
-      silent > 0 || !lock_seen_held ? "another copy is running but does not answer" : "another copy is starting";
+      running || !lock_seen_held ? "another copy is running but does not answer" : "another copy is starting";
   get_log() << "ERROR: Application::show_running_instance_open_bracket " << why << "\n";
   std::fprintf(stderr, "cadenzo: %s; try again in a moment\n", why);
   r.mutex.reset();
@@ -102,21 +120,30 @@ int RunningInstance::EnumProc(platform::WindowHandle window) {
   if (platform::window_parent(window)) return 1;
   if (class_name == r.window_class_name) {
     get_log() << "Application::EnumProc window found hwnd=" << window << " 1\n";
-    r.found = true;
     const WString text = r.command_line.empty() ? WString(empty_command_line_text) : r.command_line;
-    platform::CopyData data{0, static_cast<std::uint32_t>(2 * text.size()), text.data()};
-    platform::send_message(window, platform::msg::copy_data, 0, reinterpret_cast<platform::LParam>(&data));
-    get_log() << "Application::EnumProc window found 2\n";
-    return 0;
+    const platform::CopyData data{0, static_cast<std::uint32_t>(2 * text.size()), text.data()};
+    // Handed over only once its window says it took the text; a copy that cannot say so
+    // in time is not taken for one that did.
+    const auto answer = platform::send_copy_data(window, data, r.deadline);
+    if (answer && *answer != 0) {
+      get_log() << "Application::EnumProc window found 2\n";
+      r.taken = true;
+      return 0;
+    }
+    get_log() << "ERROR: Application::EnumProc the window " << (answer ? "refused" : "did not answer")
+              << " the command line\n";
+    (answer ? r.refused : r.unanswered) = true;
+    return 1;
   }
   if (class_name == u"Dialog") {
     const WString caption = platform::window_caption(window).substr(0, 260);
     if (caption == r.instance_name) {
-      get_log() << "Application::EnumProc window found 2\n";
-      r.found = true;
-      platform::set_foreground_window(window);
+      get_log() << "Application::EnumProc dialog found\n";
       // A message box of the running copy stands above its main window, which still
-      // wants the command line: the song it names opens once the box is answered.
+      // wants the command line: the song it names opens once the box is answered. A
+      // box alone takes no command line: the copy runs but does not answer.
+      r.unanswered = true;
+      if (!r.brought_forward) r.brought_forward = platform::set_foreground_window(window);
       return 1;
     }
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The single-instance hand-over: a second copy of the program gives its command line
-// to the running one and ends. It decides within a few seconds whatever the others do:
+// to the running one and ends. It decides within three seconds whatever the others do:
 // a copy that is still starting (holding the start-up lock) or that lives but does not
-// answer is never taken for "no copy running". UI thread, at start-up.
+// answer is never taken for "no copy running", nor for one that took the command line.
+// UI thread, at start-up.
 #include "base/wide_string.h"
 #include "platform/window/types.h"
 
@@ -10,8 +11,8 @@ namespace cadenzo {
 
 enum class InstanceCheck {
   alone,        // no other copy runs: start, holding the start-up lock
-  handed_over,  // the running copy took the command line (or its dialog came forward): end
-  undecided,    // another copy is starting, or runs and does not answer: end, saying so
+  handed_over,  // the running copy took the command line: end
+  undecided,    // another copy is starting, or runs and did not take it: end, saying so
 };
 
 // The exit code of a copy that could not tell whether another one runs.

@@ -3,8 +3,13 @@
 //                        then shows a main window that writes what copy-data brings
 //                        into DIR/received and quits; DIR/handed-over when it is
 //                        asked to come forward
-//   dialog DIR           shows only a standard dialog captioned "Cadenzo" and writes
-//                        DIR/foreground when it is brought to the front
+//   refuse DIR           like serve, but its window answers copy-data with 0 (takes
+//                        nothing), writes DIR/refused and quits
+//   stall DIR MS         like serve, but its window's thread is busy MS ms with the
+//                        copy-data before it takes it
+//   dialog DIR           shows only a standard dialog captioned "Cadenzo", writes
+//                        DIR/foreground when it is brought to the front and quits 5 s
+//                        later, as a message box that stays up a while
 //   watch DIR            logs a line every 20 ms until the registry value Probe is 7,
 //                        then writes DIR/seen
 //   collect DIR COUNT    like serve, but adds each text it is handed to DIR/received,
@@ -32,6 +37,9 @@ namespace msg = platform::msg;
 namespace {
 
 std::string folder;
+// How a served window answers copy-data.
+bool refuse_copy_data = false;
+int stall_ms = 0;
 
 void touch(const char* name, const std::string& text = {}) {
   std::ofstream(folder + "/" + name, std::ios::binary) << text;
@@ -108,7 +116,13 @@ int serve(int hold_ms) {
       window,
       [](platform::WindowHandle w, std::uint32_t id, platform::WParam wp,
          platform::LParam lp) -> platform::MessageResult {
+        if (id == msg::copy_data && refuse_copy_data) {
+          touch("refused");
+          platform::post_quit_message(0);
+          return 0;
+        }
         if (id == msg::copy_data) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(stall_ms));
           const auto* data = reinterpret_cast<const platform::CopyData*>(lp);
           const std::u16string text(static_cast<const char16_t*>(data->data), data->size / 2);
           touch("received",
@@ -131,7 +145,7 @@ class ForegroundWatcher : public platform::WindowObserver {
  public:
   void on_foreground_changed(platform::WindowHandle) override {
     touch("foreground");
-    platform::post_thread_message(ui_thread, msg::quit, 0, 0);
+    platform::post_thread_message(ui_thread, msg::user, 0, 0);
   }
   platform::ThreadId ui_thread = platform::current_thread_id();
 };
@@ -145,8 +159,9 @@ int dialog() {
   platform::Message message;
   platform::set_timer(window, 99, 20000);
   while (platform::get_message(message)) {
-    if (message.id == msg::quit) break;
-    if (message.id == msg::timer) return 3;
+    if (message.id == msg::user) platform::set_timer(window, 98, 5000);
+    if (message.id == msg::timer && message.wparam == 98) break;
+    if (message.id == msg::timer && message.wparam == 99) return 3;
     platform::dispatch_message(message);
   }
   platform::set_window_observer(nullptr);
@@ -174,6 +189,14 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   folder = argv[2];
   if (mode == "serve") return serve(argc > 3 ? std::atoi(argv[3]) : 0);
+  if (mode == "refuse") {
+    refuse_copy_data = true;
+    return serve(0);
+  }
+  if (mode == "stall") {
+    stall_ms = argc > 3 ? std::atoi(argv[3]) : 0;
+    return serve(0);
+  }
   if (mode == "dialog") return dialog();
   if (mode == "watch") return watch();
   if (mode == "collect") return collect(argc > 3 ? std::atoi(argv[3]) : 1);

@@ -21,6 +21,7 @@
 #include "platform/system/host_folders.h"
 #include "platform/system/utf.h"
 #include "support/child_process.h"
+#include "support/silent_copy.h"
 
 namespace cadenzo {
 namespace {
@@ -73,13 +74,58 @@ TEST_F(SingleInstance, ASecondCopyStartedDuringStartUpWaitsThenHandsOver) {
   EXPECT_EQ(running.wait(), 0);
 }
 
-TEST_F(SingleInstance, ARunningCopyShowingOnlyItsDialogIsBroughtForward) {
+TEST_F(SingleInstance, ARunningCopyShowingOnlyItsDialogIsBroughtForwardButTakesNothing) {
   ChildProcess running(peer(), {"dialog", dir});
   ASSERT_TRUE(wait_for_file(dir + "/ready"));
   const auto second = run_process(app_binary("cadenzo"), {"ignored"});
-  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(second.exit_code, 75) << "no window took the command line: " << second.err;
+  EXPECT_NE(second.err.find("does not answer"), std::string::npos) << second.err;
   EXPECT_TRUE(wait_for_file(dir + "/foreground", 5000));
   EXPECT_EQ(running.wait(), 0);
+}
+
+TEST_F(SingleInstance, ARunningCopyThatDoesNotTakeTheCommandLineIsNoHandOver) {
+  struct Running {
+    const char* what;
+    std::vector<std::string> peer_args;
+  };
+  const std::vector<Running> cases{
+      {"its window refuses the text", {"refuse", dir}},
+      {"its window is busy for longer than the decision takes", {"stall", dir, "9000"}},
+  };
+  for (const Running& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir + "/ready");
+    ChildProcess running(peer(), c.peer_args);
+    ASSERT_TRUE(wait_for_file(dir + "/ready"));
+    const auto second = run_process(app_binary("cadenzo"), {"/not taken"});
+    EXPECT_EQ(second.exit_code, 75) << second.err;
+    EXPECT_NE(second.err.find("another copy is running but does not answer"), std::string::npos) << second.err;
+    // Due after 3 s, well before the busy window is done.
+    EXPECT_LT(second.seconds, 8.0);
+    EXPECT_EQ(running.wait(), 0);
+  }
+}
+
+TEST_F(SingleInstance, SilentSocketsBesideTheRunningCopyDoNotKeepTheSongFromIt) {
+  using testing_support::SilentCopy;
+  for (const auto kind : {SilentCopy::Kind::never_answers, SilentCopy::Kind::never_accepts}) {
+    SCOPED_TRACE(kind == SilentCopy::Kind::never_answers ? "never answers" : "never accepts");
+    std::filesystem::remove(dir + "/ready");
+    std::filesystem::remove(dir + "/received");
+    ChildProcess running(peer(), {"serve", dir});
+    ASSERT_TRUE(wait_for_file(dir + "/ready"));
+    // Several, so that some come before the running copy in whatever order they are found.
+    std::vector<std::unique_ptr<SilentCopy>> silent;
+    for (int i = 0; i < 6; ++i) {
+      silent.push_back(std::make_unique<SilentCopy>(platform::runtime_folder(), kind));
+      ASSERT_TRUE(silent.back()->listening());
+    }
+    const auto second = run_process(app_binary("cadenzo"), {"/past the silent ones"}, 30000);
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_NE(read_file(dir + "/received").find("past the silent ones"), std::string::npos);
+    EXPECT_EQ(running.wait(), 0);
+  }
 }
 
 // Opens a connection to every running copy's instance socket and says nothing.

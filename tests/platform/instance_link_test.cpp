@@ -7,11 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "platform/system/host_folders.h"
 #include "platform/window/named_mutex.h"
 #include "platform/window/window.h"
+#include "support/silent_copy.h"
 
 namespace cadenzo::platform {
 namespace {
@@ -44,6 +46,23 @@ TEST(InstanceLink, AStaleSocketOfADeadProcessIsIgnoredAndRemoved) {
   EXPECT_EQ(visited, 0);
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(runtime_folder() / "instance-notanumber.sock")) << "not ours to remove";
+}
+
+TEST(InstanceLink, CopiesThatNeverAnswerOrNeverAcceptHoldASearchOnlyUntilItsDeadline) {
+  using testing_support::SilentCopy;
+  ASSERT_TRUE(ensure_private_folder(runtime_folder()));
+  // Before the copies: should the search hang, their end (their sockets closed) frees it.
+  std::future<WindowSearch> searching;
+  SilentCopy never_answers(runtime_folder(), SilentCopy::Kind::never_answers);
+  SilentCopy never_accepts(runtime_folder(), SilentCopy::Kind::never_accepts);
+  ASSERT_TRUE(never_answers.listening() && never_accepts.listening());
+  searching = std::async(std::launch::async, [] {
+    return enumerate_windows([](WindowHandle) { return true; },
+                             std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+  });
+  ASSERT_EQ(searching.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+      << "the search waits on a silent copy past its deadline";
+  EXPECT_EQ(searching.get().silent_copies, 2) << "both live: they are silent, not gone";
 }
 
 TEST(InstanceLink, ARuntimeFolderOwnedByAnotherUserIsNotTrusted) {

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -102,34 +102,81 @@ std::string header_of(const SongKey& key, std::uint32_t slots_per_second, std::u
   return w.data;
 }
 
-// A file mapped read-only for as long as it lives (empty when it cannot be).
-class MappedFile {
+// An entry opened for reading: never through a link, and never waiting on what is not
+// a plain file (a FIFO put in its place would block the open for ever). Mapped when it
+// is a regular file of the expected size.
+class EntryFile {
  public:
-  explicit MappedFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
+  EntryFile(const fs::path& path, std::uintmax_t expected_size) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd_ < 0) return;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-      void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (mapped != MAP_FAILED) {
-        data_ = static_cast<const char*>(mapped);
-        size_ = static_cast<std::size_t>(info.st_size);
-      }
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        static_cast<std::uintmax_t>(info.st_size) != expected_size) {
+      return;
     }
-    ::close(fd);
+    void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (mapped == MAP_FAILED) return;
+    data_ = static_cast<const char*>(mapped);
+    size_ = static_cast<std::size_t>(info.st_size);
   }
-  ~MappedFile() {
+  ~EntryFile() {
     if (data_) ::munmap(const_cast<char*>(data_), size_);
+    if (fd_ >= 0) ::close(fd_);
   }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
+  EntryFile(const EntryFile&) = delete;
+  EntryFile& operator=(const EntryFile&) = delete;
   const char* data() const { return data_; }
   std::size_t size() const { return size_; }
+  // Marks the entry used now (its modification time), on the file that was read.
+  void touch() const {
+    const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    if (data_) ::futimens(fd_, times);
+  }
 
  private:
+  int fd_ = -1;
   const char* data_ = nullptr;
   std::size_t size_ = 0;
 };
+
+// Creates the folder for this user alone, or closes an existing one of this user's to
+// others: entries name the songs a person listens to. False for a folder that is not
+// this user's.
+bool make_private_folder(const fs::path& folder) {
+  std::error_code error;
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), error);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid();
+  if (ours && (info.st_mode & 077) != 0) ours = ::fchmod(fd, info.st_mode & 0700) == 0;
+  ::close(fd);
+  return ours;
+}
+
+// Writes the whole file anew, readable by this user alone; false when it cannot be.
+bool write_private_file(const fs::path& path, const std::string& bytes) {
+  constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    // Left by an ended process that had the same id; whatever it is, it goes.
+    ::unlink(path.c_str());
+    fd = ::open(path.c_str(), flags, 0600);
+  }
+  if (fd < 0) return false;
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return ::close(fd) == 0 && left == 0;
+}
 
 }  // namespace
 
@@ -150,8 +197,7 @@ std::shared_ptr<PeakTrack> PeakCache::load(const fs::path& song, double seconds,
   auto track = std::make_shared<PeakTrack>(seconds, slots_per_second);
   const std::string header = header_of(key, static_cast<std::uint32_t>(track->slots_per_second()), track->size());
   const std::uintmax_t expected = header.size() + track->size() * 4 + sizeof(std::uint64_t);
-  const fs::path entry = entry_for(song);
-  const MappedFile file(entry);
+  const EntryFile file(entry_for(song), expected);
   if (file.size() != expected) return nullptr;
   const char* bytes = file.data();
   if (header.compare(0, header.size(), bytes, header.size()) != 0) return nullptr;
@@ -166,8 +212,7 @@ std::shared_ptr<PeakTrack> PeakCache::load(const fs::path& song, double seconds,
     track->assign(first, std::span<const Peak>(chunk.data(), count));
   }
   // Used now: the last to go when the cache is pruned.
-  std::error_code error;
-  fs::last_write_time(entry, fs::file_time_type::clock::now(), error);
+  file.touch();
   return track;
 }
 
@@ -175,8 +220,7 @@ bool PeakCache::store(const fs::path& song, const PeakTrack& track) const {
   if (!track.complete()) return false;
   SongKey key;
   if (!key_of(song, key)) return false;
-  std::error_code error;
-  fs::create_directories(folder_, error);
+  if (!make_private_folder(folder_)) return false;
   std::string bytes = header_of(key, static_cast<std::uint32_t>(track.slots_per_second()), track.size());
   bytes.reserve(bytes.size() + track.size() * 4 + sizeof(std::uint64_t));
   for (const Peak& peak : track.snapshot()) {
@@ -190,12 +234,10 @@ bool PeakCache::store(const fs::path& song, const PeakTrack& track) const {
   const fs::path entry = entry_for(song);
   const fs::path partial =
       entry.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + partial_extension;
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-      fs::remove(partial, error);
-      return false;
-    }
+  std::error_code error;
+  if (!write_private_file(partial, bytes)) {
+    fs::remove(partial, error);
+    return false;
   }
   fs::rename(partial, entry, error);
   if (error) {
@@ -218,7 +260,8 @@ void PeakCache::prune() const {
   const auto now = fs::file_time_type::clock::now();
   for (const auto& item : fs::directory_iterator(folder_, error)) {
     std::error_code item_error;
-    if (!item.is_regular_file(item_error)) continue;
+    // Links are not followed: what they lead to is not the cache's.
+    if (!fs::is_regular_file(item.symlink_status(item_error))) continue;
     const fs::path& path = item.path();
     const auto used = item.last_write_time(item_error);
     if (item_error) continue;

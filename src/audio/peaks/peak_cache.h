@@ -5,7 +5,9 @@
 // version and a checksum: a damaged, foreign or stale entry is ignored (and later
 // overwritten), never trusted. Past the size limit the least recently used entries go
 // first. Any thread; concurrent writers of one entry each write a file of their own
-// and the last rename wins.
+// and the last rename wins. Entries name the songs, so the folder (0700) and its entries
+// (0600) are for the user alone; an entry is read only when it is a plain file, never
+// through a link, and nothing put in its place can make a load wait.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -33,10 +36,65 @@ std::filesystem::path state_folder() { return xdg_base("XDG_STATE_HOME", ".local
 
 std::filesystem::path cache_folder() { return xdg_base("XDG_CACHE_HOME", ".cache") / "cadenzo"; }
 
-std::filesystem::path runtime_folder() {
+namespace {
+
+// Why a candidate for the fallback runtime folder cannot be taken; empty when it can.
+// One that does not exist yet is made, for this user alone.
+std::string refusal_of(const std::filesystem::path& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return std::string("cannot be made: ") + std::strerror(errno);
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+  if (S_ISLNK(info.st_mode)) return "is a symbolic link";
+  if (!S_ISDIR(info.st_mode)) return "is not a folder";
+  if (info.st_uid != geteuid()) return "belongs to another user";
+  if ((info.st_mode & 077) != 0) return "is open to other users";
+  if ((info.st_mode & 0700) != 0700 && chmod(folder.c_str(), 0700) != 0) return "cannot be used";
+  return {};
+}
+
+std::filesystem::path choose_runtime_folder(std::string& note) {
+  note.clear();
   const char* value = std::getenv("XDG_RUNTIME_DIR");
   if (value && value[0] == '/') return std::filesystem::path(value) / "cadenzo";
-  return std::filesystem::path("/tmp") / ("cadenzo-" + std::to_string(getuid()));
+  return fallback_runtime_folder("/tmp", note);
+}
+
+}  // namespace
+
+std::filesystem::path fallback_runtime_folder(const std::filesystem::path& base, std::string& note) {
+  note.clear();
+  const std::string usual = "cadenzo-" + std::to_string(geteuid());
+  constexpr int alternatives = 9;
+  for (int i = 0; i <= alternatives; ++i) {
+    const auto candidate = base / (i == 0 ? usual : usual + "-" + std::to_string(i));
+    const std::string refusal = refusal_of(candidate);
+    if (refusal.empty()) return candidate;
+    note += (note.empty() ? "" : "; ") + candidate.string() + " " + refusal;
+  }
+  note += "; copies started from now on may not find each other";
+  // A folder of a random name, once made, is the one the process keeps to.
+  static std::mutex mutex;
+  static std::filesystem::path made_in, made;
+  std::lock_guard lock(mutex);
+  if (made.empty() || made_in != base || !refusal_of(made).empty()) {
+    std::string pattern = (base / (usual + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return base / usual;  // refused again by its users
+    made_in = base;
+    made = pattern;
+  }
+  return made;
+}
+
+std::filesystem::path runtime_folder() {
+  std::string note;
+  return choose_runtime_folder(note);
+}
+
+std::string runtime_folder_note() {
+  std::string note;
+  const auto folder = choose_runtime_folder(note);
+  return note.empty() ? note : "using " + folder.string() + " as the runtime folder: " + note;
 }
 
 namespace {

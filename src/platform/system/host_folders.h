@@ -3,6 +3,7 @@
 // XDG base-directory rules, and the running binary's own file name.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace cadenzo::platform {
 
@@ -16,8 +17,20 @@ std::filesystem::path data_folder();
 std::filesystem::path state_folder();
 // "$XDG_CACHE_HOME/cadenzo" (default ~/.cache/cadenzo): what can be made again (waveforms).
 std::filesystem::path cache_folder();
-// "$XDG_RUNTIME_DIR/cadenzo" (default /tmp/cadenzo-UID): instance sockets and locks.
+// "$XDG_RUNTIME_DIR/cadenzo": instance sockets and locks. Without that variable, a
+// folder of this user's own in /tmp, as fallback_runtime_folder chooses it.
 std::filesystem::path runtime_folder();
+// Why runtime_folder() is not the usual one (empty when it is): which folders were
+// passed over. For the log and a warning at start-up.
+std::string runtime_folder_note();
+// The runtime folder below `base` when XDG_RUNTIME_DIR is not set: "BASE/cadenzo-UID"
+// when it is a real folder of this user's that is closed to others (or can be made
+// now), else the first such of "BASE/cadenzo-UID-1" ... "-9", so that every copy of the
+// user still meets the others in one folder; past those, a new folder of a random name.
+// Anyone can create names in a shared base first: a folder open to others or another
+// user's is never taken, since what they put there could split or spy on the copies.
+// `note` says which were passed over and why.
+std::filesystem::path fallback_runtime_folder(const std::filesystem::path& base, std::string& note);
 // The XDG documents folder from user-dirs.dirs, else "$HOME/Documents".
 std::filesystem::path documents_folder();
 // The XDG music folder when it exists, else the home folder.

@@ -2,7 +2,9 @@
 // top-level window serves a Unix-domain socket "instance-PID.sock" in the private
 // runtime folder; another copy connects to list the windows, to deliver copy-data
 // synchronously and to bring a window to the front. Both sides check that the peer
-// runs as the same user; sockets left behind by dead processes are removed.
+// runs as the same user; sockets left behind by dead processes are removed. Nothing
+// waits past its deadline: all copies are asked at once, without blocking, so one that
+// is stuck costs the others nothing.
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
@@ -46,8 +48,8 @@ constexpr std::size_t max_pending = 64;
 constexpr std::size_t max_deliveries = 1024;
 // How long the answer to a request may take to leave.
 constexpr auto reply_deadline = std::chrono::seconds(2);
-// A hand-over waits this long for the running copy's window to take the text.
-constexpr auto copy_data_deadline = std::chrono::seconds(10);
+// Copy-data sent without a deadline of its own waits this long for the window.
+constexpr auto copy_data_deadline = std::chrono::seconds(3);
 
 std::mutex remote_mutex;  // guards remote_windows
 std::map<std::int64_t, RemoteWindow> remote_windows;
@@ -157,21 +159,6 @@ bool write_all(int fd, const char* data, size_t size, Clock::time_point deadline
   return true;
 }
 
-bool read_all(int fd, char* data, size_t size, Clock::time_point deadline) {
-  while (size > 0) {
-    const ssize_t n = recv(fd, data, size, MSG_DONTWAIT);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!wait_ready(fd, POLLIN, deadline)) return false;
-      continue;
-    }
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::string frame(const std::string& payload) {
   Writer header;
   header.u32(static_cast<std::uint32_t>(payload.size()));
@@ -181,16 +168,6 @@ std::string frame(const std::string& payload) {
 bool send_frame(int fd, const std::string& payload, Clock::time_point deadline) {
   const std::string bytes = frame(payload);
   return write_all(fd, bytes.data(), bytes.size(), deadline);
-}
-
-bool receive_frame(int fd, std::string& payload, Clock::time_point deadline) {
-  char header[4];
-  if (!read_all(fd, header, 4, deadline)) return false;
-  std::string h(header, 4);
-  const std::uint32_t size = Reader(h).u32();
-  if (size > max_frame) return false;
-  payload.assign(size, '\0');
-  return read_all(fd, payload.data(), size, deadline);
 }
 
 bool same_user_peer(int fd) {
@@ -239,6 +216,15 @@ std::string answer_at_once(Reader& in, std::uint8_t operation) {
   return out.bytes();
 }
 
+// Whether the other end has closed the connection.
+bool sender_gone(int fd) {
+  pollfd entry{fd, POLLIN, 0};
+  if (poll(&entry, 1, 0) <= 0) return false;
+  if (entry.revents & (POLLHUP | POLLERR)) return true;
+  char byte;
+  return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 // A copy-data request, waiting for the window's thread to handle it.
 struct Delivery {
   int client = -1;
@@ -277,7 +263,7 @@ class InstanceServer {
       return;
     }
     chmod(path_.c_str(), 0600);
-    std::atexit([] { unlink(InstanceServer::instance().path_.c_str()); });
+    std::atexit([] { InstanceServer::instance().stop(); });
     std::thread([this, fd] { serve(fd); }).detach();
     std::thread([this] { deliver(); }).detach();
   }
@@ -382,6 +368,12 @@ class InstanceServer {
         next = std::move(deliveries_.front());
         deliveries_.pop_front();
       }
+      if (sender_gone(next.client)) {
+        // It gave up waiting and told its user so: the text is not to arrive after all.
+        close(next.client);
+        continue;
+      }
+      set_answering(true);
       Reader in(next.request);
       in.u8();
       const WindowHandle window{in.i64()};
@@ -400,7 +392,24 @@ class InstanceServer {
       }
       send_frame(next.client, out.bytes(), Clock::now() + reply_deadline);
       close(next.client);
+      set_answering(false);
     }
+  }
+
+  // At exit: no new copy finds this one any more, and a text a window took is answered
+  // first. Its sender would otherwise count the hand-over as failed.
+  void stop() {
+    unlink(path_.c_str());
+    std::unique_lock lock(answering_mutex_);
+    answered_.wait_for(lock, reply_deadline, [this] { return !answering_; });
+  }
+
+  void set_answering(bool answering) {
+    {
+      std::lock_guard lock(answering_mutex_);
+      answering_ = answering;
+    }
+    answered_.notify_all();
   }
 
   std::once_flag started_;
@@ -408,58 +417,173 @@ class InstanceServer {
   std::mutex deliveries_mutex_;  // guards deliveries_
   std::condition_variable deliveries_ready_;
   std::deque<Delivery> deliveries_;
+  std::mutex answering_mutex_;  // guards answering_
+  std::condition_variable answered_;
+  bool answering_ = false;  // a hand-over is with a window, or its answer on the way
 };
 
 // ---- asking side ------------------------------------------------------------------
 
-enum class Asked { answered, gone, silent };
-
-// Connects to the copy with that process id; removes its socket when it is dead.
-// `gone` is set when the copy no longer runs.
-int connect_to(pid_t pid, bool& gone) {
-  gone = false;
-  const auto path = runtime_folder() / socket_name(pid);
-  sockaddr_un address;
-  if (!fill_address(path, address)) return -1;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    const int error = errno;
-    close(fd);
-    if (kill(pid, 0) != 0 && errno == ESRCH) {
-      gone = true;
-      if (error == ECONNREFUSED || error == ENOENT) unlink(path.c_str());
-    } else if (error == ENOENT) {
-      gone = true;  // it runs, but serves no windows (any more)
+// One request put to several copies at once, all within one deadline: each answer is
+// handed on as it arrives, so a copy that stays silent, or never even takes the
+// connection, holds up none of the others. A copy that lives but turned the request
+// away (its queues full) is asked again: it is busy, not absent.
+class RequestRound {
+ public:
+  RequestRound(const std::vector<pid_t>& pids, const std::string& request, Clock::time_point deadline)
+      : folder_(runtime_folder()), frame_(frame(request)), deadline_(deadline) {
+    for (pid_t pid : pids) {
+      Call call;
+      call.pid = pid;
+      calls_.push_back(std::move(call));
     }
-    return -1;
   }
-  if (!same_user_peer(fd)) {
-    close(fd);
-    gone = true;  // not ours to talk to
-    return -1;
+  ~RequestRound() {
+    for (Call& call : calls_) hang_up(call);
   }
-  return fd;
-}
+  RequestRound(const RequestRound&) = delete;
+  RequestRound& operator=(const RequestRound&) = delete;
 
-// Asks until there is an answer, the copy is gone, or the deadline passes. A copy that
-// lives but turned the request away (its queues full) is asked again: it is busy, not
-// absent.
-Asked ask(pid_t pid, const std::string& request, std::string& reply, Clock::time_point deadline) {
-  auto pause = std::chrono::milliseconds(2);
-  for (;;) {
-    bool gone = false;
-    const int fd = connect_to(pid, gone);
-    if (gone) return Asked::gone;
-    if (fd >= 0) {
-      const bool answered = send_frame(fd, request, deadline) && receive_frame(fd, reply, deadline);
-      close(fd);
-      if (answered) return Asked::answered;
+  // The next answer, as it arrives; false once every copy has answered or is gone, or
+  // the deadline has passed.
+  bool next(pid_t& pid, std::string& reply) {
+    for (;;) {
+      const auto now = Clock::now();
+      for (Call& call : calls_) {
+        if (call.state == State::waiting && call.retry_at <= now && now < deadline_) open(call);
+      }
+      bool asking = false;
+      for (Call& call : calls_) {
+        if (call.state == State::answered) {
+          call.state = State::handed_on;
+          pid = call.pid;
+          reply = call.received.substr(4);
+          return true;
+        }
+        asking |= is_asking(call);
+      }
+      if (!asking || now >= deadline_) return false;
+      std::vector<pollfd> entries;
+      std::vector<Call*> polled;
+      auto wake = deadline_;
+      for (Call& call : calls_) {
+        if (call.state == State::sending || call.state == State::receiving) {
+          entries.push_back({call.fd, static_cast<short>(call.state == State::sending ? POLLOUT : POLLIN), 0});
+          polled.push_back(&call);
+        } else if (call.state == State::waiting) {
+          wake = std::min(wake, call.retry_at);
+        }
+      }
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+      const int n = poll(entries.data(), entries.size(), static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
+      if (n < 0 && errno != EINTR) return false;
+      for (std::size_t i = 0; n > 0 && i < entries.size(); ++i) {
+        if (entries[i].revents) progress(*polled[i]);
+      }
     }
-    if (Clock::now() + pause >= deadline) return Asked::silent;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
+
+  // Copies that live and have not answered.
+  int silent() const {
+    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return is_asking(c); }));
+  }
+
+ private:
+  enum class State { waiting, sending, receiving, answered, handed_on, gone };
+  struct Call {
+    pid_t pid = 0;
+    State state = State::waiting;
+    int fd = -1;
+    std::size_t sent = 0;
+    std::string received;
+    Clock::time_point retry_at{};
+    std::chrono::milliseconds pause{2};
+  };
+
+  static bool is_asking(const Call& call) {
+    return call.state == State::waiting || call.state == State::sending || call.state == State::receiving;
+  }
+
+  // Connects without waiting: a copy whose queue of connections is full is tried again
+  // later rather than waited on. A socket left by a dead copy is removed.
+  void open(Call& call) {
+    const auto path = folder_ / socket_name(call.pid);
+    sockaddr_un address;
+    if (!fill_address(path, address)) return finish(call, State::gone);
+    call.fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (call.fd < 0) return retry_later(call);
+    if (connect(call.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      const int error = errno;
+      if (kill(call.pid, 0) != 0 && errno == ESRCH) {
+        if (error == ECONNREFUSED || error == ENOENT) unlink(path.c_str());
+        return finish(call, State::gone);
+      }
+      if (error == ENOENT) return finish(call, State::gone);  // it runs, but serves no windows (any more)
+      return retry_later(call);
+    }
+    if (!same_user_peer(call.fd)) return finish(call, State::gone);  // not ours to talk to
+    call.state = State::sending;
+    call.sent = 0;
+    call.received.clear();
+    progress(call);
+  }
+
+  void progress(Call& call) {
+    if (call.state == State::sending) {
+      const ssize_t n =
+          send(call.fd, frame_.data() + call.sent, frame_.size() - call.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+      if (n <= 0) return retry_later(call);
+      call.sent += static_cast<std::size_t>(n);
+      if (call.sent == frame_.size()) call.state = State::receiving;
+      return;
+    }
+    if (call.state != State::receiving) return;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = recv(call.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (n <= 0) return retry_later(call);  // closed unanswered: the copy is busy
+      call.received.append(buffer, static_cast<std::size_t>(n));
+      if (call.received.size() < 4) continue;
+      const std::uint32_t size = Reader(call.received).u32();
+      if (size > max_frame) return retry_later(call);
+      if (call.received.size() >= 4 + static_cast<std::size_t>(size)) {
+        call.received.resize(4 + static_cast<std::size_t>(size));
+        return finish(call, State::answered);
+      }
+    }
+  }
+
+  void retry_later(Call& call) {
+    hang_up(call);
+    call.state = State::waiting;
+    call.retry_at = Clock::now() + call.pause;
+    call.pause = std::min(call.pause * 2, std::chrono::milliseconds(50));
+  }
+
+  void finish(Call& call, State state) {
+    hang_up(call);
+    call.state = state;
+  }
+
+  static void hang_up(Call& call) {
+    if (call.fd >= 0) close(call.fd);
+    call.fd = -1;
+  }
+
+  std::filesystem::path folder_;
+  std::string frame_;
+  Clock::time_point deadline_;
+  std::vector<Call> calls_;
+};
+
+// Asks one copy; true with its answer before the deadline.
+bool ask(pid_t pid, const std::string& request, std::string& reply, Clock::time_point deadline) {
+  RequestRound round({pid}, request, deadline);
+  pid_t answered = 0;
+  return round.next(answered, reply);
 }
 
 std::vector<pid_t> running_copies() {
@@ -497,13 +621,12 @@ std::optional<RemoteWindow> remote_window(WindowHandle window) {
 
 bool enumerate_remote_windows(const std::function<bool(WindowHandle)>& visit, Clock::time_point deadline,
                               int& silent_copies) {
-  for (pid_t pid : running_copies()) {
-    Writer request;
-    request.u8(list_windows);
-    std::string reply;
-    const Asked asked = ask(pid, request.bytes(), reply, deadline);
-    if (asked == Asked::silent) ++silent_copies;
-    if (asked != Asked::answered) continue;
+  Writer request;
+  request.u8(list_windows);
+  RequestRound round(running_copies(), request.bytes(), deadline);
+  pid_t pid = 0;
+  std::string reply;
+  while (round.next(pid, reply)) {
     Reader in(reply);
     const std::uint32_t count = in.u32();
     std::vector<WindowHandle> listed;
@@ -526,17 +649,23 @@ bool enumerate_remote_windows(const std::function<bool(WindowHandle)>& visit, Cl
       if (!visit(window)) return false;
     }
   }
+  silent_copies += round.silent();
   return true;
 }
 
 bool send_remote_copy_data(WindowHandle window, const CopyData& data, MessageResult& result) {
+  return send_remote_copy_data(window, data, result, Clock::now() + copy_data_deadline);
+}
+
+bool send_remote_copy_data(WindowHandle window, const CopyData& data, MessageResult& result,
+                           Clock::time_point deadline) {
   Writer request;
   request.u8(copy_data_op);
   request.i64(window.value);
   request.i64(static_cast<std::int64_t>(data.id));
   request.raw(data.data, data.data ? data.size : 0);
   std::string reply;
-  if (ask(pid_of(window), request.bytes(), reply, Clock::now() + copy_data_deadline) != Asked::answered) return false;
+  if (!ask(pid_of(window), request.bytes(), reply, deadline)) return false;
   Reader in(reply);
   const bool delivered = in.u8() == 1;
   result = static_cast<MessageResult>(in.i64());
@@ -548,8 +677,7 @@ bool remote_set_foreground(WindowHandle window) {
   request.u8(foreground_op);
   request.i64(window.value);
   std::string reply;
-  return ask(pid_of(window), request.bytes(), reply, Clock::now() + request_deadline) == Asked::answered &&
-         Reader(reply).u8() == 1;
+  return ask(pid_of(window), request.bytes(), reply, Clock::now() + request_deadline) && Reader(reply).u8() == 1;
 }
 
 }  // namespace cadenzo::platform::detail

@@ -93,6 +93,12 @@ WindowSearch enumerate_windows(const std::function<bool(WindowHandle)>& visit,
                                std::chrono::steady_clock::time_point deadline);
 void enumerate_windows(const std::function<bool(WindowHandle)>& visit);
 
+// Hands the window copy-data and returns its procedure's answer: like send_message for
+// a window of this process; for one of another copy of the program, waits no longer
+// than the deadline. Nothing when the window is gone or has not answered in time.
+std::optional<MessageResult> send_copy_data(WindowHandle window, const CopyData& data,
+                                            std::chrono::steady_clock::time_point deadline);
+
 // Makes the window the foreground window (also in another copy of the program).
 bool set_foreground_window(WindowHandle window);
 WindowHandle foreground_window();

@@ -1,5 +1,6 @@
 #pragma once
 // What the queue and the window table ask of each other; not for use outside window/.
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -25,8 +26,11 @@ void queue_forget_window(const std::shared_ptr<MessageQueue>& queue, WindowHandl
 bool is_local(WindowHandle window);
 // The thread has ended: its windows go with it (no messages: nobody is left to answer).
 void forget_thread_windows(ThreadId thread);
-// Copy-data to a window of another process; false when it cannot be delivered.
+// Copy-data to a window of another process; false when it cannot be delivered, or its
+// answer has not come by the deadline (a few seconds from now without one).
 bool send_remote_copy_data(WindowHandle window, const struct CopyData& data, MessageResult& result);
+bool send_remote_copy_data(WindowHandle window, const struct CopyData& data, MessageResult& result,
+                           std::chrono::steady_clock::time_point deadline);
 bool remote_set_foreground(WindowHandle window);
 // Tells the observer that another copy reached the window (WindowObserver::on_handed_over).
 void notify_handed_over(WindowHandle window);

@@ -440,6 +440,17 @@ void notify_handed_over(WindowHandle window) {
 
 }  // namespace detail
 
+std::optional<MessageResult> send_copy_data(WindowHandle window, const CopyData& data,
+                                            std::chrono::steady_clock::time_point deadline) {
+  if (detail::is_local(window)) {
+    if (!is_window(window)) return std::nullopt;
+    return send_message(window, msg::copy_data, 0, reinterpret_cast<LParam>(&data));
+  }
+  MessageResult result = 0;
+  if (!detail::send_remote_copy_data(window, data, result, deadline)) return std::nullopt;
+  return result;
+}
+
 bool set_foreground_window(WindowHandle window) {
   if (!detail::is_local(window)) return detail::remote_set_foreground(window);
   {
