@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     frames += chunk.frames();
     rate = chunk.sample_rate;
   }
-  std::printf("%llu frames, %.3f s\n", static_cast<unsigned long long>(frames), rate > 0 ? static_cast<double>(frames) / rate : 0.0);
+  std::printf("%llu frames, %.3f s\n", static_cast<unsigned long long>(frames),
+              rate > 0 ? static_cast<double>(frames) / rate : 0.0);
   return 0;
 }

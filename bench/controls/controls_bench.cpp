@@ -40,7 +40,8 @@ class BenchGrid : public ControlGrid, public RowSelection {
                  bool highlighted) override {
     const ButtonLook& look = look_for(selected, highlighted);
     look.picture.draw(surface, at, size);
-    const WString text = column == 0 ? u"Song number " + render_int64(row) + u".mp3" : render_int64(row % 1000) + u" kB";
+    const WString text =
+        column == 0 ? u"Song number " + render_int64(row) + u".mp3" : render_int64(row % 1000) + u" kB";
     look.font.draw_text(surface, look.color, text, at, size, HorizontalAlignment::left, VerticalAlignment::centre);
   }
 
@@ -126,15 +127,17 @@ void ShowPopup(benchmark::State& state) {
   // Dismisses the popup from inside its own loop, once the frame with it is composed.
   platform::register_window_class({u"BenchDismiss", 0, platform::default_window_procedure});
   const platform::WindowHandle dismisser = platform::create_window({u"BenchDismiss", u"", 0, {}, platform::Rect{}});
-  platform::set_window_procedure(dismisser, [&](platform::WindowHandle, std::uint32_t, platform::WParam,
-                                                platform::LParam) -> platform::MessageResult {
-    world.shell->compose();
-    world.shell->key(platform::vk::escape, true);
-    return 0;
-  });
+  platform::set_window_procedure(
+      dismisser,
+      [&](platform::WindowHandle, std::uint32_t, platform::WParam, platform::LParam) -> platform::MessageResult {
+        world.shell->compose();
+        world.shell->key(platform::vk::escape, true);
+        return 0;
+      });
   for (auto _ : state) {
     platform::post_message(dismisser, platform::msg::user, 0, 0);
-    benchmark::DoNotOptimize(show_popup(*world.form, menu, {10, 300}, HorizontalAlignment::left, VerticalAlignment::top));
+    benchmark::DoNotOptimize(
+        show_popup(*world.form, menu, {10, 300}, HorizontalAlignment::left, VerticalAlignment::top));
   }
   platform::set_window_procedure(dismisser, platform::default_window_procedure);
   platform::destroy_window(dismisser);

@@ -32,11 +32,13 @@ std::filesystem::path make_skin() {
   model.design_sizes[1] = {480, 640};
   for (int p = 0; p < pictures; ++p) {
     const std::string name = "art/p" + std::to_string(p);
-    testing_support::write_bmp24(folder / (name + ".bmp"), 64, 64, [p](int x, int y) { return std::uint32_t(x * y + p); });
+    testing_support::write_bmp24(folder / (name + ".bmp"), 64, 64,
+                                 [p](int x, int y) { return std::uint32_t(x * y + p); });
     testing_support::write_bmp1(folder / (name + "_1.bmp"), 64, 64, [](int x, int) { return x % 7 ? 1 : 0; });
     model.pictures.push_back(platform::utf8_to_utf16(name));
   }
-  for (int f = 0; f < fonts; ++f) model.fonts.push_back(platform::utf8_to_utf16(std::to_string(9 + f) + " " + std::to_string(f % 2) + " 0 0 Tahoma"));
+  for (int f = 0; f < fonts; ++f)
+    model.fonts.push_back(platform::utf8_to_utf16(std::to_string(9 + f) + " " + std::to_string(f % 2) + " 0 0 Tahoma"));
   const platform::Size sizes[variants] = {{240, 268}, {240, 320}, {480, 536}, {480, 640}};
   for (int f = 0; f < forms; ++f) {
     for (int v = 0; v < variants; ++v) {
@@ -55,7 +57,8 @@ std::filesystem::path make_skin() {
         props.strings[u"Text"] = platform::utf8_to_utf16("text_" + std::to_string(c));
         props.strings[u"AnchorX"] = u"MIN_SIDE";
         props.colors[u"Normal"] = {0, 0, 0, 255};
-        props.pictures[u"Normal"] = PictureRecord{{0, 0}, {4, 4}, {60, 60}, {64, 64}, std::uint32_t(c % pictures), true};
+        props.pictures[u"Normal"] =
+            PictureRecord{{0, 0}, {4, 4}, {60, 60}, {64, 64}, std::uint32_t(c % pictures), true};
         props.fonts[u"Normal"] = std::uint32_t(c % fonts);
         form.controls[control.name] = control;
       }
@@ -63,7 +66,8 @@ std::filesystem::path make_skin() {
     }
   }
   const auto bytes = skinc::write_skin(model).bytes;
-  std::ofstream(folder / "bench.skin", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::ofstream(folder / "bench.skin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return folder;
 }
 
@@ -149,10 +153,12 @@ std::vector<std::uint8_t> shared_tree_skin(int count) {
   const std::uint32_t controls = chain(layout::control_node_size, [&](std::uint32_t at) {
     put32(at + layout::node_arrays, records);
     put32(at + layout::node_arrays + 4, records + 8 * count);
-    for (int a = 1; a < layout::array_count; ++a) put32(at + layout::node_arrays + 8 * a, records), put32(at + layout::node_arrays + 8 * a + 4, records);
+    for (int a = 1; a < layout::array_count; ++a)
+      put32(at + layout::node_arrays + 8 * a, records), put32(at + layout::node_arrays + 8 * a + 4, records);
   });
   const std::uint32_t forms = chain(layout::form_auto_entries, [&](std::uint32_t at) {
-    for (int a = 0; a < layout::array_count; ++a) put32(at + layout::node_arrays + 8 * a, records), put32(at + layout::node_arrays + 8 * a + 4, records);
+    for (int a = 0; a < layout::array_count; ++a)
+      put32(at + layout::node_arrays + 8 * a, records), put32(at + layout::node_arrays + 8 * a + 4, records);
     put32(at + layout::form_control_root, controls);
   });
   put32(layout::form_root_offset, forms);
@@ -172,7 +178,8 @@ std::vector<std::uint8_t> plain_skin_like(std::size_t size) {
       form.name = platform::utf8_to_utf16("frmForm" + std::to_string(f));
       for (int c = 0; c < 30; ++c) {
         skinc::SkinNodeModel control{platform::utf8_to_utf16("ctlControl" + std::to_string(c)), {}};
-        for (int r = 0; r < 12; ++r) control.properties.integers[platform::utf8_to_utf16("Value" + std::to_string(r))] = r;
+        for (int r = 0; r < 12; ++r)
+          control.properties.integers[platform::utf8_to_utf16("Value" + std::to_string(r))] = r;
         form.controls.emplace(control.name, control);
       }
       model.forms.emplace(form.name, form);

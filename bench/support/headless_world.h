@@ -4,12 +4,12 @@
 // layer, the Application with its scheduler, and the skin at `skin_path`.
 #include <memory>
 
-#include "scheduler/application.h"
 #include "base/device_quirks.h"
 #include "base/host_path.h"
 #include "controls/install_controls.h"
 #include "platform/backend/headless/screen/headless_display.h"
 #include "platform/shell/device_shell.h"
+#include "scheduler/application.h"
 #include "skin/properties.h"
 
 namespace cadenzo::bench {

@@ -36,8 +36,10 @@ inline std::filesystem::path music_mp3(const std::filesystem::path& folder, int 
   if (!std::filesystem::exists(path)) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path wav = folder / "song.wav";
-    run_quietly({"sox", "-q", "-n", "-r", "44100", "-c", "2", "-b", "16", wav.string(), "synth", std::to_string(seconds),
-                 "sine", "220", "sine", "330", "sine", "440", "tremolo", "3", "40", "vol", "0.4"});
+    run_quietly({"sox",     "-q",  "-n",   "-r",         "44100", "-c",
+                 "2",       "-b",  "16",   wav.string(), "synth", std::to_string(seconds),
+                 "sine",    "220", "sine", "330",        "sine",  "440",
+                 "tremolo", "3",   "40",   "vol",        "0.4"});
     run_quietly({"lame", "--quiet", "-b", "128", wav.string(), path.string()});
     std::filesystem::remove(wav);
   }

@@ -8,6 +8,7 @@
 //   BarPaintDuringScan the same paint while a scan keeps both processors busy
 // bench/waveform_bench.sh puts ScanWhole beside FFmpeg decoding the same file.
 #include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>

@@ -23,6 +23,8 @@
 #include "app/settings.h"
 #include "base/device_quirks.h"
 #include "base/host_path.h"
+#include "bench/support/headless_world.h"
+#include "bench/support/music_files.h"
 #include "platform/backend/headless/sound/clock_wave_out.h"
 #include "platform/sound/wave_out_driver.h"
 #include "platform/window/message_queue.h"
@@ -31,8 +33,6 @@
 #include "skin/language.h"
 #include "skin/properties.h"
 #include "workflow/dialogs/form_converting.h"
-#include "bench/support/headless_world.h"
-#include "bench/support/music_files.h"
 #include "workflow/main_form/form_main.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "app/running_instance.h"
 #include "app/startup.h"
 #include "base/command_line.h"
-#include "base/log.h"
 #include "base/host_path.h"
+#include "base/log.h"
 #include "platform/display/display_session.h"
 #include "platform/system/device_profile.h"
 

@@ -40,8 +40,7 @@ InstanceRecord& record() {
 
 }  // namespace
 
-InstanceCheck RunningInstance::show_running_instance_open_bracket(WStringView command_line,
-                                                                  WStringView instance_name) {
+InstanceCheck RunningInstance::show_running_instance_open_bracket(WStringView command_line, WStringView instance_name) {
   get_log() << "Application::show_running_instance_open_bracket cmd_line=" << command_line << "\n";
   auto& r = record();
   r.instance_name = instance_name;
@@ -64,8 +63,7 @@ InstanceCheck RunningInstance::show_running_instance_open_bracket(WStringView co
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + decision_time;
   const auto search = [&] {
-    return platform::enumerate_windows([](platform::WindowHandle window) { return EnumProc(window) != 0; },
-                                       deadline);
+    return platform::enumerate_windows([](platform::WindowHandle window) { return EnumProc(window) != 0; }, deadline);
   };
   bool lock_seen_held = false;
   int silent = 0;
@@ -90,8 +88,8 @@ InstanceCheck RunningInstance::show_running_instance_open_bracket(WStringView co
     if (Clock::now() >= deadline) break;
     if (silent > 0) std::this_thread::sleep_for(lock_slice);
   }
-  const char* why = silent > 0 || !lock_seen_held ? "another copy is running but does not answer"
-                                                  : "another copy is starting";
+  const char* why =
+      silent > 0 || !lock_seen_held ? "another copy is running but does not answer" : "another copy is starting";
   get_log() << "ERROR: Application::show_running_instance_open_bracket " << why << "\n";
   std::fprintf(stderr, "cadenzo: %s; try again in a moment\n", why);
   r.mutex.reset();

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "app/running_instance.h"
-#include "app/shell_style.h"
 #include "app/settings.h"
+#include "app/shell_style.h"
 #include "app/stopwatch.h"
 #include "app/wait_cursor.h"
 #include "base/device_quirks.h"
@@ -56,12 +56,12 @@ int run_program(InstanceHandle instance, WStringView command_line) {
     save_settings(*main_form, options_to_settings(main_form->ringtone_options()));
     main_form.reset();
   } else {
-    get_log() << "ERROR: run_program the skin " << default_skin_path << " cannot be used: "
-              << platform::utf8_to_utf16(properties->impl().problem(skin_version, screen)) << "\n";
+    get_log() << "ERROR: run_program the skin " << default_skin_path
+              << " cannot be used: " << platform::utf8_to_utf16(properties->impl().problem(skin_version, screen))
+              << "\n";
     wait_cursor.reset();
     RunningInstance::release_startup_lock();
-    platform::message_box({}, skin_failure_text, instance_name,
-                          platform::message_box_style::icon_exclamation);
+    platform::message_box({}, skin_failure_text, instance_name, platform::message_box_style::icon_exclamation);
     exit_code = skin_failure_exit_code;
   }
   properties.reset();

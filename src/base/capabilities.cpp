@@ -16,8 +16,7 @@ bool static_capability_is_smartphone() {
 }
 
 bool static_capability_has_soft_keys() {
-  static const bool soft_keys =
-      static_capability_is_smartphone() || platform::device_profile().os_major_version > 4;
+  static const bool soft_keys = static_capability_is_smartphone() || platform::device_profile().os_major_version > 4;
   return soft_keys;
 }
 

@@ -18,8 +18,8 @@ struct DeviceRow {
 };
 
 constexpr DeviceRow devices[] = {
-    {1, u"Compaq iPAQ H3800"}, {2, u"Compale P6C"},  {3, u"Typhoon"},    {4, u"Toshiba e310"}, {5, u"Toshiba e330"},
-    {6, u"Toshiba e740"},      {7, u"Toshiba e750"}, {8, u"MotoQ"},      {9, u"SGH-i607"},
+    {1, u"Compaq iPAQ H3800"}, {2, u"Compale P6C"},  {3, u"Typhoon"}, {4, u"Toshiba e310"}, {5, u"Toshiba e330"},
+    {6, u"Toshiba e740"},      {7, u"Toshiba e750"}, {8, u"MotoQ"},   {9, u"SGH-i607"},
 };
 
 std::uint32_t quarter_forward(std::uint32_t orientation) {

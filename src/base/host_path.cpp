@@ -30,7 +30,7 @@ std::size_t utf8_sequence(std::string_view text, std::size_t i) {
   }
   const unsigned char second = byte(i + 1);
   if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||  // overlong, surrogates
-      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {   // overlong, beyond U+10FFFF
+      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {  // overlong, beyond U+10FFFF
     return 0;
   }
   return length;

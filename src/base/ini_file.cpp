@@ -92,9 +92,10 @@ void IniFile::set(WStringView key, WStringView value) {
 void IniFile::remove_leftovers() {
   if (std::exchange(swept_, true)) return;
   const std::filesystem::path file(to_host_path(path_));
-  platform::remove_leftover_files(file.parent_path(), [prefix = file.filename().string() + ".tmp"](std::string_view name) {
-    return platform::pid_after_prefix(name, prefix);
-  });
+  platform::remove_leftover_files(file.parent_path(),
+                                  [prefix = file.filename().string() + ".tmp"](std::string_view name) {
+                                    return platform::pid_after_prefix(name, prefix);
+                                  });
 }
 
 bool IniFile::save() {

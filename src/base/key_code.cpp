@@ -12,20 +12,17 @@ struct NameRow {
 };
 
 constexpr NameRow key_names[] = {
-    {0, "None"},     {1, "Shift"},   {2, "Ctrl"},     {3, "Alt"},        {4, "Left"},        {5, "Right"},
-    {6, "Up"},       {7, "Down"},    {8, "Esc"},      {9, "Enter"},      {10, "Space"},      {11, "Backspace"},
-    {12, "Del"},     {13, "Insert"}, {14, "Home"},    {15, "End"},       {16, "PageDown"},   {17, "PageUp"},
-    {18, "Tab"},     {19, "ContextMenu"},
-    {20, "A"},       {21, "B"},      {22, "C"},       {23, "D"},         {24, "E"},          {25, "F"},
-    {26, "G"},       {27, "H"},      {28, "I"},       {29, "J"},         {30, "K"},          {31, "L"},
-    {32, "M"},       {33, "N"},      {34, "O"},       {35, "P"},         {36, "Q"},          {37, "R"},
-    {38, "S"},       {39, "T"},      {40, "U"},       {41, "V"},         {42, "W"},          {43, "X"},
-    {44, "Y"},       {45, "Z"},
-    {46, "0"},       {47, "1"},      {48, "2"},       {49, "3"},         {50, "4"},          {51, "5"},
-    {52, "6"},       {53, "7"},      {54, "8"},       {55, "9"},
-    {58, "CALL_MAKE"}, {59, "CALL_END"}, {56, "*"},   {57, "#"},         {60, "SLIDE"},      {61, "SOFT_LEFT"},
-    {62, "SOFT_RIGHT"}, {63, "VOLUME_UP"}, {64, "VOLUME_DOWN"},
-    {0, nullptr},
+    {0, "None"},   {1, "Shift"},        {2, "Ctrl"},        {3, "Alt"},        {4, "Left"},         {5, "Right"},
+    {6, "Up"},     {7, "Down"},         {8, "Esc"},         {9, "Enter"},      {10, "Space"},       {11, "Backspace"},
+    {12, "Del"},   {13, "Insert"},      {14, "Home"},       {15, "End"},       {16, "PageDown"},    {17, "PageUp"},
+    {18, "Tab"},   {19, "ContextMenu"}, {20, "A"},          {21, "B"},         {22, "C"},           {23, "D"},
+    {24, "E"},     {25, "F"},           {26, "G"},          {27, "H"},         {28, "I"},           {29, "J"},
+    {30, "K"},     {31, "L"},           {32, "M"},          {33, "N"},         {34, "O"},           {35, "P"},
+    {36, "Q"},     {37, "R"},           {38, "S"},          {39, "T"},         {40, "U"},           {41, "V"},
+    {42, "W"},     {43, "X"},           {44, "Y"},          {45, "Z"},         {46, "0"},           {47, "1"},
+    {48, "2"},     {49, "3"},           {50, "4"},          {51, "5"},         {52, "6"},           {53, "7"},
+    {54, "8"},     {55, "9"},           {58, "CALL_MAKE"},  {59, "CALL_END"},  {56, "*"},           {57, "#"},
+    {60, "SLIDE"}, {61, "SOFT_LEFT"},   {62, "SOFT_RIGHT"}, {63, "VOLUME_UP"}, {64, "VOLUME_DOWN"}, {0, nullptr},
 };
 
 constexpr NameRow bool_names[] = {
@@ -57,7 +54,8 @@ bool parse_bool_name(std::string_view text, bool& value) {
 
 Key key_from_virtual_key(std::uint32_t virtual_key) {
   namespace vk = platform::vk;
-  if (virtual_key >= vk::digit_0 && virtual_key <= vk::digit_0 + 9) return digit_key(static_cast<int>(virtual_key - vk::digit_0));
+  if (virtual_key >= vk::digit_0 && virtual_key <= vk::digit_0 + 9)
+    return digit_key(static_cast<int>(virtual_key - vk::digit_0));
   if (virtual_key >= vk::letter_a && virtual_key <= vk::letter_a + 25) {
     return letter_key(static_cast<char>('A' + (virtual_key - vk::letter_a)));
   }

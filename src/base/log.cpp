@@ -33,9 +33,9 @@ LogState& state() {
 std::unique_ptr<LogFileWriter> open_log_file() {
   const auto folder = platform::state_folder();
   if (!platform::ensure_private_folder(folder)) return nullptr;
-  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const WString name = expand_path(u"%app_name%.txt") + render_int64(now);
   return std::make_unique<LogFileWriter>(from_host_path(folder.string()) + u"\\" + name);
 }

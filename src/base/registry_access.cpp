@@ -75,8 +75,8 @@ bool reg_read_string(WStringView path, WStringView name, WString& value) {
   if (second.status != RegistryStatus::success || second.type != RegistryType::string) return false;
   WString text;
   for (size_t i = 0; i + 1 < data.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(std::to_integer<unsigned>(data[i]) |
-                                            (std::to_integer<unsigned>(data[i + 1]) << 8));
+    const auto unit =
+        static_cast<char16_t>(std::to_integer<unsigned>(data[i]) | (std::to_integer<unsigned>(data[i + 1]) << 8));
     if (unit == 0) break;
     text.push_back(unit);
   }

@@ -44,9 +44,9 @@ inline TextSink& operator<<(TextSink& sink, const WString& text) { return sink <
 inline TextSink& operator<<(TextSink& sink, const std::string& text) { return sink << std::string_view(text); }
 
 template <std::integral T>
-  requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char16_t> &&
-           !std::same_as<T, std::int64_t> && !std::same_as<T, std::uint64_t>)
-TextSink& operator<<(TextSink& sink, T value) {
+requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char16_t> &&
+         !std::same_as<T, std::int64_t> && !std::same_as<T, std::uint64_t>) TextSink&
+operator<<(TextSink& sink, T value) {
   if constexpr (std::is_signed_v<T>) {
     return sink << static_cast<std::int64_t>(value);
   } else {

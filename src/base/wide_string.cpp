@@ -12,7 +12,7 @@ namespace {
 // The case tables of a UTF-8 C locale; Debian always has "C.UTF-8". Without it only
 // ASCII letters change case.
 const std::ctype<wchar_t>* case_table() {
-  static const std::ctype<wchar_t>* table = [] () -> const std::ctype<wchar_t>* {
+  static const std::ctype<wchar_t>* table = []() -> const std::ctype<wchar_t>* {
     try {
       static const std::locale locale("C.UTF-8");
       return &std::use_facet<std::ctype<wchar_t>>(locale);

@@ -23,7 +23,8 @@ std::map<platform::WindowHandle, HookEntry>& registry() {
 
 bool still_attached(platform::WindowHandle window, WindowHook* hook) {
   auto it = registry().find(window);
-  return it != registry().end() && std::find(it->second.hooks.begin(), it->second.hooks.end(), hook) != it->second.hooks.end();
+  return it != registry().end() &&
+         std::find(it->second.hooks.begin(), it->second.hooks.end(), hook) != it->second.hooks.end();
 }
 
 platform::MessageResult dispatch(platform::WindowHandle window, std::uint32_t message, platform::WParam wparam,

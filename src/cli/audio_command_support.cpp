@@ -36,7 +36,8 @@ std::unique_ptr<MediaFile> open_input(const std::string& host_path) {
   OpenFailure failure = OpenFailure::none;
   auto file = open_media_file(device_path(host_path), &failure);
   if (!file && failure == OpenFailure::damaged) {
-    std::fprintf(stderr, "cadenzo-cli: '%s' is damaged: its header or its contents cannot be right\n", host_path.c_str());
+    std::fprintf(stderr, "cadenzo-cli: '%s' is damaged: its header or its contents cannot be right\n",
+                 host_path.c_str());
     return nullptr;
   }
   if (!file) {

@@ -78,10 +78,10 @@ int run_cut_command(const std::vector<std::string>& args) {
     return exit_write_failed;
   }
 
-  const int bitrate = options->bitrate ? options->bitrate
-                                       : conversion::choose_output_bitrate(source->type_name(), reader.channels(),
-                                                                           reader.bitrate(), reader.sample_rate(),
-                                                                           reader.bits_per_sample());
+  const int bitrate = options->bitrate
+                          ? options->bitrate
+                          : conversion::choose_output_bitrate(source->type_name(), reader.channels(), reader.bitrate(),
+                                                              reader.sample_rate(), reader.bits_per_sample());
   if (!accepts_input_rate(format, reader.sample_rate())) {
     std::fprintf(stderr, "cadenzo-cli cut: '%s' has a sample rate of %d Hz, which cannot be converted to %s\n",
                  options->input.c_str(), reader.sample_rate(), platform::utf16_to_utf8(extension_of(format)).c_str());
@@ -117,8 +117,10 @@ int run_cut_command(const std::vector<std::string>& args) {
       std::printf("%s\n", to_host_path(target).c_str());
       // What was written, not what the header promised.
       if (format == OutputFormat::m4r && frames > iphone_longest_ringtone * reader.sample_rate()) {
-        std::fprintf(stderr, "cadenzo-cli cut: warning: the ring tone lasts %.1f s; an iPhone refuses ring tones longer than %.0f s\n",
-                     static_cast<double>(frames) / reader.sample_rate(), iphone_longest_ringtone);
+        std::fprintf(
+            stderr,
+            "cadenzo-cli cut: warning: the ring tone lasts %.1f s; an iPhone refuses ring tones longer than %.0f s\n",
+            static_cast<double>(frames) / reader.sample_rate(), iphone_longest_ringtone);
       }
       return exit_ok;
     case conversion::Outcome::stopped:
@@ -127,11 +129,8 @@ int run_cut_command(const std::vector<std::string>& args) {
     case conversion::Outcome::unusable:
       std::fputs("cadenzo-cli cut: the range holds no sound that can be decoded\n", stderr);
       return exit_bad_range;
-    case conversion::Outcome::format_unavailable:
-      report_format_unavailable(format);
-      return exit_write_failed;
-    case conversion::Outcome::write_failed:
-      break;
+    case conversion::Outcome::format_unavailable: report_format_unavailable(format); return exit_write_failed;
+    case conversion::Outcome::write_failed: break;
   }
   std::fprintf(stderr, "cadenzo-cli cut: could not write '%s'\n", to_host_path(target).c_str());
   return exit_write_failed;

@@ -48,7 +48,8 @@ bool take(CutOptions& options, const std::string& name, const std::string& value
     level_given = true;
   } else if (name == "--lufs") {
     const auto lufs = parse_number(value);
-    if (!lufs || *lufs < -70 || *lufs > 0) return fail("cadenzo-cli cut: --lufs takes a loudness from -70 to 0, not '%s'\n", value);
+    if (!lufs || *lufs < -70 || *lufs > 0)
+      return fail("cadenzo-cli cut: --lufs takes a loudness from -70 to 0, not '%s'\n", value);
     ringtone.loudness_target = *lufs;
     // A target says what is wanted: even loudness, unless --level says otherwise.
     if (!level_given) ringtone.level = conversion::Level::loudness;
@@ -67,7 +68,7 @@ bool take(CutOptions& options, const std::string& name, const std::string& value
 }  // namespace
 
 std::optional<CutOptions> parse_cut_options(const std::vector<std::string>& args) {
-  static const char* const with_value[] = {"--from", "--to",     "-o",     "--output",  "--bitrate",
+  static const char* const with_value[] = {"--from",   "--to",    "-o",     "--output",  "--bitrate",
                                            "--format", "--level", "--lufs", "--fade-in", "--fade-out"};
   CutOptions options;
   bool format_given = false;

@@ -55,10 +55,11 @@ void print_file(const std::string& path, MediaFile& file, bool json) {
         json_string(unit_name(file.type_name())).c_str(), reader.duration());
     return;
   }
-  std::printf("%s\n  type:        %s\n  name:        %s\n  channels:    %d\n  bits:        %d\n"
-              "  sample rate: %d Hz\n  bitrate:     %d bit/s\n  length:      %lld %s\n  duration:    %.3f s\n",
-              path.c_str(), type.c_str(), name.c_str(), reader.channels(), reader.bits_per_sample(),
-              reader.sample_rate(), reader.bitrate(), length, unit_name(file.type_name()), reader.duration());
+  std::printf(
+      "%s\n  type:        %s\n  name:        %s\n  channels:    %d\n  bits:        %d\n"
+      "  sample rate: %d Hz\n  bitrate:     %d bit/s\n  length:      %lld %s\n  duration:    %.3f s\n",
+      path.c_str(), type.c_str(), name.c_str(), reader.channels(), reader.bits_per_sample(), reader.sample_rate(),
+      reader.bitrate(), length, unit_name(file.type_name()), reader.duration());
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ void usage() {
 bool check_names(const std::string& key, const std::string& name) {
   for (const auto& [text, what] : {std::pair{&key, "key path"}, std::pair{&name, "value name"}}) {
     if (!platform::valid_registry_name(utf8_to_utf16(*text))) {
-      std::fprintf(stderr, "cadenzo-cli: the %s holds a control character (a line feed, a tab or the like), which registry names cannot hold\n", what);
+      std::fprintf(stderr,
+                   "cadenzo-cli: the %s holds a control character (a line feed, a tab or the like), which registry "
+                   "names cannot hold\n",
+                   what);
       return false;
     }
   }

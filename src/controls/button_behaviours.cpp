@@ -28,10 +28,11 @@ Form& form_of(ControlButton& button) { return button.owner().form(); }
 
 ButtonAction button_action_from_text(WStringView text) {
   static constexpr std::array<WStringView, 19> names{
-      u"NOTHING",        u"CAPTION",           u"BORDER_LEFT",     u"BORDER_RIGHT",   u"BORDER_BOTTOM",
-      u"BORDER_TOP",     u"CORNER_BOTTOM_LEFT", u"CORNER_BOTTOM_RIGHT", u"CORNER_TOP_LEFT", u"CORNER_TOP_RIGHT",
-      u"BUTTON_CLOSE",   u"BUTTON_MINIMIZE",   u"BUTTON_MAXIMIZE", u"BUTTON_SYSMENU", u"BUTTON_OK",
-      u"BUTTON_CANCEL",  u"BUTTON_YES",        u"BUTTON_NO_MENU",  u"BUTTON_SIMPLE_OK"};
+      u"NOTHING",         u"CAPTION",          u"BORDER_LEFT",        u"BORDER_RIGHT",
+      u"BORDER_BOTTOM",   u"BORDER_TOP",       u"CORNER_BOTTOM_LEFT", u"CORNER_BOTTOM_RIGHT",
+      u"CORNER_TOP_LEFT", u"CORNER_TOP_RIGHT", u"BUTTON_CLOSE",       u"BUTTON_MINIMIZE",
+      u"BUTTON_MAXIMIZE", u"BUTTON_SYSMENU",   u"BUTTON_OK",          u"BUTTON_CANCEL",
+      u"BUTTON_YES",      u"BUTTON_NO_MENU",   u"BUTTON_SIMPLE_OK"};
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i] == text) return static_cast<ButtonAction>(i);
   }
@@ -44,9 +45,7 @@ CaptionBehaviour::CaptionBehaviour(ControlButton& button) : ButtonBehaviour(butt
 
 void CaptionBehaviour::on_text(WStringView text) { show_caption(text); }
 
-void CaptionBehaviour::show_caption(WStringView text) {
-  platform::set_window_caption(form_of(button_).window(), text);
-}
+void CaptionBehaviour::show_caption(WStringView text) { platform::set_window_caption(form_of(button_).window(), text); }
 
 TrayCaptionBehaviour::TrayCaptionBehaviour(ControlButton& button) : CaptionBehaviour(button) {}
 
@@ -205,8 +204,7 @@ std::unique_ptr<ButtonBehaviour> make_button_behaviour(ControlButton& button, Bu
 
 std::unique_ptr<ButtonBehaviour> make_check_box_behaviour(ControlButton& check_box, ButtonAction action) {
   if (!static_capability_is_smartphone()) return plain(check_box, true, true);
-  if (action != ButtonAction::button_no_menu && check_box.is_skin_form_control() &&
-      check_box.own_wants_focus()) {
+  if (action != ButtonAction::button_no_menu && check_box.is_skin_form_control() && check_box.own_wants_focus()) {
     return std::make_unique<MenuItemBehaviour>(check_box, u"", true, false);
   }
   return plain(check_box, true, false);

@@ -49,9 +49,7 @@ void ControlButton::set_wants_focus(bool wants) {
   rebuild_behaviour();
 }
 
-bool ControlButton::wants_focus() const {
-  return Control::wants_focus() && (!behaviour_ || behaviour_->focusable());
-}
+bool ControlButton::wants_focus() const { return Control::wants_focus() && (!behaviour_ || behaviour_->focusable()); }
 
 void ControlButton::on_focus_out() {
   set_press(Press::key, false);

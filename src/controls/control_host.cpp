@@ -18,8 +18,8 @@ class ControlHost::Inner : public ControlContainer {
   ControlHost& host_;
 };
 
-ControlHost::ControlHost(ControlContainer& owner, WStringView name, ControlMode mode,
-                         ControlNotifications* controller, Properties* properties)
+ControlHost::ControlHost(ControlContainer& owner, WStringView name, ControlMode mode, ControlNotifications* controller,
+                         Properties* properties)
     : Control(owner, name, mode),
       inner_(std::make_unique<Inner>(*this, properties ? properties : owner.properties(), controller)) {}
 

@@ -122,7 +122,8 @@ void ControlProgress::paint(Surface& surface, const platform::Rect& clip) {
     default: break;
   }
   const platform::Rect thumb_area = thumb_rect();
-  if (!thumb_area.empty()) thumb().draw(surface, {thumb_area.left, thumb_area.top}, {thumb_area.width(), thumb_area.height()});
+  if (!thumb_area.empty())
+    thumb().draw(surface, {thumb_area.left, thumb_area.top}, {thumb_area.width(), thumb_area.height()});
   Control::paint(surface, clip);
 }
 

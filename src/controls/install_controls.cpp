@@ -1,8 +1,8 @@
 #include "controls/install_controls.h"
 
 #include "base/capabilities.h"
-#include "controls/menus/menu_bar_templates.h"
 #include "controls/auto_controls.h"
+#include "controls/menus/menu_bar_templates.h"
 #include "controls/menus/menu_manager_pocket.h"
 #include "controls/menus/menu_manager_smartphone.h"
 #include "skin/form_hooks.h"

@@ -52,11 +52,7 @@ struct ConversionRun::Part {
 
 ConversionRun::ConversionRun(MediaFile& source, SampleSpan span, int output_bitrate, WString target,
                              RingtoneOptions options)
-    : source_(source),
-      span_(span),
-      output_bitrate_(output_bitrate),
-      target_(std::move(target)),
-      options_(options) {}
+    : source_(source), span_(span), output_bitrate_(output_bitrate), target_(std::move(target)), options_(options) {}
 
 ConversionRun::~ConversionRun() = default;
 
@@ -66,11 +62,10 @@ std::int64_t ConversionRun::step_units(MediaReader& reader) {
   return std::max<std::int64_t>(reader.seconds_to_units(5000.0 * 8 / bitrate) - reader.seconds_to_units(0), 1);
 }
 
-std::int64_t ConversionRun::kept_frames(int sample_rate) {
-  return std::int64_t{60} * std::min(sample_rate, 48000);
-}
+std::int64_t ConversionRun::kept_frames(int sample_rate) { return std::int64_t{60} * std::min(sample_rate, 48000); }
 
-bool ConversionRun::pump(MediaFile& file, SampleSpan span, AudioSink& sink, const std::function<bool()>& stop_requested) {
+bool ConversionRun::pump(MediaFile& file, SampleSpan span, AudioSink& sink,
+                         const std::function<bool()>& stop_requested) {
   const auto total = static_cast<double>(std::max<std::int64_t>(span_.count(), 1));
   // Progress is written as each step is done, by whichever part did it.
   return pump_fragment(file, span, sink, step_, delivered_, [&] {
@@ -96,8 +91,7 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   // free, the second by a reader of its own; a longer one is read in one go, since pass
   // 2 reads it again with the encoder working beside it.
   const bool keep = span_.count() <= kept_frames(reader.sample_rate());
-  const bool split =
-      keep && usable_processors() >= 2 && span_.count() > shortest_split_seconds * reader.sample_rate();
+  const bool split = keep && usable_processors() >= 2 && span_.count() > shortest_split_seconds * reader.sample_rate();
   std::vector<std::unique_ptr<Part>> parts;
   const std::int64_t middle = split ? span_.first + span_.count() / 2 : span_.end;
   for (const SampleSpan span : {SampleSpan{span_.first, middle}, SampleSpan{middle, span_.end}}) {
@@ -159,8 +153,8 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
 
   gain_ = level_gain(options_.level, measured_, options_.loudness_target);
   get_log() << "ConversionRun::run peak=" << measured_.peak.numerator << "/" << measured_.peak.denominator
-            << " lufs=" << measured_.integrated_lufs << " true_peak=" << measured_.true_peak << " gain=" << gain_.numerator
-            << "/" << gain_.denominator << " parts=" << parts.size() << "\n";
+            << " lufs=" << measured_.integrated_lufs << " true_peak=" << measured_.true_peak
+            << " gain=" << gain_.numerator << "/" << gain_.denominator << " parts=" << parts.size() << "\n";
   pass_ = 2;
   progress_ = 0;
   delivered_ = 0;
@@ -173,7 +167,8 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   return outcome;
 }
 
-Outcome ConversionRun::encode_pass(const std::vector<FragmentStore*>& kept, const std::function<bool()>& stop_requested) {
+Outcome ConversionRun::encode_pass(const std::vector<FragmentStore*>& kept,
+                                   const std::function<bool()>& stop_requested) {
   TargetFile file(target_);
   if (!file.is_ok()) return Outcome::write_failed;
   bool complete = false;

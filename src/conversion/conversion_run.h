@@ -32,10 +32,10 @@ class FragmentStore;
 namespace cadenzo::conversion {
 
 enum class Outcome {
-  written,       // the target holds the new MP3
-  stopped,       // a stop was requested; nothing written
-  unusable,      // nothing to convert: an empty range, no sound decoded, a rate the encoder cannot take
-  write_failed,  // the target (or its temporary file) could not be written
+  written,             // the target holds the new MP3
+  stopped,             // a stop was requested; nothing written
+  unusable,            // nothing to convert: an empty range, no sound decoded, a rate the encoder cannot take
+  write_failed,        // the target (or its temporary file) could not be written
   format_unavailable,  // this program cannot write the format asked for (its module is missing)
 };
 

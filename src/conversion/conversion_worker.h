@@ -12,7 +12,8 @@ namespace cadenzo::conversion {
 class ConversionWorker : public WorkerThread {
  public:
   // The source must outlive the worker's run.
-  ConversionWorker(MediaFile& source, SampleSpan span, int output_bitrate, WString target, RingtoneOptions options = {});
+  ConversionWorker(MediaFile& source, SampleSpan span, int output_bitrate, WString target,
+                   RingtoneOptions options = {});
   // Asks the run to stop and waits for it.
   ~ConversionWorker() override;
 

@@ -6,9 +6,9 @@
 namespace cadenzo::conversion {
 
 struct LevelMeasure {
-  Fraction peak;                 // the loudest sample frame, of full scale
-  double integrated_lufs = 0;    // minus infinity for silence
-  double true_peak = 0;          // of full scale
+  Fraction peak;               // the loudest sample frame, of full scale
+  double integrated_lufs = 0;  // minus infinity for silence
+  double true_peak = 0;        // of full scale
 };
 
 // The true peak that even loudness never lets the ring tone pass, in dBTP.

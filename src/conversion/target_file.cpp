@@ -35,7 +35,8 @@ std::optional<long> temporary_writer(std::string_view name) {
 
 int remove_leftover_temporaries(WStringView folder) {
   const int removed = platform::remove_leftover_files(to_host_path(folder), temporary_writer);
-  if (removed > 0) get_log() << "conversion::remove_leftover_temporaries folder=" << folder << " removed=" << removed << "\n";
+  if (removed > 0)
+    get_log() << "conversion::remove_leftover_temporaries folder=" << folder << " removed=" << removed << "\n";
   return removed;
 }
 
@@ -49,8 +50,10 @@ TargetFile::TargetFile(WString target) : target_(std::move(target)) {
     WString name = temporary_name_for(target_, attempt);
     // Guarded before it exists, so no moment is left in which a signal leaves it behind.
     guard_.emplace(to_host_path(name));
-    if (files::create_new_file(name)) temporary_ = std::move(name);
-    else guard_.reset();
+    if (files::create_new_file(name))
+      temporary_ = std::move(name);
+    else
+      guard_.reset();
   }
   if (temporary_.empty()) {
     get_log() << "ERROR: TargetFile::TargetFile cannot create a file beside " << target_ << "\n";

@@ -16,7 +16,8 @@ WString readable(WStringView text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     const bool after_high = i > 0 && platform::is_high_surrogate(text[i - 1]);
-    const bool before_low = platform::is_high_surrogate(c) && i + 1 < text.size() && platform::is_low_surrogate(text[i + 1]);
+    const bool before_low =
+        platform::is_high_surrogate(c) && i + 1 < text.size() && platform::is_low_surrogate(text[i + 1]);
     if (c == 0xDC5C && !after_high) {
       out.push_back(u'\\');
     } else if (platform::is_surrogate(c) && !after_high && !before_low) {

@@ -10,8 +10,8 @@
 
 #include "base/host_path.h"
 #include "base/log.h"
-#include "platform/desktop/desktop_open.h"
 #include "files/path_text.h"
+#include "platform/desktop/desktop_open.h"
 
 namespace cadenzo::files {
 

@@ -13,7 +13,7 @@ inline constexpr std::uint32_t attribute_normal = 0x80;
 inline constexpr std::uint32_t no_attributes = 0xFFFFFFFF;
 
 struct FileInfo {
-  WString path;                             // as asked for
+  WString path;                              // as asked for
   std::uint32_t attributes = no_attributes;  // no_attributes: not found
   std::uint32_t size = 0;                    // low 32 bits
   int last_error = 0;

@@ -58,8 +58,8 @@ bool matches_pattern(WStringView name, WStringView pattern) {
 }
 
 // False once the listener asked to stop.
-static bool list_level(FolderListener& listener, WStringView folder, WStringView file_pattern, WStringView folder_pattern,
-                bool recursive) {
+static bool list_level(FolderListener& listener, WStringView folder, WStringView file_pattern,
+                       WStringView folder_pattern, bool recursive) {
   const std::vector<Entry> entries = entries_of(expand(folder));
   for (const Entry& entry : entries) {
     if (entry.folder || !matches_pattern(entry.name, file_pattern)) continue;
@@ -76,8 +76,8 @@ static bool list_level(FolderListener& listener, WStringView folder, WStringView
   return true;
 }
 
-bool list_folder(FolderListener& listener, WStringView folder, WStringView file_pattern,
-                 WStringView folder_pattern, bool recursive) {
+bool list_folder(FolderListener& listener, WStringView folder, WStringView file_pattern, WStringView folder_pattern,
+                 bool recursive) {
   list_level(listener, folder, file_pattern, folder_pattern, recursive);
   return true;
 }

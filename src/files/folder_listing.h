@@ -14,8 +14,8 @@ class FolderListener {
 };
 
 // Patterns use "*" and "?" and ignore letter case. Always true.
-bool list_folder(FolderListener& listener, WStringView folder, WStringView file_pattern,
-                 WStringView folder_pattern, bool recursive);
+bool list_folder(FolderListener& listener, WStringView folder, WStringView file_pattern, WStringView folder_pattern,
+                 bool recursive);
 
 // The pattern matching list_folder uses.
 bool matches_pattern(WStringView name, WStringView pattern);

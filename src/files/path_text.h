@@ -5,16 +5,16 @@
 
 namespace cadenzo::files {
 
-WString strip_separator(WStringView path);  // without one trailing separator
-WString folder_part(WStringView path);      // up to and including the last separator
-WString file_part(WStringView path);        // after the last separator
-WString extension(WStringView path);        // after the last "." of the file part; case kept
-WString strip_extension(WStringView path);  // without "." and extension
-WString base_name(WStringView path);        // file part without extension
-WString parent(WStringView path);           // folder part of the path without its trailing separator
+WString strip_separator(WStringView path);           // without one trailing separator
+WString folder_part(WStringView path);               // up to and including the last separator
+WString file_part(WStringView path);                 // after the last separator
+WString extension(WStringView path);                 // after the last "." of the file part; case kept
+WString strip_extension(WStringView path);           // without "." and extension
+WString base_name(WStringView path);                 // file part without extension
+WString parent(WStringView path);                    // folder part of the path without its trailing separator
 WString join(WStringView folder, WStringView name);  // "folder\name"; just name for no folder
-WString root_part(WStringView path);        // up to and including the first separator
-WString expand(WStringView path);           // path macros expanded
+WString root_part(WStringView path);                 // up to and including the first separator
+WString expand(WStringView path);                    // path macros expanded
 
 // Comparison form: expanded, one trailing separator removed, lower case.
 WString canonical(WStringView path);

@@ -26,20 +26,18 @@ CActiveScheduler& process_scheduler() { return *newest_scheduler.load(); }
 
 CActiveScheduler::CActiveScheduler(WStringView window_class_name) {
   const WString name = u"CActive" + WString(window_class_name);
-  platform::register_window_class(
-      {name,
-       platform::class_style::horizontal_redraw | platform::class_style::vertical_redraw |
-           platform::class_style::double_clicks,
-       platform::default_window_procedure});
+  platform::register_window_class({name,
+                                   platform::class_style::horizontal_redraw | platform::class_style::vertical_redraw |
+                                       platform::class_style::double_clicks,
+                                   platform::default_window_procedure});
   platform::WindowCreation creation;
   creation.class_name = name;
   creation.caption = name;
   creation.style = platform::window_style::popup;
   window_ = platform::create_window(creation);
   // Each scheduler answers on its own window, whoever registered the class first.
-  platform::set_window_procedure(window_, [this](auto w, auto m, auto wp, auto lp) {
-    return window_procedure(w, m, wp, lp);
-  });
+  platform::set_window_procedure(window_,
+                                 [this](auto w, auto m, auto wp, auto lp) { return window_procedure(w, m, wp, lp); });
   newest_scheduler = this;
 }
 
@@ -140,7 +138,8 @@ void CActiveScheduler::reschedule_timers() {
       ++it;
     }
   }
-  if (nearest != no_timer_due) platform::set_timer(window_, scheduler_window_timer, static_cast<std::uint32_t>(nearest));
+  if (nearest != no_timer_due)
+    platform::set_timer(window_, scheduler_window_timer, static_cast<std::uint32_t>(nearest));
 }
 
 }  // namespace cadenzo

@@ -24,10 +24,8 @@ AxisPlacement place_on_axis(AnchorMode mode, int origin, int container, int cont
   // 64 bits for the products, so large screens cannot overflow before the division.
   const std::int64_t size = container, design = container_design;
   switch (mode) {
-    case AnchorMode::both_side:
-      return {origin + design_position, static_cast<int>(design_length + (size - design))};
-    case AnchorMode::max_side:
-      return {static_cast<int>(origin + size - design + design_position), design_length};
+    case AnchorMode::both_side: return {origin + design_position, static_cast<int>(design_length + (size - design))};
+    case AnchorMode::max_side: return {static_cast<int>(origin + size - design + design_position), design_length};
     case AnchorMode::ratio:
       if (design == 0) break;
       {

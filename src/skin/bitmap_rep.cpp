@@ -1,12 +1,11 @@
 #include "skin/bitmap_rep.h"
 
-#include "skin/shared_cache.h"
-
 #include <vector>
 
 #include "base/file_stream.h"
 #include "base/log.h"
 #include "platform/gfx/drawing_context.h"
+#include "skin/shared_cache.h"
 
 namespace cadenzo {
 
@@ -39,7 +38,8 @@ platform::AlphaMask scaled_mask(const platform::AlphaMask& mask, int factor) {
   out.height = mask.height * factor;
   out.values.resize(static_cast<std::size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) out.values[static_cast<std::size_t>(y) * out.width + x] = mask.at(x / factor, y / factor);
+    for (int x = 0; x < out.width; ++x)
+      out.values[static_cast<std::size_t>(y) * out.width + x] = mask.at(x / factor, y / factor);
   }
   return out;
 }

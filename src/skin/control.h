@@ -108,8 +108,8 @@ class Control : public NotificationRelay {
   bool is_skin_form_control() const {
     return mode_ == ControlMode::form_control || (mode_ == ControlMode::optional && in_skin_);
   }
-  const WString& name() const { return name_; }        // empty for a kind
-  const WString& kind_name() const { return kind_; }   // empty unless a kind
+  const WString& name() const { return name_; }       // empty for a kind
+  const WString& kind_name() const { return kind_; }  // empty unless a kind
   int z_order() const { return z_order_; }
   int tab_order() const { return tab_order_; }
   AnchorMode anchor_x() const { return anchor_x_; }

@@ -27,8 +27,7 @@ bool usable(const Control& control) { return control.is_enabled() && control.is_
 
 }  // namespace
 
-ControlContainer::ControlContainer(Properties* properties, WStringView skin_form_name,
-                                   ControlNotifications* controller)
+ControlContainer::ControlContainer(Properties* properties, WStringView skin_form_name, ControlNotifications* controller)
     : properties_(properties), skin_form_name_(skin_form_name), controller_(controller) {
   read_design_size();
   size_ = design_size_;

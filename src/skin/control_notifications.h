@@ -22,9 +22,9 @@ struct MenuItem;
 struct GridItemRecord {
   std::int32_t column = 0;
   std::int32_t row = 0;
-  platform::Point in_cell;        // the pointer within the cell
-  platform::Point pointer;        // the pointer as the grid's painter received it
-  bool double_click = false;      // false for a hold
+  platform::Point in_cell;    // the pointer within the cell
+  platform::Point pointer;    // the pointer as the grid's painter received it
+  bool double_click = false;  // false for a hold
 };
 struct GridHeaderRecord {
   std::int32_t column = 0;

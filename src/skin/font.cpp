@@ -1,11 +1,10 @@
 #include "skin/font.h"
 
-#include "skin/shared_cache.h"
-
 #include <tuple>
 
 #include "base/log.h"
 #include "platform/system/device_profile.h"
+#include "skin/shared_cache.h"
 
 namespace cadenzo {
 
@@ -24,7 +23,7 @@ SharedCache<FontKey, FontRep>& font_cache() {
 
 std::shared_ptr<FontRep> FontRep::acquire(const FontDescription& description, int scale) {
   return font_cache().acquire(key_of(description, scale),
-                         [&] { return std::shared_ptr<FontRep>(new FontRep(description, scale)); });
+                              [&] { return std::shared_ptr<FontRep>(new FontRep(description, scale)); });
 }
 
 std::size_t FontRep::cached_count() { return font_cache().alive_count(); }
@@ -56,9 +55,9 @@ std::vector<int> Font::prefix_widths(WStringView text) const {
 void Font::draw_text(Surface& surface, ColorValue color, WStringView text, platform::Point position,
                      platform::Size size, HorizontalAlignment horizontal, VerticalAlignment vertical) const {
   if (empty()) return;
-  platform::draw_text(surface.dc, rep_->system_font(), text, platform::Rect::from(position, size),
-                      to_screen_color(color),
-                      {static_cast<platform::HorizontalAlign>(horizontal), static_cast<platform::VerticalAlign>(vertical)});
+  platform::draw_text(
+      surface.dc, rep_->system_font(), text, platform::Rect::from(position, size), to_screen_color(color),
+      {static_cast<platform::HorizontalAlign>(horizontal), static_cast<platform::VerticalAlign>(vertical)});
 }
 
 WString Font::fit_with_ellipsis(WStringView text, int width) const {

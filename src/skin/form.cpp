@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/capabilities.h"
+#include "base/device_quirks.h"
 #include "base/fatal.h"
 #include "base/log.h"
 #include "base/text_sink.h"
@@ -13,7 +14,6 @@
 #include "platform/window/geometry.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
-#include "base/device_quirks.h"
 #include "skin/form_impl.h"
 #include "skin/properties.h"
 #include "skin/work_area.h"
@@ -33,8 +33,7 @@ std::uint32_t process_start_tick() {
 }
 
 void log_modal_step(int step) {
-  get_log() << static_cast<double>(tick_count() - process_start_tick()) * 0.001 << " Form::do_modal: " << step
-            << "\n";
+  get_log() << static_cast<double>(tick_count() - process_start_tick()) * 0.001 << " Form::do_modal: " << step << "\n";
 }
 
 Form* as_form(RegisteredForm* registered) { return dynamic_cast<Form*>(registered); }
@@ -48,12 +47,30 @@ bool still_registered(const Form* form) {
 void place_axis(int start_position, int required, int work_origin, int work_length, int reference_origin,
                 int reference_length, int skin_position, int& position, int& length) {
   switch (start_position) {
-    case 0: length = required; position = skin_position; break;
-    case 1: length = required; position = work_origin + (work_length - length) / 2; break;
-    case 2: length = required; position = reference_origin + (reference_length - length) / 2; break;
-    case 3: length = std::max(required, work_length); position = work_origin; break;
-    case 4: length = required; position = work_origin; break;
-    case 5: length = required; position = work_origin + work_length - length; break;
+    case 0:
+      length = required;
+      position = skin_position;
+      break;
+    case 1:
+      length = required;
+      position = work_origin + (work_length - length) / 2;
+      break;
+    case 2:
+      length = required;
+      position = reference_origin + (reference_length - length) / 2;
+      break;
+    case 3:
+      length = std::max(required, work_length);
+      position = work_origin;
+      break;
+    case 4:
+      length = required;
+      position = work_origin;
+      break;
+    case 5:
+      length = required;
+      position = work_origin + work_length - length;
+      break;
     default: break;  // keeps the current size and position
   }
 }

@@ -1,6 +1,5 @@
 #include "skin/form_impl.h"
 
-#include "scheduler/application.h"
 #include "base/capabilities.h"
 #include "base/key_code.h"
 #include "base/log.h"
@@ -13,6 +12,7 @@
 #include "platform/window/geometry.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
+#include "scheduler/application.h"
 #include "skin/form.h"
 #include "skin/form_hooks.h"
 #include "skin/properties.h"
@@ -121,7 +121,8 @@ bool FormImpl::handle(std::uint32_t id, WParam wparam, LParam lparam, MessageRes
   switch (id) {
     case msg::size:
       if (wparam == size_minimised) return true;
-      form_.on_size({0, 0}, {low_word(static_cast<std::uintptr_t>(lparam)), high_word(static_cast<std::uintptr_t>(lparam))});
+      form_.on_size({0, 0},
+                    {low_word(static_cast<std::uintptr_t>(lparam)), high_word(static_cast<std::uintptr_t>(lparam))});
       mark_all_dirty();
       drop_back_buffer();
       return true;
@@ -146,14 +147,13 @@ bool FormImpl::handle(std::uint32_t id, WParam wparam, LParam lparam, MessageRes
       return true;
     }
     case msg::set_focus:
-      if (smartphone) log_focus_change("WM_SETFOCUS", {static_cast<std::int64_t>(wparam)}, "from us", "from another app");
+      if (smartphone)
+        log_focus_change("WM_SETFOCUS", {static_cast<std::int64_t>(wparam)}, "from us", "from another app");
       return false;
     case msg::kill_focus:
       if (smartphone) log_focus_change("WM_KILLFOCUS", {static_cast<std::int64_t>(wparam)}, "to us", "to another app");
       return true;
-    case msg::paint:
-      paint();
-      return false;
+    case msg::paint: paint(); return false;
     case msg::close:
       get_log() << tick_count() << " WM_CLOSE received\n";
       if (form_.can_close()) {
@@ -162,13 +162,9 @@ bool FormImpl::handle(std::uint32_t id, WParam wparam, LParam lparam, MessageRes
         show_window(window_, false);
       }
       return false;
-    case msg::erase_background:
-      result = 1;
-      return false;
+    case msg::erase_background: result = 1; return false;
     case msg::setting_change:
-    case form_message::settings_changed:
-      on_settings_changed(wparam);
-      return true;
+    case form_message::settings_changed: on_settings_changed(wparam); return true;
     case msg::copy_data: {
       const auto* data = reinterpret_cast<const CopyData*>(lparam);
       if (!data || data->id != 0) return true;
@@ -190,9 +186,7 @@ bool FormImpl::handle(std::uint32_t id, WParam wparam, LParam lparam, MessageRes
       if (smartphone) form_.on_key_down(key_from_virtual_key(static_cast<std::uint32_t>(wparam)));
       return true;
     case msg::key_up:
-    case msg::sys_key_up:
-      form_.on_key_up(key_from_virtual_key(static_cast<std::uint32_t>(wparam)));
-      return true;
+    case msg::sys_key_up: form_.on_key_up(key_from_virtual_key(static_cast<std::uint32_t>(wparam))); return true;
     case msg::character:
       if (smartphone && wparam >= 32) {
         const char16_t c = static_cast<char16_t>(wparam);
@@ -210,9 +204,7 @@ bool FormImpl::handle(std::uint32_t id, WParam wparam, LParam lparam, MessageRes
       form_.on_text(*reinterpret_cast<const std::u16string*>(wparam));
       result = 1;
       return false;
-    case msg::command:
-      on_command(static_cast<std::uint32_t>(wparam & 0xFFFF));
-      return true;
+    case msg::command: on_command(static_cast<std::uint32_t>(wparam & 0xFFFF)); return true;
     case msg::init_menu_popup:
       menu_manager_->on_init_popup(form_, MenuHandle{static_cast<std::int64_t>(wparam)},
                                    static_cast<std::uint32_t>(lparam) & 0xFFFF);
@@ -222,22 +214,14 @@ bool FormImpl::handle(std::uint32_t id, WParam wparam, LParam lparam, MessageRes
       menu_manager_->on_back_key(form_, value >> 16, (value & 0x1000) != 0);
       return true;
     }
-    case msg::timer:
-      form_.on_window_timer(static_cast<WindowTimerId>(wparam));
-      return true;
+    case msg::timer: form_.on_window_timer(static_cast<WindowTimerId>(wparam)); return true;
     case msg::mouse_move:
       last_pointer_ = point_of(lparam);
       form_.on_pointer_move(point_of(lparam));
       return true;
-    case msg::left_button_down:
-      left_button_down(point_of(lparam));
-      return true;
-    case msg::left_button_double_click:
-      pointer_down(left, point_of(lparam), true);
-      return true;
-    case msg::left_button_up:
-      pointer_up(left, point_of(lparam));
-      return true;
+    case msg::left_button_down: left_button_down(point_of(lparam)); return true;
+    case msg::left_button_double_click: pointer_down(left, point_of(lparam), true); return true;
+    case msg::left_button_up: pointer_up(left, point_of(lparam)); return true;
     case msg::capture_changed:
       get_log() << "WM_CAPTURECHANGED\n";
       for (Button button : {left, middle, right}) {

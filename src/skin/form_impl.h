@@ -20,9 +20,9 @@ class PressableControl;
 
 // Private messages of form windows.
 namespace form_message {
-inline constexpr std::uint32_t key = 0x0400 + 2;             // Pocket PC: virtual key, character
-inline constexpr std::uint32_t settings_changed = 0x0400 + 4;  // as the settings-change message
-inline constexpr std::uint32_t closed = 0x0400 + 33;          // ends the innermost modal loop
+inline constexpr std::uint32_t key = 0x0400 + 2;                // Pocket PC: virtual key, character
+inline constexpr std::uint32_t settings_changed = 0x0400 + 4;   // as the settings-change message
+inline constexpr std::uint32_t closed = 0x0400 + 33;            // ends the innermost modal loop
 inline constexpr std::uint32_t instance_command = 0x0400 + 34;  // a queued hand-over text waits
 }  // namespace form_message
 

@@ -7,9 +7,9 @@
 
 #include "base/ini_file.h"
 #include "base/registry_access.h"
-#include "skin/properties.h"
 #include "files/folder_listing.h"
 #include "files/path_text.h"
+#include "skin/properties.h"
 
 namespace cadenzo {
 
@@ -74,23 +74,23 @@ WString language_registry_key(WStringView display_name) {
 
 WString device_language_name() {
   static const std::map<std::string, const char16_t*> names{
-      {"ar", u"ARABIC"},    {"bg", u"BULGARIAN"},  {"ca", u"CATALAN"},    {"zh", u"CHINESE"},   {"cs", u"CZECH"},
-      {"da", u"DANISH"},    {"de", u"GERMAN"},     {"el", u"GREEK"},      {"en", u"ENGLISH"},   {"es", u"SPANISH"},
-      {"fi", u"FINNISH"},   {"fr", u"FRENCH"},     {"he", u"HEBREW"},     {"hu", u"HUNGARIAN"}, {"is", u"ICELANDIC"},
-      {"it", u"ITALIAN"},   {"ja", u"JAPANESE"},   {"ko", u"KOREAN"},     {"nl", u"DUTCH"},     {"nb", u"NORWEGIAN"},
-      {"nn", u"NORWEGIAN"}, {"no", u"NORWEGIAN"},  {"pl", u"POLISH"},     {"pt", u"PORTUGUESE"}, {"ro", u"ROMANIAN"},
-      {"ru", u"RUSSIAN"},   {"hr", u"CROATIAN"},   {"sr", u"CROATIAN"},   {"bs", u"CROATIAN"},  {"sk", u"SLOVAK"},
+      {"ar", u"ARABIC"},     {"bg", u"BULGARIAN"},  {"ca", u"CATALAN"},    {"zh", u"CHINESE"},    {"cs", u"CZECH"},
+      {"da", u"DANISH"},     {"de", u"GERMAN"},     {"el", u"GREEK"},      {"en", u"ENGLISH"},    {"es", u"SPANISH"},
+      {"fi", u"FINNISH"},    {"fr", u"FRENCH"},     {"he", u"HEBREW"},     {"hu", u"HUNGARIAN"},  {"is", u"ICELANDIC"},
+      {"it", u"ITALIAN"},    {"ja", u"JAPANESE"},   {"ko", u"KOREAN"},     {"nl", u"DUTCH"},      {"nb", u"NORWEGIAN"},
+      {"nn", u"NORWEGIAN"},  {"no", u"NORWEGIAN"},  {"pl", u"POLISH"},     {"pt", u"PORTUGUESE"}, {"ro", u"ROMANIAN"},
+      {"ru", u"RUSSIAN"},    {"hr", u"CROATIAN"},   {"sr", u"CROATIAN"},   {"bs", u"CROATIAN"},   {"sk", u"SLOVAK"},
       {"sq", u"ALBANIAN"},  // Serbian, Croatian and Bosnian share one identifier, whose name is Croatian
-      {"sv", u"SWEDISH"},   {"th", u"THAI"},       {"tr", u"TURKISH"},    {"ur", u"URDU"},      {"id", u"INDONESIAN"},
-      {"uk", u"UKRAINIAN"}, {"be", u"BELARUSIAN"}, {"sl", u"SLOVENIAN"},  {"et", u"ESTONIAN"},  {"lv", u"LATVIAN"},
-      {"lt", u"LITHUANIAN"}, {"fa", u"FARSI"},     {"vi", u"VIETNAMESE"}, {"hy", u"ARMENIAN"},  {"az", u"AZERI"},
-      {"eu", u"BASQUE"},    {"mk", u"MACEDONIAN"}, {"af", u"AFRIKAANS"},  {"ka", u"GEORGIAN"},  {"hi", u"HINDI"},
-      {"ms", u"MALAY"},     {"kk", u"KAZAK"},      {"sw", u"SWAHILI"},    {"uz", u"UZBEK"},     {"tt", u"TATAR"},
-      {"bn", u"BENGALI"},   {"pa", u"PUNJABI"},    {"gu", u"GUJARATI"},   {"ta", u"TAMIL"},     {"te", u"TELUGU"},
-      {"kn", u"KANNADA"},   {"mr", u"MARATHI"},    {"gl", u"GALICIAN"},   {"fo", u"FAEROESE"},  {"ky", u"KYRGYZ"},
-      {"ml", u"MALAYALAM"}, {"or", u"ORIYA"},      {"as", u"ASSAMESE"},   {"sa", u"SANSKRIT"},  {"mn", u"MONGOLIAN"},
-      {"kok", u"KONKANI"},  {"ne", u"NEPALI"},     {"mt", u"MALTESE"},    {"ga", u"IRISH"},     {"cy", u"WELSH"},
-      {"km", u"KHMER"},     {"lo", u"LAO"},        {"si", u"SINHALESE"},  {"tg", u"TAJIK"},     {"tk", u"TURKMEN"},
+      {"sv", u"SWEDISH"},    {"th", u"THAI"},       {"tr", u"TURKISH"},    {"ur", u"URDU"},       {"id", u"INDONESIAN"},
+      {"uk", u"UKRAINIAN"},  {"be", u"BELARUSIAN"}, {"sl", u"SLOVENIAN"},  {"et", u"ESTONIAN"},   {"lv", u"LATVIAN"},
+      {"lt", u"LITHUANIAN"}, {"fa", u"FARSI"},      {"vi", u"VIETNAMESE"}, {"hy", u"ARMENIAN"},   {"az", u"AZERI"},
+      {"eu", u"BASQUE"},     {"mk", u"MACEDONIAN"}, {"af", u"AFRIKAANS"},  {"ka", u"GEORGIAN"},   {"hi", u"HINDI"},
+      {"ms", u"MALAY"},      {"kk", u"KAZAK"},      {"sw", u"SWAHILI"},    {"uz", u"UZBEK"},      {"tt", u"TATAR"},
+      {"bn", u"BENGALI"},    {"pa", u"PUNJABI"},    {"gu", u"GUJARATI"},   {"ta", u"TAMIL"},      {"te", u"TELUGU"},
+      {"kn", u"KANNADA"},    {"mr", u"MARATHI"},    {"gl", u"GALICIAN"},   {"fo", u"FAEROESE"},   {"ky", u"KYRGYZ"},
+      {"ml", u"MALAYALAM"},  {"or", u"ORIYA"},      {"as", u"ASSAMESE"},   {"sa", u"SANSKRIT"},   {"mn", u"MONGOLIAN"},
+      {"kok", u"KONKANI"},   {"ne", u"NEPALI"},     {"mt", u"MALTESE"},    {"ga", u"IRISH"},      {"cy", u"WELSH"},
+      {"km", u"KHMER"},      {"lo", u"LAO"},        {"si", u"SINHALESE"},  {"tg", u"TAJIK"},      {"tk", u"TURKMEN"},
   };
   auto it = names.find(locale_language());
   return it == names.end() ? WString() : WString(it->second);
@@ -130,8 +130,8 @@ std::vector<LanguageMenuEntry> language_menu_entries(const Properties& propertie
     // name where the file gives none.
     KeyValueTable texts;
     const WString* own_name = texts.load(path) ? texts.find(u"Language_name") : nullptr;
-    entries.push_back({WString(command_prefix) + name, own_name && !own_name->empty() ? *own_name : name,
-                       to_lower(name) == current});
+    entries.push_back(
+        {WString(command_prefix) + name, own_name && !own_name->empty() ? *own_name : name, to_lower(name) == current});
   }
   return entries;
 }

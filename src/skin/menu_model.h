@@ -21,11 +21,11 @@ struct MenuItem {
   WString id;                      // the command text delivered when it is chosen
   Control* owner = nullptr;        // who receives that command; may be none
   WString text;
-  WString shortcut;                // shown after a tab in popup menus
+  WString shortcut;  // shown after a tab in popup menus
   bool enabled = true;
   bool separator_after = false;
   bool checked = false;
-  int image_id = -1;               // an image of the classic bar's toolbar; -1 none
+  int image_id = -1;  // an image of the classic bar's toolbar; -1 none
 
   // Child `position`; a position outside the children ends the process.
   MenuItem& child(std::size_t position);

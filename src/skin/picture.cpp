@@ -9,8 +9,8 @@ namespace {
 
 using platform::DrawingContext;
 using platform::Point;
-using platform::Rect;
 using platform::RasterOp;
+using platform::Rect;
 using Kind = ZonePiece::Kind;
 
 // Draws the pieces of a picture through a set of primitive operations, so that the
@@ -46,7 +46,9 @@ void render(Canvas& canvas, const std::vector<ZonePiece>& pieces) {
   }
 }
 
-bool inside(const platform::Bitmap& bitmap, Point p) { return p.x >= 0 && p.y >= 0 && p.x < bitmap.width() && p.y < bitmap.height(); }
+bool inside(const platform::Bitmap& bitmap, Point p) {
+  return p.x >= 0 && p.y >= 0 && p.x < bitmap.width() && p.y < bitmap.height();
+}
 
 // Onto a drawing context, honouring a 1-bit mask: OR the mask, then AND the colours.
 class MaskedCanvas {
@@ -87,8 +89,11 @@ class MaskedCanvas {
 class BlendCanvas {
  public:
   BlendCanvas(const BitmapRep& rep, const Rect& destination)
-      : rep_(rep), origin_{destination.left, destination.top}, width_(destination.width()),
-        height_(destination.height()), color_(static_cast<std::size_t>(width_) * height_, 0),
+      : rep_(rep),
+        origin_{destination.left, destination.top},
+        width_(destination.width()),
+        height_(destination.height()),
+        color_(static_cast<std::size_t>(width_) * height_, 0),
         alpha_(color_.size(), 0) {}
 
   void copy(const Rect& to, const Rect& from) {
@@ -99,7 +104,8 @@ class BlendCanvas {
   void stretch(const Rect& to, const Rect& from) {
     for (int y = 0; y < to.height(); ++y) {
       const int sy = from.top + y * from.height() / to.height();
-      for (int x = 0; x < to.width(); ++x) put(to.left + x, to.top + y, {from.left + x * from.width() / to.width(), sy});
+      for (int x = 0; x < to.width(); ++x)
+        put(to.left + x, to.top + y, {from.left + x * from.width() / to.width(), sy});
     }
   }
   void fill(const Rect& to, Point source) {

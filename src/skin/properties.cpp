@@ -141,7 +141,8 @@ WString Properties::get_untranslated_string(WStringView form, WStringView contro
   return r ? impl_->image().string_value(r) : WString(fallback);
 }
 
-std::int32_t Properties::get_scaled_int(WStringView form, WStringView control, WStringView property, std::int32_t fallback) {
+std::int32_t Properties::get_scaled_int(WStringView form, WStringView control, WStringView property,
+                                        std::int32_t fallback) {
   const std::uint32_t r = record(form, control, layout::Array::integers, property);
   return r ? impl_->image().integer_value(r) * impl_->scale() : fallback;
 }
@@ -159,9 +160,8 @@ platform::Point Properties::get_point(WStringView form, WStringView control, WSt
   return {p.x * impl_->scale(), p.y * impl_->scale()};
 }
 
-std::optional<platform::CursorShape> Properties::get_cursor(WStringView form, WStringView control,
-                                                             WStringView property,
-                                                             std::optional<platform::CursorShape> fallback) {
+std::optional<platform::CursorShape> Properties::get_cursor(WStringView form, WStringView control, WStringView property,
+                                                            std::optional<platform::CursorShape> fallback) {
   const std::uint32_t r = record(form, control, layout::Array::strings, property);
   if (!r) return fallback;
   const WString name = impl_->image().string_value(r);

@@ -62,7 +62,8 @@ PropertiesImpl::PropertiesImpl(WStringView skin_path, platform::Size screen, pla
   if (short_read) get_log() << "Error: skin [" << path_ << "] failed to load\n";
   if (!image_.valid()) {
     get_log() << "ERROR: PropertiesImpl::PropertiesImpl skin [" << path_ << "] "
-              << platform::utf8_to_utf16(load_problem_.empty() ? "is not a valid skin: " + image_.problem() : load_problem_)
+              << platform::utf8_to_utf16(load_problem_.empty() ? "is not a valid skin: " + image_.problem()
+                                                               : load_problem_)
               << "\n";
     return;
   }
@@ -97,9 +98,11 @@ bool PropertiesImpl::check_version(WStringView expected_tag, platform::Size scre
 std::string PropertiesImpl::problem(WStringView expected_tag, platform::Size screen) const {
   if (!load_problem_.empty()) return load_problem_;
   if (!valid()) return "not a valid skin: " + image_.problem();
-  if (!suits_device(image_.device())) return "made for devices \"" + platform::utf16_to_utf8(image_.device()) + "\" only";
+  if (!suits_device(image_.device()))
+    return "made for devices \"" + platform::utf16_to_utf8(image_.device()) + "\" only";
   if (!expected_tag.empty() && image_.version() != expected_tag)
-    return "version tag \"" + platform::utf16_to_utf8(image_.version()) + "\", expected \"" + platform::utf16_to_utf8(expected_tag) + "\"";
+    return "version tag \"" + platform::utf16_to_utf8(image_.version()) + "\", expected \"" +
+           platform::utf16_to_utf8(expected_tag) + "\"";
   if ((screen.width != 0 || screen.height != 0) && !choose_scale(image_, screen).fits)
     return "no design fits the screen " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
   return {};
@@ -137,7 +140,8 @@ std::uint32_t PropertiesImpl::find_form(WStringView name) {
     WString devices;
     if (auto r = image_.find_record(node, skin_layout::Array::strings, u"Devices")) devices = image_.string_value(r);
     std::int32_t fullscreen = 0;
-    if (auto r = image_.find_record(node, skin_layout::Array::integers, u"Fullscreen")) fullscreen = image_.integer_value(r);
+    if (auto r = image_.find_record(node, skin_layout::Array::integers, u"Fullscreen"))
+      fullscreen = image_.integer_value(r);
     form_log_ += u"+" + node_name + u" Size=" + render_int64(size.width) + u" " + render_int64(size.height) +
                  u" Devices=" + devices;
     const platform::Size area = fullscreen != 0 ? screen_ : work_area_;

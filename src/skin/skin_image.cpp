@@ -112,7 +112,8 @@ class SkinImage::Validator {
   bool sorted_name(std::uint64_t at, const char* what) {
     if (!name(at, what)) return false;
     if (text_end(at) - at > 2 * SkinImage::max_name_length) {
-      return fail(std::string(what) + " name is longer than " + std::to_string(SkinImage::max_name_length) + " characters");
+      return fail(std::string(what) + " name is longer than " + std::to_string(SkinImage::max_name_length) +
+                  " characters");
     }
     return true;
   }
@@ -274,7 +275,8 @@ std::vector<std::uint32_t> SkinImage::records(std::uint32_t node, layout::Array 
   const int a = static_cast<int>(array);
   std::vector<std::uint32_t> out;
   const std::uint32_t end = u32(node + layout::node_arrays + 8 * a + 4);
-  for (std::uint32_t r = u32(node + layout::node_arrays + 8 * a); r < end; r += layout::record_size[a]) out.push_back(r);
+  for (std::uint32_t r = u32(node + layout::node_arrays + 8 * a); r < end; r += layout::record_size[a])
+    out.push_back(r);
   return out;
 }
 
@@ -286,7 +288,11 @@ std::array<std::uint8_t, 4> SkinImage::color_value(std::uint32_t record) const {
 PictureRecord SkinImage::picture_value(std::uint32_t record) const {
   const std::uint32_t at = record + layout::picture_coords;
   auto point = [&](int i) { return SkinPoint{u16(at + 4 * i), u16(at + 4 * i + 2)}; };
-  return {point(0), point(1), point(2), point(3), bytes_[record + layout::picture_index],
+  return {point(0),
+          point(1),
+          point(2),
+          point(3),
+          bytes_[record + layout::picture_index],
           bytes_[record + layout::picture_stretch] != 0};
 }
 

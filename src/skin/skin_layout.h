@@ -39,8 +39,8 @@ inline constexpr int array_count = 6;
 inline constexpr std::uint32_t record_size[array_count] = {8, 6, 4, 20, 6, 8};
 
 // Offsets inside the records; every record starts with its 16-bit name offset.
-inline constexpr std::uint32_t integer_value = 4;   // signed 32-bit
-inline constexpr std::uint32_t point_x = 2;         // signed 16-bit
+inline constexpr std::uint32_t integer_value = 4;  // signed 32-bit
+inline constexpr std::uint32_t point_x = 2;        // signed 16-bit
 inline constexpr std::uint32_t point_y = 4;
 inline constexpr std::uint32_t color_bytes = 2;     // four bytes
 inline constexpr std::uint32_t string_value = 2;    // 16-bit offset

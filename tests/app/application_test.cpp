@@ -1,16 +1,15 @@
-#include "app/running_instance.h"
 #include "scheduler/application.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <thread>
 
-#include "base/capabilities.h"
+#include "app/running_instance.h"
 #include "app/stopwatch.h"
+#include "base/capabilities.h"
 #include "platform/system/clock.h"
 #include "platform/system/device_profile.h"
 #include "platform/system/host_folders.h"
@@ -100,8 +99,8 @@ TEST(Capabilities, SmartphoneByItsPlatformTextSoftKeysAlsoFromVersionFive) {
           const bool soft_keys = static_capability_has_soft_keys();
           // Later changes do not move the answers.
           platform::set_device_profile(platform::default_profile(platform::DeviceKind::pocket_pc));
-          const bool same = static_capability_is_smartphone() == smartphone &&
-                            static_capability_has_soft_keys() == soft_keys;
+          const bool same =
+              static_capability_is_smartphone() == smartphone && static_capability_has_soft_keys() == soft_keys;
           std::exit((smartphone == c.smartphone && soft_keys == c.soft_keys && same) ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

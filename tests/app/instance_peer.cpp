@@ -18,13 +18,13 @@
 #include <thread>
 
 #include "app/running_instance.h"
-#include "scheduler/application.h"
 #include "base/log.h"
 #include "base/registry_access.h"
 #include "platform/system/utf.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/named_mutex.h"
 #include "platform/window/window.h"
+#include "scheduler/application.h"
 
 using namespace cadenzo;
 namespace msg = platform::msg;
@@ -57,7 +57,8 @@ int run_loop(platform::WindowHandle window) {
 // The running copy's main window; `on_text` gets each handed-over text.
 platform::WindowHandle main_window(const Application& application) {
   platform::register_window_class({application.window_class_name(), 0, platform::default_window_procedure});
-  return platform::create_window({application.window_class_name(), u"Cadenzo", platform::window_style::visible, {}, {}});
+  return platform::create_window(
+      {application.window_class_name(), u"Cadenzo", platform::window_style::visible, {}, {}});
 }
 
 std::u16string text_of(platform::LParam lp) {
@@ -70,15 +71,17 @@ int collect(int count) {
   if (RunningInstance::show_running_instance_open_bracket(u"", u"Cadenzo") != InstanceCheck::alone) return 4;
   Application application(1, u"Cadenzo");
   const auto window = main_window(application);
-  platform::set_window_procedure(window, [](platform::WindowHandle w, std::uint32_t id, platform::WParam wp,
-                                            platform::LParam lp) -> platform::MessageResult {
-    if (id == msg::copy_data) {
-      std::ofstream(folder + "/received", std::ios::app | std::ios::binary) << platform::utf16_to_utf8(text_of(lp)) << "\n";
-      if (--left == 0) platform::post_quit_message(0);
-      return 1;
-    }
-    return platform::default_window_procedure(w, id, wp, lp);
-  });
+  platform::set_window_procedure(window,
+                                 [](platform::WindowHandle w, std::uint32_t id, platform::WParam wp,
+                                    platform::LParam lp) -> platform::MessageResult {
+                                   if (id == msg::copy_data) {
+                                     std::ofstream(folder + "/received", std::ios::app | std::ios::binary)
+                                         << platform::utf16_to_utf8(text_of(lp)) << "\n";
+                                     if (--left == 0) platform::post_quit_message(0);
+                                     return 1;
+                                   }
+                                   return platform::default_window_procedure(w, id, wp, lp);
+                                 });
   RunningInstance::release_startup_lock();
   touch("ready");
   return run_loop(window);
@@ -93,25 +96,28 @@ int hold_lock() {
 }
 
 int serve(int hold_ms) {
-  if (RunningInstance::show_running_instance_open_bracket(u"", u"Cadenzo") != InstanceCheck::alone) return 4;  // must be alone
+  if (RunningInstance::show_running_instance_open_bracket(u"", u"Cadenzo") != InstanceCheck::alone)
+    return 4;  // must be alone
   touch("locked");
   std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
   Application application(1, u"Cadenzo");
   platform::register_window_class({application.window_class_name(), 0, platform::default_window_procedure});
-  const auto window = platform::create_window(
-      {application.window_class_name(), u"Cadenzo", platform::window_style::visible, {}, {}});
-  platform::set_window_procedure(window, [](platform::WindowHandle w, std::uint32_t id, platform::WParam wp,
-                                            platform::LParam lp) -> platform::MessageResult {
-    if (id == msg::copy_data) {
-      const auto* data = reinterpret_cast<const platform::CopyData*>(lp);
-      const std::u16string text(static_cast<const char16_t*>(data->data), data->size / 2);
-      touch("received", std::to_string(data->id) + " " + std::to_string(data->size) + " " +
-                            platform::utf16_to_utf8(text));
-      platform::post_quit_message(0);
-      return 1;
-    }
-    return platform::default_window_procedure(w, id, wp, lp);
-  });
+  const auto window =
+      platform::create_window({application.window_class_name(), u"Cadenzo", platform::window_style::visible, {}, {}});
+  platform::set_window_procedure(
+      window,
+      [](platform::WindowHandle w, std::uint32_t id, platform::WParam wp,
+         platform::LParam lp) -> platform::MessageResult {
+        if (id == msg::copy_data) {
+          const auto* data = reinterpret_cast<const platform::CopyData*>(lp);
+          const std::u16string text(static_cast<const char16_t*>(data->data), data->size / 2);
+          touch("received",
+                std::to_string(data->id) + " " + std::to_string(data->size) + " " + platform::utf16_to_utf8(text));
+          platform::post_quit_message(0);
+          return 1;
+        }
+        return platform::default_window_procedure(w, id, wp, lp);
+      });
   HandOverWatcher watcher;
   platform::set_window_observer(&watcher);
   RunningInstance::release_startup_lock();

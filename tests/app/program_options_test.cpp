@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system/utf.h"
 #include "support/child_process.h"
 #include "workflow/dialogs/form_about.h"
-#include "platform/system/utf.h"
 
 namespace cadenzo {
 namespace {

@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ScriptDriver, TakesEveryDwordFromZeroToTheLargestAndFarDrags) {
-  const auto result = run_process(
-      app_binary("cadenzo"),
-      {"--script", script_file("registry HKEY_CURRENT_USER\\Software\\XAMO Largest dword 4294967295\n"
-                               "registry HKEY_CURRENT_USER\\Software\\XAMO Hex dword 0xFFFFFFFE\n"
-                               "drag 1000000 0 -1000000 0\n")},
-      30000);
+  const auto result =
+      run_process(app_binary("cadenzo"),
+                  {"--script", script_file("registry HKEY_CURRENT_USER\\Software\\XAMO Largest dword 4294967295\n"
+                                           "registry HKEY_CURRENT_USER\\Software\\XAMO Hex dword 0xFFFFFFFE\n"
+                                           "drag 1000000 0 -1000000 0\n")},
+                  30000);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   std::uint32_t largest = 0, hex = 0;
   EXPECT_TRUE(reg_read_dword(program_registry_key, u"Largest", largest));

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,8 +25,8 @@
 namespace cadenzo {
 namespace {
 
-using testing_support::ChildProcess;
 using testing_support::app_binary;
+using testing_support::ChildProcess;
 using testing_support::run_process;
 using testing_support::wait_for_file;
 
@@ -88,7 +87,8 @@ std::vector<int> silent_clients() {
   std::vector<int> clients;
   for (const auto& entry : std::filesystem::directory_iterator(platform::runtime_folder())) {
     const std::string path = entry.path().string();
-    if (entry.path().filename().string().rfind("instance-", 0) != 0 || path.size() >= sizeof(sockaddr_un::sun_path)) continue;
+    if (entry.path().filename().string().rfind("instance-", 0) != 0 || path.size() >= sizeof(sockaddr_un::sun_path))
+      continue;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -158,7 +158,8 @@ TEST_F(SingleInstance, ManyCopiesStartedAtOnceHandOverEveryCommandLine) {
   ASSERT_TRUE(wait_for_file(dir + "/ready"));
   std::vector<std::unique_ptr<ChildProcess>> started;
   for (int i = 0; i < copies; ++i)
-    started.push_back(std::make_unique<ChildProcess>(app_binary("cadenzo"), std::vector<std::string>{"/copy-" + std::to_string(i)}));
+    started.push_back(
+        std::make_unique<ChildProcess>(app_binary("cadenzo"), std::vector<std::string>{"/copy-" + std::to_string(i)}));
   for (auto& copy : started) EXPECT_EQ(copy->wait(), 0);
   EXPECT_EQ(running.wait(), 0);
   std::multiset<std::string> lines;
@@ -230,7 +231,8 @@ TEST_F(SingleInstance, ARunningProgramSeesRegistryChangesMadeByTheCommandLineToo
   EXPECT_EQ(running.wait(), 0);
   // The log switched on while it ran: a log file of its own appeared.
   bool found = false;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(std::getenv("XDG_STATE_HOME")) + "/cadenzo")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(std::getenv("XDG_STATE_HOME")) + "/cadenzo")) {
     found |= entry.path().filename().string().rfind("instance_peer.txt", 0) == 0;
   }
   EXPECT_TRUE(found);

@@ -33,7 +33,9 @@ class StartUp : public testing::Test {
     std::ofstream(folder_ / "Settings.ini", std::ios::binary) << settings_;
   }
   fs::path folder_;
-  const std::string settings_ = "\xff\xfe" "C\0u\0r\0r\0e\0n\0t\0F\0o\0l\0d\0e\0r\0 \0\\\0x\0\n\0";
+  const std::string settings_ =
+      "\xff\xfe"
+      "C\0u\0r\0r\0e\0n\0t\0F\0o\0l\0d\0e\0r\0 \0\\\0x\0\n\0";
 };
 
 TEST_F(StartUp, ASkinWithAnotherVersionTagEndsWithTheMessageAndTouchesNothing) {

@@ -1,8 +1,9 @@
+#include "audio/core/audio_stage.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "audio/core/audio_stage.h"
 #include "audio/core/decoder_filter.h"
 #include "audio/support/fixtures.h"
 

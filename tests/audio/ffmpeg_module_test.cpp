@@ -53,8 +53,9 @@ std::vector<std::vector<std::uint8_t>> mp3_frames(const test::Tone& tone) {
   for (std::size_t at = 0; at + 4 <= bytes.size();) {
     const auto header = parse_frame_header(bytes.data() + at);
     if (!header || at + static_cast<std::size_t>(header->frame_length) > bytes.size()) break;
-    frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(header->frame_length)));
+    frames.emplace_back(
+        bytes.begin() + static_cast<std::ptrdiff_t>(at),
+        bytes.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(header->frame_length)));
     at += static_cast<std::size_t>(header->frame_length);
   }
   return frames;

@@ -8,8 +8,8 @@ namespace {
 // version bits: 3 MPEG-1, 2 MPEG-2, 0 MPEG 2.5; layer bits: 3 Layer I .. 1 Layer III.
 std::array<std::uint8_t, 4> header(int version_bits, int layer_bits, int bitrate_index, int rate_index, int padding,
                                    int mode) {
-  const std::uint32_t h = 0xFFE00000u | (version_bits << 19) | (layer_bits << 17) | (1u << 16) |
-                          (bitrate_index << 12) | (rate_index << 10) | (padding << 9) | (mode << 6);
+  const std::uint32_t h = 0xFFE00000u | (version_bits << 19) | (layer_bits << 17) | (1u << 16) | (bitrate_index << 12) |
+                          (rate_index << 10) | (padding << 9) | (mode << 6);
   return {static_cast<std::uint8_t>(h >> 24), static_cast<std::uint8_t>(h >> 16), static_cast<std::uint8_t>(h >> 8),
           static_cast<std::uint8_t>(h)};
 }

@@ -1,12 +1,13 @@
 // Crafted and damaged songs: each is refused as damaged, never crashes the process,
 // and never costs memory in proportion to what its header claims.
+#include "audio/support/hostile_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
-#include "audio/support/hostile_files.h"
 
 namespace cadenzo {
 namespace {
@@ -20,10 +21,15 @@ const Tone long_tone{1, 16, 22050, 5.0, 0.5, 440};
 
 std::string small_ogg() { return test::ogg_file("hostile_tone.ogg", short_tone); }
 std::string long_ogg() { return test::ogg_file("hostile_long.ogg", long_tone); }
-std::string long_opus() { return test::encoded_with("hostile_long.opus", long_tone, {"opusenc", "--quiet", "IN", "OUT"}); }
-std::string small_flac() { return test::encoded_with("hostile_tone.flac", short_tone, {"flac", "-s", "-f", "IN", "-o", "OUT"}); }
+std::string long_opus() {
+  return test::encoded_with("hostile_long.opus", long_tone, {"opusenc", "--quiet", "IN", "OUT"});
+}
+std::string small_flac() {
+  return test::encoded_with("hostile_tone.flac", short_tone, {"flac", "-s", "-f", "IN", "-o", "OUT"});
+}
 std::string small_m4a() {
-  return test::encoded_with("hostile_tone.m4a", short_tone, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "OUT"});
+  return test::encoded_with("hostile_tone.m4a", short_tone,
+                            {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "OUT"});
 }
 
 OpenFailure failure_of(const std::string& path) {

@@ -108,7 +108,8 @@ TEST(OpenMediaFile, FilesOpenOnSeveralThreadsAtOnce) {
       for (int round = 0; round < 5; ++round) {
         const std::size_t i = static_cast<std::size_t>(t + round) % paths.size();
         auto file = open_media_file(test::device(paths[i]));
-        if (file && file->type_name() == test::device(formats()[i].type) && !file->output().pull(4096).empty()) ++opened;
+        if (file && file->type_name() == test::device(formats()[i].type) && !file->output().pull(4096).empty())
+          ++opened;
       }
     });
   }

@@ -20,7 +20,8 @@ AudioChunk stereo16(std::initializer_list<std::int16_t> samples) { return pcm16_
 
 std::vector<int> samples_of(const std::vector<std::uint8_t>& bytes) {
   std::vector<int> out;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) out.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    out.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
   return out;
 }
 

@@ -53,7 +53,9 @@ std::vector<std::uint8_t> id3v1(const char* title) {
 }
 
 // The length of lame's Info frame at the start of its files.
-std::int64_t info_frame_length(const std::string& path) { return parse_frame_header(test::read_file(path).data())->frame_length; }
+std::int64_t info_frame_length(const std::string& path) {
+  return parse_frame_header(test::read_file(path).data())->frame_length;
+}
 
 TEST(FileReaderMP3, OpensAConstantBitrateFileAndDecodesOneFramePerPull) {
   const std::string path = tone_mp3();
@@ -97,7 +99,8 @@ TEST(FileReaderMP3, LeadingTagWithAStraySyncIsSkippedAndCounted) {
   const AudioChunk first = reader.pull(1);
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first.extra, 0);
-  EXPECT_EQ(reader.position(), static_cast<std::int64_t>(prefix.size()) + info_frame_length(tone_mp3()) + first.channels);
+  EXPECT_EQ(reader.position(),
+            static_cast<std::int64_t>(prefix.size()) + info_frame_length(tone_mp3()) + first.channels);
   reader.seek(0);
   std::uint64_t frames = 0;
   for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) frames += c.frames();
@@ -164,13 +167,14 @@ TEST(FileReaderMP3, JoinedFilesOfTwoBitratesAreTimedFrameByFrame) {
 TEST(FileReaderMP3, SampledFramesCountOnlyWhenTheNextFrameConfirmsThem) {
   // A constant-rate file without an Info frame, with a header of another bitrate
   // written into the frame data at each point where the bitrate is sampled.
-  const std::string plain = test::lame_mp3("untagged.mp3", Tone{1, 16, 44100, 80.0, 0.5, 440}, {"--cbr", "-b", "128", "-t"});
+  const std::string plain =
+      test::lame_mp3("untagged.mp3", Tone{1, 16, 44100, 80.0, 0.5, 440}, {"--cbr", "-b", "128", "-t"});
   auto bytes = test::read_file(plain);
   const std::uint32_t points = std::min<std::uint32_t>(static_cast<std::uint32_t>(bytes.size()) / 100000, 20);
   ASSERT_GE(points, 10u);
   for (std::uint32_t i = 1; i < points; ++i) {
-    const std::size_t at = bytes.size() * i / points + 1;  // just past the point, inside a frame
-    const std::uint8_t other[] = {0xFF, 0xFB, 0xE0, 0x64};   // 320 kbit/s
+    const std::size_t at = bytes.size() * i / points + 1;   // just past the point, inside a frame
+    const std::uint8_t other[] = {0xFF, 0xFB, 0xE0, 0x64};  // 320 kbit/s
     std::memcpy(&bytes[at], other, 4);
   }
   const std::string path = test::fixture_path("false_headers.mp3");
@@ -221,14 +225,16 @@ const Mp3Kind mp3_kinds[] = {
 TEST(FileReaderMP3, ASeekDeliversTheFrameAskedForFullyDecoded) {
   for (const auto& kind : mp3_kinds) {
     SCOPED_TRACE(kind.what);
-    const std::string path = test::lame_mp3(std::string("seek_") + std::to_string(&kind - mp3_kinds) + ".mp3", kind.tone, kind.lame);
+    const std::string path =
+        test::lame_mp3(std::string("seek_") + std::to_string(&kind - mp3_kinds) + ".mp3", kind.tone, kind.lame);
     FileReaderMP3 whole(test::device(path));
     ASSERT_TRUE(whole.is_ok());
     DecoderMP3 decoder;
     const auto all = decode_frames(whole, decoder, 100000);
     ASSERT_GT(all.size(), 10u);
     const double frame_seconds = static_cast<double>(whole.reference_header().samples_per_frame) / whole.sample_rate();
-    EXPECT_NEAR(whole.duration(), all.size() * frame_seconds, 2.5 * frame_seconds) << "the frames less delay and padding";
+    EXPECT_NEAR(whole.duration(), all.size() * frame_seconds, 2.5 * frame_seconds)
+        << "the frames less delay and padding";
     EXPECT_EQ(all.front().offset, whole.seconds_to_units(0)) << "the first frame decodes";
     EXPECT_NEAR(whole.duration(), kind.tone.seconds, std::max(0.01 * kind.tone.seconds, 3 * frame_seconds));
     for (double t : {0.5, 1.234, 4.0}) {
@@ -237,7 +243,8 @@ TEST(FileReaderMP3, ASeekDeliversTheFrameAskedForFullyDecoded) {
       reader.seek(reader.seconds_to_units(t));
       const auto first = decode_frames(reader, fresh, 1);
       ASSERT_EQ(first.size(), 1u) << t;
-      const auto same = std::find_if(all.begin(), all.end(), [&](const FrameSound& f) { return f.offset == first[0].offset; });
+      const auto same =
+          std::find_if(all.begin(), all.end(), [&](const FrameSound& f) { return f.offset == first[0].offset; });
       ASSERT_NE(same, all.end()) << t;
       EXPECT_LE(std::abs(whole.units_to_seconds(same->offset) - t), frame_seconds) << t;
       EXPECT_TRUE(first[0].pcm == same->pcm) << t << ": the frame decodes as from the start";

@@ -45,15 +45,20 @@ TEST(OutputFormats, EachWriterMakesAFileFFmpegReadsAsThatFormatAndLength) {
       // An MP3's length from its Info frame includes the encoder's delay and padding.
       {"MP3, mono", OutputFormat::mp3, Tone{1, 16, 44100, 2.5}, 64000, "mp3", "mp3", 44100, 0.06},
       {"M4R, mono", OutputFormat::m4r, Tone{1, 16, 44100, 2.5}, 64000, "aac", "mov,mp4,m4a,3gp,3g2,mj2", 44100, 0.001},
-      {"M4R, stereo at 22050 Hz", OutputFormat::m4r, Tone{2, 16, 22050, 2.5}, 32000, "aac", "mov,mp4,m4a,3gp,3g2,mj2", 22050, 0.001},
-      {"M4R from 8-bit samples", OutputFormat::m4r, Tone{1, 8, 11025, 2.5}, 32000, "aac", "mov,mp4,m4a,3gp,3g2,mj2", 11025, 0.001},
-      {"M4R at a rate AAC lacks", OutputFormat::m4r, Tone{1, 16, 37800, 2.5}, 64000, "aac", "mov,mp4,m4a,3gp,3g2,mj2", 44100, 0.001},
+      {"M4R, stereo at 22050 Hz", OutputFormat::m4r, Tone{2, 16, 22050, 2.5}, 32000, "aac", "mov,mp4,m4a,3gp,3g2,mj2",
+       22050, 0.001},
+      {"M4R from 8-bit samples", OutputFormat::m4r, Tone{1, 8, 11025, 2.5}, 32000, "aac", "mov,mp4,m4a,3gp,3g2,mj2",
+       11025, 0.001},
+      {"M4R at a rate AAC lacks", OutputFormat::m4r, Tone{1, 16, 37800, 2.5}, 64000, "aac", "mov,mp4,m4a,3gp,3g2,mj2",
+       44100, 0.001},
       // Nothing left over for the encoder's last, partial frame.
       {"M4R of a whole number of AAC frames", OutputFormat::m4r, Tone{1, 16, 44100, 100 * 1024 / 44100.0}, 64000, "aac",
        "mov,mp4,m4a,3gp,3g2,mj2", 44100, 0.001},
       {"Ogg Vorbis, mono", OutputFormat::ogg, Tone{1, 16, 44100, 2.5}, 64000, "vorbis", "ogg", 44100, 0.0001},
-      {"Ogg Vorbis, stereo at 8000 Hz and 32 kbit/s", OutputFormat::ogg, Tone{2, 16, 8000, 2.5}, 32000, "vorbis", "ogg", 8000, 0.0002},
-      {"Ogg Vorbis from 8-bit samples", OutputFormat::ogg, Tone{1, 8, 22050, 2.5}, 32000, "vorbis", "ogg", 22050, 0.0001},
+      {"Ogg Vorbis, stereo at 8000 Hz and 32 kbit/s", OutputFormat::ogg, Tone{2, 16, 8000, 2.5}, 32000, "vorbis", "ogg",
+       8000, 0.0002},
+      {"Ogg Vorbis from 8-bit samples", OutputFormat::ogg, Tone{1, 8, 22050, 2.5}, 32000, "vorbis", "ogg", 22050,
+       0.0001},
   };
   int index = 0;
   for (const Case& c : cases) {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -81,7 +81,7 @@ struct ScanCase {
   const char* what;
   test::Tone tone;
   std::vector<std::string> command;  // IN and OUT as for encoded_with; empty: the WAV
-  int tolerance;                      // a lossy decoder restarted at a seek may differ by this
+  int tolerance;                     // a lossy decoder restarted at a seek may differ by this
 };
 
 // Songs long enough to be scanned in parts, one a processor: where the parts join, the
@@ -99,10 +99,11 @@ TEST(WaveformScan, PartsJoinToWhatOnePlainDecodeGives) {
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string name = std::string("scan_") + c.what[0] + c.what[1] + std::to_string(c.tone.channels);
-    const std::string path = c.command.empty()
-                                 ? test::pcm_wav(name + ".wav", c.tone)
-                                 : test::encoded_with(name + (c.what[0] == 'M' ? ".mp3" : c.what[0] == 'F' ? ".flac" : ".ogg"),
-                                                      c.tone, c.command);
+    const std::string path = c.command.empty() ? test::pcm_wav(name + ".wav", c.tone)
+                                               : test::encoded_with(name + (c.what[0] == 'M'   ? ".mp3"
+                                                                            : c.what[0] == 'F' ? ".flac"
+                                                                                               : ".ogg"),
+                                                                    c.tone, c.command);
     const ScannedSong song = scan(path);
     ASSERT_TRUE(song.track);
     ASSERT_TRUE(song.track->complete());
@@ -253,12 +254,18 @@ TEST_F(PeakCacheTest, AChangedMovedOrDifferentlySizedSongMissesTheCache) {
     std::function<fs::path(const fs::path&)> apply;  // gives the song's path afterwards
   };
   const std::vector<Change> changes{
-      {"written again", [](const fs::path& p) { write_song(p, 880); return p; }},
-      {"touched", [](const fs::path& p) {
+      {"written again",
+       [](const fs::path& p) {
+         write_song(p, 880);
+         return p;
+       }},
+      {"touched",
+       [](const fs::path& p) {
          fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(5));
          return p;
        }},
-      {"replaced by another file", [](const fs::path& p) {
+      {"replaced by another file",
+       [](const fs::path& p) {
          const fs::path other = p.parent_path() / "other.wav";
          write_song(other, 440);
          fs::rename(other, p);
@@ -322,8 +329,7 @@ TEST_F(PeakCacheTest, PastTheLimitTheLeastRecentlyUsedEntriesGo) {
     write_song(songs.back(), 440);
     ASSERT_TRUE(cache.store(songs.back(), *track));
     // Each entry older than the next.
-    fs::last_write_time(cache.entry_for(songs.back()),
-                        fs::file_time_type::clock::now() - std::chrono::minutes(10 - i));
+    fs::last_write_time(cache.entry_for(songs.back()), fs::file_time_type::clock::now() - std::chrono::minutes(10 - i));
   }
   // The oldest is used again, so the second oldest goes when a fourth arrives.
   ASSERT_TRUE(cache.load(songs[0], 2.0, waveform_slots_per_second));

@@ -113,13 +113,15 @@ TEST_F(PlayerPCMTest, StopRightAfterPlayFinishesAtOnce) {
   ASSERT_TRUE(player.stop());
   EXPECT_TRUE(player.is_finished());
   // The thread resets and closes the device: nothing stays queued.
-  for (int i = 0; i < 200 && player.unplayed_frames() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 200 && player.unplayed_frames() != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(player.unplayed_frames(), 0u);
   EXPECT_LT(source.delivered, 80000u);
   // It plays again after a stop.
   ASSERT_TRUE(player.play());
   EXPECT_FALSE(player.is_finished());
-  for (int i = 0; i < 200 && player.unplayed_frames() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 200 && player.unplayed_frames() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GT(player.unplayed_frames(), 0u);
   player.stop();
 }
@@ -167,9 +169,13 @@ TEST_F(PlayerPCMTest, ADeviceThatWillNotOpenEndsTheRunAsFinished) {
 // The clock, counting the devices that are open.
 class CountingDriver : public platform::WaveOutDriver {
  public:
-  std::unique_ptr<platform::WaveOutRenderer> open(const platform::WaveFormat& format, platform::WaveOutStream& stream) override {
+  std::unique_ptr<platform::WaveOutRenderer> open(const platform::WaveFormat& format,
+                                                  platform::WaveOutStream& stream) override {
     struct Counted : platform::WaveOutRenderer {
-      Counted(std::unique_ptr<platform::WaveOutRenderer> inner, std::atomic<int>& open) : inner(std::move(inner)), open(open) { ++open; }
+      Counted(std::unique_ptr<platform::WaveOutRenderer> inner, std::atomic<int>& open)
+          : inner(std::move(inner)), open(open) {
+        ++open;
+      }
       ~Counted() override { --open; }
       std::unique_ptr<platform::WaveOutRenderer> inner;
       std::atomic<int>& open;

@@ -21,13 +21,16 @@ struct Signal {
   std::vector<std::int16_t> samples;  // interleaved
 };
 
-std::int16_t clip(double value) { return static_cast<std::int16_t>(std::clamp(std::lround(value * 32768), -32768L, 32767L)); }
+std::int16_t clip(double value) {
+  return static_cast<std::int16_t>(std::clamp(std::lround(value * 32768), -32768L, 32767L));
+}
 
 Signal tone(const char* what, int sample_rate, double frequency, double amplitude, double phase, double seconds = 1.0) {
   Signal signal{what, 1, sample_rate, {}};
   const auto count = static_cast<std::size_t>(seconds * sample_rate);
   for (std::size_t i = 0; i < count; ++i) {
-    signal.samples.push_back(clip(amplitude * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / sample_rate + phase)));
+    signal.samples.push_back(
+        clip(amplitude * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / sample_rate + phase)));
   }
   return signal;
 }
@@ -64,9 +67,10 @@ Signal worst_case() {
 }
 
 double libebur128_true_peak(const Signal& signal) {
-  ebur128_state* state = ebur128_init(static_cast<unsigned>(signal.channels), static_cast<unsigned long>(signal.sample_rate),
-                                      EBUR128_MODE_TRUE_PEAK);
-  ebur128_add_frames_short(state, signal.samples.data(), signal.samples.size() / static_cast<std::size_t>(signal.channels));
+  ebur128_state* state = ebur128_init(static_cast<unsigned>(signal.channels),
+                                      static_cast<unsigned long>(signal.sample_rate), EBUR128_MODE_TRUE_PEAK);
+  ebur128_add_frames_short(state, signal.samples.data(),
+                           signal.samples.size() / static_cast<std::size_t>(signal.channels));
   double highest = 0;
   for (int c = 0; c < signal.channels; ++c) {
     double peak = 0;

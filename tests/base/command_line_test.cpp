@@ -20,8 +20,8 @@ TEST(CommandLine, WordsComeBackAsTheyWereWhateverTheyHold) {
       {u"\\home\\a\\My Song.mp3", u"second"},
       {u"tab\there"},
       {u"say \"hi\".mp3"},
-      {u"\\folder with blank\\"},      // a trailing backslash before the closing quote
-      {u"\\a\\\\\"b c"},               // backslashes before a quote inside quotes
+      {u"\\folder with blank\\"},  // a trailing backslash before the closing quote
+      {u"\\a\\\\\"b c"},           // backslashes before a quote inside quotes
       {u"", u"after an empty word"},
       {u"\\caf\xDCE9.mp3", u"\u041F\u0435\u0441\u043D\u044F.ogg"},  // a raw byte, Cyrillic
   };

@@ -12,9 +12,18 @@ namespace request = platform::display_request;
 
 TEST(DeviceType, ByTheStartOfTheOemText) {
   const std::pair<WString, int> cases[] = {
-      {u"Compaq iPAQ H3800", 1}, {u"Compale P6C", 2},   {u"Typhoon M300", 3},    {u"Toshiba e310", 4},
-      {u"Toshiba e330", 5},      {u"Toshiba e740", 6},  {u"Toshiba e750 Pro", 7}, {u"MotoQ", 8},
-      {u"MotoQ9h", 0},           {u"SGH-i607", 9},      {u"toshiba e750", 0},    {u"HTC Touch", 0},
+      {u"Compaq iPAQ H3800", 1},
+      {u"Compale P6C", 2},
+      {u"Typhoon M300", 3},
+      {u"Toshiba e310", 4},
+      {u"Toshiba e330", 5},
+      {u"Toshiba e740", 6},
+      {u"Toshiba e750 Pro", 7},
+      {u"MotoQ", 8},
+      {u"MotoQ9h", 0},
+      {u"SGH-i607", 9},
+      {u"toshiba e750", 0},
+      {u"HTC Touch", 0},
       {u"", 0},
   };
   for (const auto& [oem, type] : cases) EXPECT_EQ(device_type_for_oem_text(oem), type);

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "base/host_path.h"
-#include "support/test_files.h"
 #include "base/text_file.h"
 #include "platform/system/utf.h"
+#include "support/test_files.h"
 
 namespace cadenzo {
 namespace {
@@ -68,12 +68,16 @@ TEST(ReadTextFile, Cases) {
     WString text;
   };
   const Case cases[] = {
-      {"\xff\xfe" "a\0\xe4\0"s, u"a\u00e4"},         // UTF-16LE after the mark
-      {"key value", u"key value"},                    // no mark: 8-bit
-      {"\xff\xfe" "a", u"\u00ff\u00fea"},            // odd length: 8-bit, mark included
-      {"\xe9", u"\u00e9"},                            // one byte
+      {"\xff\xfe"
+       "a\0\xe4\0"s,
+       u"a\u00e4"},                 // UTF-16LE after the mark
+      {"key value", u"key value"},  // no mark: 8-bit
+      {"\xff\xfe"
+       "a",
+       u"\u00ff\u00fea"},   // odd length: 8-bit, mark included
+      {"\xe9", u"\u00e9"},  // one byte
       {"", u""},
-      {"\xff\xfe", u""},                              // the mark alone
+      {"\xff\xfe", u""},  // the mark alone
   };
   const WString path = test_file("text.txt");
   for (const auto& c : cases) {
@@ -95,7 +99,10 @@ TEST(TextFileWriter, MarksANewFileAndWritesUtf16) {
     TextFileWriter again(path, FileStream::append_mode);  // not empty: no second mark
     again << u"b";
   }
-  EXPECT_EQ(file_bytes(path), std::string("\xff\xfe" "a\0\xac\x20" "b\0", 8));
+  EXPECT_EQ(file_bytes(path), std::string("\xff\xfe"
+                                          "a\0\xac\x20"
+                                          "b\0",
+                                          8));
 }
 
 }  // namespace

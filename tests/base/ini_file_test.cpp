@@ -1,16 +1,16 @@
 #include "base/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "base/file_stream.h"
 #include "base/host_path.h"
-#include "support/test_files.h"
 #include "platform/system/utf.h"
+#include "support/test_files.h"
 
 namespace cadenzo {
 namespace {
@@ -32,12 +32,12 @@ TEST(KeyValueParser, Cases) {
   const Case cases[] = {
       {u"key=value", {{u"key", u"value"}}},
       {u"key value", {{u"key", u"value"}}},
-      {u"key = value", {{u"key", u"= value"}}},       // the value starts at the first non-blank
-      {u"key= value ", {{u"key", u" value "}}},       // after "=", blanks stay
-      {u"k 1\nk 2", {{u"k", u"2"}}},                  // the last line wins
+      {u"key = value", {{u"key", u"= value"}}},  // the value starts at the first non-blank
+      {u"key= value ", {{u"key", u" value "}}},  // after "=", blanks stay
+      {u"k 1\nk 2", {{u"k", u"2"}}},             // the last line wins
       {u"lonely\nnext v", {{u"lonely", u""}, {u"next", u"v"}}},
       {u"lonely", {{u"lonely", u""}}},
-      {u"=orphan\nx y", {{u"x", u"y"}}},              // an empty key is ignored
+      {u"=orphan\nx y", {{u"x", u"y"}}},  // an empty key is ignored
       {u"\r\n\t a\tb c\r\nd=e\r", {{u"a", u"b c"}, {u"d", u"e"}}},
       {u"path \\My Documents\\a b.mp3", {{u"path", u"\\My Documents\\a b.mp3"}}},
       {u"", {}},
@@ -74,8 +74,8 @@ TEST(IniFile, WritesMarkedUtf16LinesAndReadsThemBackWithSpaces) {
   const std::string bytes = file_bytes(path);
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(0, 2), "\xff\xfe");
-  EXPECT_EQ(platform::utf16_to_utf8(std::u16string(reinterpret_cast<const char16_t*>(bytes.data() + 2),
-                                                   (bytes.size() - 2) / 2)),
+  EXPECT_EQ(platform::utf16_to_utf8(
+                std::u16string(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2)),
             "CurrentFolder \\My Documents\\My Music\nSelectedPath \\My Documents\\a b.mp3\n");
   IniFile file(path);
   EXPECT_EQ(file.get(u"SelectedPath", u"-"), u"\\My Documents\\a b.mp3");
@@ -116,7 +116,8 @@ TEST(IniFile, AFailedSaveKeepsTheOldFile) {
   std::filesystem::create_directories(to_host_path(folder));
   const WString path = folder + u"/Settings.ini";
   write_bytes(path, "CurrentFolder old\n");
-  std::filesystem::permissions(to_host_path(folder), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(to_host_path(folder),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   IniFile file(path);
   file.set(u"CurrentFolder", u"new");
   const bool saved = file.save();
@@ -131,7 +132,10 @@ TEST(IniFile, AFailedSaveKeepsTheOldFile) {
 
 TEST(KeyValueTable, AFailedLoadKeepsThePreviousTable) {
   const WString path = test_file("english.lng");
-  write_bytes(path, "\xff\xfe" "a\0=\0" "1\0"s);
+  write_bytes(path,
+              "\xff\xfe"
+              "a\0=\0"
+              "1\0"s);
   KeyValueTable table;
   ASSERT_TRUE(table.load(path));
   ASSERT_NE(table.find(u"a"), nullptr);

@@ -28,7 +28,8 @@ std::string text_of(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
   if (bytes.size() < 2) return {};
-  return platform::utf16_to_utf8(std::u16string(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2));
+  return platform::utf16_to_utf8(
+      std::u16string(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2));
 }
 
 void set_log(std::uint32_t value) { ASSERT_TRUE(reg_write_dword(program_registry_key, u"Log", value)); }

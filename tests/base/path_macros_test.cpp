@@ -81,8 +81,9 @@ TEST(CanonicalPath, SamePlaceDespiteCaseAndOneTrailingSeparator) {
 
 // Names that are not UTF-8, and names holding the device's separator "\".
 TEST(HostPath, NamesThatAreNotUtf8OrHoldABackslashTravelUnchanged) {
-  const std::string names[] = {"/music/caf\xE9.mp3", "/a/\xFF\xFE/b", "/x/\xC3", "/ok/\xC3\xA9t\xC3\xA9", "/mixed/\xE9\xC3\xA9",
-                               "/music/AC\\DC - Live.mp3", "/\\lead/trail\\", "/caf\xE9\\x"};
+  const std::string names[] = {"/music/caf\xE9.mp3",    "/a/\xFF\xFE/b",       "/x/\xC3",
+                               "/ok/\xC3\xA9t\xC3\xA9", "/mixed/\xE9\xC3\xA9", "/music/AC\\DC - Live.mp3",
+                               "/\\lead/trail\\",       "/caf\xE9\\x"};
   for (const auto& name : names) {
     const WString device = from_host_path(name);
     EXPECT_EQ(device.find(u'/'), WString::npos);

@@ -61,8 +61,14 @@ TEST(Event, ManualStaysSetAutoLetsOneThrough) {
 
   Event automatic(Event::Reset::automatic);
   std::atomic<int> passed{0};
-  std::thread a([&] { automatic.wait(); ++passed; });
-  std::thread b([&] { automatic.wait(); ++passed; });
+  std::thread a([&] {
+    automatic.wait();
+    ++passed;
+  });
+  std::thread b([&] {
+    automatic.wait();
+    ++passed;
+  });
   automatic.set();
   while (passed < 1) std::this_thread::yield();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));

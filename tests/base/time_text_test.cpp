@@ -12,9 +12,18 @@ TEST(TimeText, ShownToTheTenthRoundedHalfUp) {
     double seconds;
     const char16_t* shown;
   } cases[] = {
-      {0, u"0:00.0"},           {-3, u"0:00.0"},         {0.04, u"0:00.0"},       {0.05, u"0:00.1"},
-      {12.25, u"0:12.3"},       {12.35, u"0:12.4"},      {12.3449, u"0:12.3"},   {59.95, u"1:00.0"},
-      {725.0, u"12:05.0"},      {3599.94, u"59:59.9"},   {3599.95, u"1:00:00.0"}, {3723.4, u"1:02:03.4"},
+      {0, u"0:00.0"},
+      {-3, u"0:00.0"},
+      {0.04, u"0:00.0"},
+      {0.05, u"0:00.1"},
+      {12.25, u"0:12.3"},
+      {12.35, u"0:12.4"},
+      {12.3449, u"0:12.3"},
+      {59.95, u"1:00.0"},
+      {725.0, u"12:05.0"},
+      {3599.94, u"59:59.9"},
+      {3599.95, u"1:00:00.0"},
+      {3723.4, u"1:02:03.4"},
       {36000 + 61.26, u"10:01:01.3"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_time(c.seconds), c.shown) << c.seconds;
@@ -25,12 +34,29 @@ TEST(TimeText, TypedTimesToTheMillisecond) {
     const char16_t* typed;
     std::optional<std::int64_t> ms;
   } cases[] = {
-      {u"12.3", 12300},        {u"12,3", 12300},         {u"12", 12000},          {u" 0:12.345 ", 12345},
-      {u"1:02.5", 62500},      {u"1:02:03.4", 3723400},  {u"125:00", 7500000},    {u".5", 500},
-      {u"0:00", 0},            {u"3.05", 3050},          {u"2,007", 2007},
-      {u"", std::nullopt},     {u"abc", std::nullopt},   {u"1:2", std::nullopt},  {u"1:60", std::nullopt},
-      {u"-1", std::nullopt},   {u"1.2345", std::nullopt}, {u"1.2.3", std::nullopt}, {u"1:02:03:04", std::nullopt},
-      {u"1:", std::nullopt},   {u":30", std::nullopt},   {u"12.", std::nullopt},  {u"1 2", std::nullopt},
+      {u"12.3", 12300},
+      {u"12,3", 12300},
+      {u"12", 12000},
+      {u" 0:12.345 ", 12345},
+      {u"1:02.5", 62500},
+      {u"1:02:03.4", 3723400},
+      {u"125:00", 7500000},
+      {u".5", 500},
+      {u"0:00", 0},
+      {u"3.05", 3050},
+      {u"2,007", 2007},
+      {u"", std::nullopt},
+      {u"abc", std::nullopt},
+      {u"1:2", std::nullopt},
+      {u"1:60", std::nullopt},
+      {u"-1", std::nullopt},
+      {u"1.2345", std::nullopt},
+      {u"1.2.3", std::nullopt},
+      {u"1:02:03:04", std::nullopt},
+      {u"1:", std::nullopt},
+      {u":30", std::nullopt},
+      {u"12.", std::nullopt},
+      {u"1 2", std::nullopt},
       {u"9999999999", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_time_ms(c.typed), c.ms) << platform::utf16_to_utf8(c.typed);

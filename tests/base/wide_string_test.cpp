@@ -16,9 +16,16 @@ TEST(ParseInt, Cases) {
     size_t stop;  // index of the first code unit after the digits
   };
   const Case cases[] = {
-      {u"  -12abc", -12, 5}, {u"+7", 7, 2},      {u"007", 7, 3},        {u"12px", 12, 2},
-      {u"+", std::nullopt, 0}, {u"  ", std::nullopt, 0}, {u"", std::nullopt, 0}, {u"- 1", std::nullopt, 0},
-      {u"x1", std::nullopt, 0}, {u"\t\n42", 42, 4},
+      {u"  -12abc", -12, 5},
+      {u"+7", 7, 2},
+      {u"007", 7, 3},
+      {u"12px", 12, 2},
+      {u"+", std::nullopt, 0},
+      {u"  ", std::nullopt, 0},
+      {u"", std::nullopt, 0},
+      {u"- 1", std::nullopt, 0},
+      {u"x1", std::nullopt, 0},
+      {u"\t\n42", 42, 4},
       {u"4294967297", 1, 10},  // 32-bit arithmetic wraps, as on the device
       {u"-2147483648", std::numeric_limits<std::int32_t>::min(), 11},
   };
@@ -67,12 +74,12 @@ TEST(KeyCode, VirtualKeysTranslate) {
     Key key;
   };
   const Case cases[] = {
-      {16, Key::shift},     {65, Key::a},         {90, Key::z},           {48, Key::digit_0},  {57, Key::digit_9},
-      {8, Key::backspace},  {9, Key::tab},        {13, Key::enter},       {27, Key::esc},      {32, Key::space},
-      {33, Key::page_up},   {34, Key::page_down}, {35, Key::end},         {36, Key::home},     {37, Key::left},
-      {38, Key::up},        {39, Key::right},     {40, Key::down},        {45, Key::insert},   {46, Key::del},
-      {93, Key::context_menu}, {114, Key::call_make}, {115, Key::call_end},
-      {112, Key::none},     {116, Key::none},     {96, Key::none},        {186, Key::none},    {17, Key::ctrl},
+      {16, Key::shift},        {65, Key::a},          {90, Key::z},         {48, Key::digit_0}, {57, Key::digit_9},
+      {8, Key::backspace},     {9, Key::tab},         {13, Key::enter},     {27, Key::esc},     {32, Key::space},
+      {33, Key::page_up},      {34, Key::page_down},  {35, Key::end},       {36, Key::home},    {37, Key::left},
+      {38, Key::up},           {39, Key::right},      {40, Key::down},      {45, Key::insert},  {46, Key::del},
+      {93, Key::context_menu}, {114, Key::call_make}, {115, Key::call_end}, {112, Key::none},   {116, Key::none},
+      {96, Key::none},         {186, Key::none},      {17, Key::ctrl},
   };
   for (const auto& c : cases) EXPECT_EQ(key_from_virtual_key(c.virtual_key), c.key) << c.virtual_key;
 }

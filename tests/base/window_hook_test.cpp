@@ -42,11 +42,13 @@ class WindowHookTest : public testing::Test {
     journal.clear();
     platform::register_window_class({u"Hooked", 0, platform::default_window_procedure});
     window_ = platform::create_window({u"Hooked", u"", platform::window_style::popup, {}, {}});
-    platform::set_window_procedure(window_, [](WindowHandle w, std::uint32_t m, platform::WParam wp, platform::LParam lp) -> MessageResult {
-      if (m == msg::user || m == msg::destroy || m == msg::nc_destroy) journal.push_back("own:" + std::to_string(m));
-      if (m == msg::user) return 1;
-      return platform::default_window_procedure(w, m, wp, lp);
-    });
+    platform::set_window_procedure(
+        window_, [](WindowHandle w, std::uint32_t m, platform::WParam wp, platform::LParam lp) -> MessageResult {
+          if (m == msg::user || m == msg::destroy || m == msg::nc_destroy)
+            journal.push_back("own:" + std::to_string(m));
+          if (m == msg::user) return 1;
+          return platform::default_window_procedure(w, m, wp, lp);
+        });
   }
   void TearDown() override {
     if (platform::is_window(window_)) platform::destroy_window(window_);

@@ -199,7 +199,8 @@ TEST(CliCut, StartsAtTheSampleAskedForAndLastsAsLongAsAsked) {
     SCOPED_TRACE(kind.what);
     const test::EncodedSong song = test::encoded_song(kind, "cut");
     const std::string target = test::fixture_path("exact.mp3");
-    const Result r = cli({"cut", song.path, "--from", std::to_string(from), "--to", std::to_string(to), "-o", target, "--force"});
+    const Result r =
+        cli({"cut", song.path, "--from", std::to_string(from), "--to", std::to_string(to), "-o", target, "--force"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const int rate = kind.tone.sample_rate;
     const auto ring = test::ffmpeg_decode_mono(target, rate);
@@ -350,7 +351,8 @@ TEST(CliCut, HostileInputsAreRefusedWithTheirOwnCodesAndLeaveNothing) {
       {"MP3 frames of noise", test::fixture_path("noise.mp3"), 4},
       {"a FIFO", fifo, 2},
       {"3.9 GB of zeros named .mp3", zeros, 2},
-      {"PCM with a byte rate of 0xFFFFFFFF", patched(test::pcm_wav("pcm8k.wav", tone), "byterate.wav", byte_rate_field, 0xFFFFFFFF), 0},
+      {"PCM with a byte rate of 0xFFFFFFFF",
+       patched(test::pcm_wav("pcm8k.wav", tone), "byterate.wav", byte_rate_field, 0xFFFFFFFF), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -379,7 +381,8 @@ TEST(CliCut, DamagedAndCraftedSongsAreRefusedAsDamaged) {
   const std::string m4a =
       test::encoded_with("crafted.m4a", tone, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "OUT"});
   std::vector<std::pair<std::string, std::string>> cases{
-      {"a FLAC claiming 2^36-1 samples at 1 Hz", test::flac_claiming(flac, "claims.flac", 1, (std::uint64_t{1} << 36) - 1)},
+      {"a FLAC claiming 2^36-1 samples at 1 Hz",
+       test::flac_claiming(flac, "claims.flac", 1, (std::uint64_t{1} << 36) - 1)},
       {"a FLAC at 0 Hz", test::flac_claiming(flac, "rate0.flac", 0, 22050)},
       {"an Ogg Vorbis claiming 2^62 samples", test::ogg_claiming(long_ogg, "claims.ogg", std::int64_t{1} << 62)},
       {"an Opus claiming 2^62 samples", test::ogg_claiming(opus, "claims.opus", std::int64_t{1} << 62)},
@@ -516,7 +519,8 @@ TEST(CliCut, EvenLoudnessMeetsTheTargetUnlessTheTruePeakWouldPassMinusOneDecibel
   for (const std::string format : {"ogg", "m4r"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(format + ": " + c.what);
-      const std::string wav = test::pcm_wav("level" + std::to_string(c.amplitude) + ".wav", Tone{1, 16, 44100, 6.0, c.amplitude, 997});
+      const std::string wav =
+          test::pcm_wav("level" + std::to_string(c.amplitude) + ".wav", Tone{1, 16, 44100, 6.0, c.amplitude, 997});
       const std::string target = test::fixture_path("level." + format);
       std::vector<std::string> args{"cut", wav, "-o", target, "--force"};
       args.insert(args.end(), c.options.begin(), c.options.end());
@@ -586,8 +590,8 @@ TEST(CliCut, AnM4RLongerThanFortySecondsIsWrittenWithAWarning) {
   EXPECT_NE(r.err.find("40 s"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(test::fixture_path("long.m4r")));
   // Forty seconds are taken; as are longer ring tones in other formats.
-  for (const std::vector<std::string>& fine : {std::vector<std::string>{"--to", "40", "-o", "forty.m4r"},
-                                              std::vector<std::string>{"-o", "long.ogg"}}) {
+  for (const std::vector<std::string>& fine :
+       {std::vector<std::string>{"--to", "40", "-o", "forty.m4r"}, std::vector<std::string>{"-o", "long.ogg"}}) {
     std::vector<std::string> args{"cut", wav};
     args.insert(args.end(), fine.begin(), fine.end());
     r = cli(args);
@@ -636,7 +640,8 @@ TEST(CliCut, WithoutFfmpegsModuleMp4AndM4rAreRefusedWithTheReason) {
     EXPECT_NE(info.err.find(c.reason), std::string::npos) << info.err;
 
     const std::string ring = test::fixture_path("lonely.m4r");
-    const Result m4r = cli({"cut", wav, "--to", "1", "-o", ring}, test::fixture_folder(), std::nullopt, 0, program.string());
+    const Result m4r =
+        cli({"cut", wav, "--to", "1", "-o", ring}, test::fixture_folder(), std::nullopt, 0, program.string());
     EXPECT_EQ(m4r.exit_code, 3);
     EXPECT_NE(m4r.err.find("cannot write m4r files: FFmpeg's module did not load"), std::string::npos) << m4r.err;
     EXPECT_NE(m4r.err.find(c.reason), std::string::npos) << m4r.err;
@@ -644,7 +649,8 @@ TEST(CliCut, WithoutFfmpegsModuleMp4AndM4rAreRefusedWithTheReason) {
 
     const std::string mp3 = test::fixture_path("lonely.mp3");
     fs::remove(mp3);
-    const Result plain = cli({"cut", wav, "--to", "1", "-o", mp3}, test::fixture_folder(), std::nullopt, 0, program.string());
+    const Result plain =
+        cli({"cut", wav, "--to", "1", "-o", mp3}, test::fixture_folder(), std::nullopt, 0, program.string());
     EXPECT_EQ(plain.exit_code, 0) << plain.err;
     EXPECT_TRUE(fs::exists(mp3));
   }
@@ -653,7 +659,8 @@ TEST(CliCut, WithoutFfmpegsModuleMp4AndM4rAreRefusedWithTheReason) {
 TEST(CliHelp, DescribesEveryOptionOfCut) {
   const Result r = cli({"--help"});
   EXPECT_EQ(r.exit_code, 0);
-  for (const char* option : {"--from", "-o", "--format", "--bitrate", "--level", "--lufs", "--fade-in", "--fade-out", "--force"}) {
+  for (const char* option :
+       {"--from", "-o", "--format", "--bitrate", "--level", "--lufs", "--fade-in", "--fade-out", "--force"}) {
     EXPECT_NE(r.out.find(std::string("\n  ") + option), std::string::npos) << option;
   }
 }

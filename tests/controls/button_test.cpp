@@ -42,7 +42,8 @@ TEST_F(Buttons, AStylusPressClicksOnlyWhenReleasedInside) {
   controller.events.clear();
   press(*form, centre(button));
   release(*form, {button.rect().right + 5, centre(button).y});
-  EXPECT_EQ(controller.events, (std::vector<std::string>{"state btnPlain", "state btnPlain"})) << "dragged out: no click";
+  EXPECT_EQ(controller.events, (std::vector<std::string>{"state btnPlain", "state btnPlain"}))
+      << "dragged out: no click";
 }
 
 TEST_F(Buttons, APressHeldByTheStylusAndEnterClicksWhenTheLastLetsGo) {

@@ -100,7 +100,8 @@ TEST_F(Controls, ABarAsksForThePositionUnderThePointer) {
   bar.on_left_up({x + w + 10, y}, false);
   bar.on_pointer_move({x, y});
   bar.on_left_down({x, y}, true);
-  EXPECT_EQ(controller.positions, (std::vector<double>{0.5, 1.0})) << "moves after the release and double presses ask nothing";
+  EXPECT_EQ(controller.positions, (std::vector<double>{0.5, 1.0}))
+      << "moves after the release and double presses ask nothing";
   EXPECT_DOUBLE_EQ(bar.position(), 0) << "the bar does not move itself";
 
   auto& down = f.make<ControlProgress>(u"pbDown");

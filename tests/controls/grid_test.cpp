@@ -1,14 +1,14 @@
 // The grid: columns sharing the width, hit testing, the current row moved by the
 // pointer and the keys and kept in view, the hold timer, header and context
 // notifications, the wheel, and what is drawn.
-#include "controls/control_button.h"
 #include "base/text_sink.h"
+#include "controls/control_button.h"
 #include "controls/controls_fixture.h"
-#include "platform/window/geometry.h"
 #include "controls/grid/control_grid.h"
 #include "controls/grid/grid_columns.h"
 #include "controls/grid/row_selection.h"
 #include "controls/scroll/control_scroll_bar.h"
+#include "platform/window/geometry.h"
 #include "support/fatal_check.h"
 #include "support/message_pump.h"
 
@@ -75,7 +75,7 @@ TEST(GridColumns, FixedWidthsFirstThenWeightsShareTheRest) {
   const Case cases[] = {
       {{100, -1, -3}, 300, {0, 100, 150, 300}},
       {{-1, -1, -1}, 100, {0, 33, 66, 100}},  // the last weighted column takes the rest
-      {{50, 50}, 80, {0, 50, 100}},            // too narrow: no free width
+      {{50, 50}, 80, {0, 50, 100}},           // too narrow: no free width
       {{-2, 40}, 30, {0, 0, 40}},
       {{}, 100, {0}},
   };

@@ -1,15 +1,15 @@
 // Scripts that reach controls through the menus, by what the user reads: press
 // control, menu and choose, on every kind of device; and the language submenu, which
 // switches the language of every open form at once.
-#include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "base/text_sink.h"
 #include "controls/control_button.h"
 #include "controls/control_label.h"
-#include "base/text_sink.h"
 #include "controls/controls_fixture.h"
-#include "platform/window/geometry.h"
 #include "controls/edit/control_edit.h"
 #include "controls/menus/control_menu_item.h"
 #include "controls/menus/control_menu_main.h"
@@ -17,6 +17,7 @@
 #include "controls/script_run.h"
 #include "platform/system/host_folders.h"
 #include "platform/system/utf.h"
+#include "platform/window/geometry.h"
 #include "skin/form_automation.h"
 #include "skin/language.h"
 
@@ -135,7 +136,7 @@ TEST_F(MenuScripts, TheEditBoxTakesTextAndKeysOnEveryDevice) {
         "key Ctrl+Shift+Left\n"
         "key Ctrl+X\n"
         "expect text edtName \"hello \"\n"
-        "wait 0.6\n"  // (a press soon after the tap would be a double tap)
+        "wait 0.6\n"                  // (a press soon after the tap would be a double tap)
         "hold control edtName 0.8\n"  // the context menu of a held tap
         "choose \"Paste\"\n"
         "expect text edtName \"hello worl\"\n";
@@ -147,7 +148,7 @@ TEST_F(MenuScripts, TheEditBoxTakesTextAndKeysOnEveryDevice) {
 // program.)
 struct FailingScript {
   const char* name;
-  const char* steps;   // after the form is there; {open} opens the menu with Tools
+  const char* steps;    // after the form is there; {open} opens the menu with Tools
   const char* failure;  // expected in the report
 };
 

@@ -2,16 +2,15 @@
 // device (the bar's buttons, the command table, drop-downs, the template id pools),
 // the Smartphone's Back key, and the language submenu.
 #include "base/capabilities.h"
-#include "controls/menus/menu_bar_templates.h"
 #include "base/text_sink.h"
 #include "controls/control_button.h"
 #include "controls/controls_fixture.h"
-#include "platform/window/geometry.h"
 #include "controls/edit/control_edit.h"
 #include "controls/edit/control_edit_native_impl.h"
 #include "controls/menus/control_menu_item.h"
 #include "controls/menus/control_menu_main.h"
 #include "controls/menus/language_menu.h"
+#include "controls/menus/menu_bar_templates.h"
 #include "controls/menus/menu_commands.h"
 #include "controls/menus/menu_manager_pocket.h"
 #include "controls/menus/menu_manager_smartphone.h"
@@ -21,6 +20,7 @@
 #include "platform/shell/menu_bar.h"
 #include "platform/system/utf.h"
 #include "platform/window/focus.h"
+#include "platform/window/geometry.h"
 #include "platform/window/virtual_keys.h"
 #include "skin/form_impl.h"
 #include "support/fatal_check.h"
@@ -100,22 +100,48 @@ TEST_F(SoftKeyMenus, ItemsGatherOnTheKeysTheirPositionsName) {
     const char* right_children;
   };
   const Case cases[] = {
-      {"one plain item on the left key: the key is the item", {{u"menuSave", u"#smartphone_ok#", -1}},
-       "menuSave", "", "", ""},
-      {"two left items", {{u"menuA", u"#smartphone_ok#", -1}, {u"menuB", u"#smartphone_ok#", -1}},
-       "Action", "menuA menuB", "", ""},
-      {"a merged submenu alone gives the key its caption", {{u"menuTools", u"#smartphone_menu#", 3}},
-       "", "", "menuTools", "menuTools.1 menuTools.2 menuTools.3"},
+      {"one plain item on the left key: the key is the item",
+       {{u"menuSave", u"#smartphone_ok#", -1}},
+       "menuSave",
+       "",
+       "",
+       ""},
+      {"two left items",
+       {{u"menuA", u"#smartphone_ok#", -1}, {u"menuB", u"#smartphone_ok#", -1}},
+       "Action",
+       "menuA menuB",
+       "",
+       ""},
+      {"a merged submenu alone gives the key its caption",
+       {{u"menuTools", u"#smartphone_menu#", 3}},
+       "",
+       "",
+       "menuTools",
+       "menuTools.1 menuTools.2 menuTools.3"},
       {"ordinary items come before merged children, which still caption the key",
        {{u"menuTools", u"#smartphone_menu#", 3}, {u"menuA", u"", -1}, {u"menuB", u"other", -1}},
-       "", "", "menuTools", "menuA menuB menuTools.1 menuTools.2 menuTools.3"},
-      {"a nested submenu stays one entry", {{u"menuA", u"", -1}, {u"menuSub", u"", 2}},
-       "", "", "Menu", "menuA menuSub"},
+       "",
+       "",
+       "menuTools",
+       "menuA menuB menuTools.1 menuTools.2 menuTools.3"},
+      {"a nested submenu stays one entry",
+       {{u"menuA", u"", -1}, {u"menuSub", u"", 2}},
+       "",
+       "",
+       "Menu",
+       "menuA menuSub"},
       {"tab groups are framed by separators",
        {{u"menuA", u"", -1}, {u"menuTab", u"#smartphone_tab#", 2}, {u"menuTab2", u"#smartphone_tab#", 1}},
-       "", "", "menuTab", "menuA| menuTab.1 menuTab.2| menuTab2.1|"},
-      {"several plain items caption the key Menu", {{u"menuA", u"", -1}, {u"menuB", u"", -1}},
-       "", "", "Menu", "menuA menuB"},
+       "",
+       "",
+       "menuTab",
+       "menuA| menuTab.1 menuTab.2| menuTab2.1|"},
+      {"several plain items caption the key Menu",
+       {{u"menuA", u"", -1}, {u"menuB", u"", -1}},
+       "",
+       "",
+       "Menu",
+       "menuA menuB"},
       {"nothing", {}, "", "", "", ""},
   };
   for (const Case& c : cases) {
@@ -126,7 +152,8 @@ TEST_F(SoftKeyMenus, ItemsGatherOnTheKeysTheirPositionsName) {
     EXPECT_EQ(ids_of(left), c.left_children) << c.what;
     EXPECT_EQ(platform::utf16_to_utf8(right.text), c.right_text) << c.what;
     EXPECT_EQ(ids_of(right), c.right_children) << c.what;
-    for (const MenuItem& child : right.children) EXPECT_NE(child.owner, nullptr) << c.what << ": every entry has an owner";
+    for (const MenuItem& child : right.children)
+      EXPECT_NE(child.owner, nullptr) << c.what << ": every entry has an owner";
   }
 }
 
@@ -215,7 +242,8 @@ TEST_F(MenuBars, OnlyTheTablesOwnCommandsReachTheItems) {
   bar_of(form);
   auto& manager = static_cast<MenuManagerImplPocket&>(form.impl().menu_manager());
   ASSERT_GE(manager.commands().size(), 101u);
-  for (std::uint32_t id : {1u, 2u, 99u, 40000u, 40001u, 40011u, static_cast<std::uint32_t>(manager.commands().size())}) {
+  for (std::uint32_t id :
+       {1u, 2u, 99u, 40000u, 40001u, 40011u, static_cast<std::uint32_t>(manager.commands().size())}) {
     form.impl().window_proc(platform::msg::command, id, 0);
   }
   EXPECT_TRUE(controller.commands.empty()) << "ids below 100 and beyond the table";

@@ -16,12 +16,13 @@ constexpr char16_t probe_class[] = u"PopupProbe";
 PopupProbe::PopupProbe(std::u16string choose) : choose_(std::move(choose)) {
   platform::register_window_class({probe_class, 0, platform::default_window_procedure});
   window_ = platform::create_window({probe_class, u"", 0, {}, platform::Rect{}});
-  platform::set_window_procedure(window_, [this](platform::WindowHandle w, std::uint32_t id, platform::WParam wp,
-                                                 platform::LParam lp) -> platform::MessageResult {
-    if (id != probe_message) return platform::default_window_procedure(w, id, wp, lp);
-    look();
-    return 0;
-  });
+  platform::set_window_procedure(window_,
+                                 [this](platform::WindowHandle w, std::uint32_t id, platform::WParam wp,
+                                        platform::LParam lp) -> platform::MessageResult {
+                                   if (id != probe_message) return platform::default_window_procedure(w, id, wp, lp);
+                                   look();
+                                   return 0;
+                                 });
   platform::post_message(window_, probe_message, 0, 0);
 }
 

@@ -59,24 +59,24 @@ class ScriptedForm : public FormTest {
 };
 
 TEST_F(ScriptedForm, StepsFindControlsByNameInsidePanelsToo) {
-  const std::string failure = run(
-      "wait form frmDemo 5\n"
-      "expect text lblStatus \"Ready\"\n"
-      "expect control panelMore hidden\n"
-      "expect control btnInner hidden\n"
-      "tap control btnGo\n"
-      "tap control btnGo\n"
-      "expect text lblStatus \"Clicked 2\"\n"
-      "expect control chkOption unchecked\n"
-      "tap control chkOption\n"
-      "expect control chkOption checked\n"
-      "wait control panelMore visible 2\n"
-      "tap control btnInner\n"
-      "expect text lblStatus \"Inner\"\n"
-      "expect control btnInner focused\n"
-      "expect control btnGo enabled\n"
-      "tap control chkOption\n"
-      "wait control btnInner hidden 2\n");
+  const std::string failure =
+      run("wait form frmDemo 5\n"
+          "expect text lblStatus \"Ready\"\n"
+          "expect control panelMore hidden\n"
+          "expect control btnInner hidden\n"
+          "tap control btnGo\n"
+          "tap control btnGo\n"
+          "expect text lblStatus \"Clicked 2\"\n"
+          "expect control chkOption unchecked\n"
+          "tap control chkOption\n"
+          "expect control chkOption checked\n"
+          "wait control panelMore visible 2\n"
+          "tap control btnInner\n"
+          "expect text lblStatus \"Inner\"\n"
+          "expect control btnInner focused\n"
+          "expect control btnGo enabled\n"
+          "tap control chkOption\n"
+          "wait control btnInner hidden 2\n");
   EXPECT_EQ(failure, "");
   EXPECT_EQ(logic.clicks, 2);
 }
@@ -113,17 +113,17 @@ TEST_P(ScriptFailures, AFailingStepSaysWhyAndNamesTheForm) {
   EXPECT_EQ(run(step + "\n"), why.empty() ? "" : "line 1: " + step + ": " + why);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ScriptFailures,
-                         testing::Values(FailingStep{"tap control btnInner", "no visible control btnInner in form frmDemo"},
-                                         FailingStep{"screenshot control btnInner inner.png",
-                                                     "no visible control btnInner in form frmDemo"},
-                                         FailingStep{"expect text lblStatus \"Done\"", "the text is \"Ready\""},
-                                         FailingStep{"expect text lblStatus matches \"ead\"", ""},
-                                         FailingStep{"expect text lblStatus matches \"^R[a-z]+y$\"", ""},
-                                         FailingStep{"expect text lblStatus matches \"^ead\"", "the text is \"Ready\""},
-                                         FailingStep{"expect control btnGo disabled", "it is enabled"},
-                                         FailingStep{"expect control lblStatus visible", ""},
-                                         FailingStep{"wait form frmOther 0.1", "the form is frmDemo, not frmOther"}));
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ScriptFailures,
+    testing::Values(FailingStep{"tap control btnInner", "no visible control btnInner in form frmDemo"},
+                    FailingStep{"screenshot control btnInner inner.png", "no visible control btnInner in form frmDemo"},
+                    FailingStep{"expect text lblStatus \"Done\"", "the text is \"Ready\""},
+                    FailingStep{"expect text lblStatus matches \"ead\"", ""},
+                    FailingStep{"expect text lblStatus matches \"^R[a-z]+y$\"", ""},
+                    FailingStep{"expect text lblStatus matches \"^ead\"", "the text is \"Ready\""},
+                    FailingStep{"expect control btnGo disabled", "it is enabled"},
+                    FailingStep{"expect control lblStatus visible", ""},
+                    FailingStep{"wait form frmOther 0.1", "the form is frmDemo, not frmOther"}));
 
 }  // namespace
 }  // namespace cadenzo::testing_forms

@@ -2,9 +2,9 @@
 // dragging the thumb, repeating while held, and which bars a content needs.
 #include "controls/control_button.h"
 #include "controls/controls_fixture.h"
-#include "platform/window/geometry.h"
 #include "controls/scroll/control_scroll_bar.h"
 #include "controls/scroll/control_scroll_view.h"
+#include "platform/window/geometry.h"
 
 namespace cadenzo::testing_forms {
 namespace {
@@ -18,11 +18,9 @@ TEST(ScrollArithmetic, ThePositionStaysWithinMinAndMaxLessThePage) {
     int max, page, position;
   };
   const Case cases[] = {
-      {{0, 100, 10, 0}, 95, 100, 10, 90},
-      {{0, 100, 10, 50}, -5, 100, 10, 0},
-      {{0, 100, 10, 0}, 42, 100, 10, 42},
-      {{10, 5, 1, 0}, 0, 10, 0, 10},   // max below min: max becomes min, the page 0
-      {{0, 5, 20, 0}, 3, 5, 5, 0},     // a page larger than the range shrinks to it
+      {{0, 100, 10, 0}, 95, 100, 10, 90},  {{0, 100, 10, 50}, -5, 100, 10, 0},
+      {{0, 100, 10, 0}, 42, 100, 10, 42},  {{10, 5, 1, 0}, 0, 10, 0, 10},  // max below min: max becomes min, the page 0
+      {{0, 5, 20, 0}, 3, 5, 5, 0},                                         // a page larger than the range shrinks to it
       {{0, 100, -4, 0}, 100, 100, 0, 100},
   };
   for (const Case& c : cases) {
@@ -41,10 +39,10 @@ TEST(ScrollArithmetic, TheThumbSitsByThePositionAndGrowsWithThePage) {
     int thumb_top, thumb_bottom;
   };
   const Case cases[] = {
-      {{0, 100, 10, 0}, 10, 36},   // D = 60 * 0.9 = 54: ends at 90 - 54
+      {{0, 100, 10, 0}, 10, 36},  // D = 60 * 0.9 = 54: ends at 90 - 54
       {{0, 100, 10, 90}, 64, 90},
       {{0, 100, 50, 25}, 25, 75},
-      {{7, 7, 0, 7}, 10, 90},      // max = min: the thumb fills the track
+      {{7, 7, 0, 7}, 10, 90},  // max = min: the thumb fills the track
   };
   for (const Case& c : cases) {
     const auto parts = layout_scroll_bar(c.range, vertical, bar);
@@ -82,10 +80,9 @@ TEST(ScrollArithmetic, AViewShowsOnlyTheBarsItsContentNeeds) {
     Rect area;
   };
   const Case cases[] = {
-      {{50, 50}, false, false, {0, 0, 100, 100}},
-      {{50, 200}, true, false, {0, 0, 90, 100}},
-      {{95, 200}, true, true, {0, 0, 90, 90}},   // the vertical bar makes it too wide
-      {{200, 95}, true, true, {0, 0, 90, 90}},   // the horizontal bar makes it too tall
+      {{50, 50}, false, false, {0, 0, 100, 100}}, {{50, 200}, true, false, {0, 0, 90, 100}},
+      {{95, 200}, true, true, {0, 0, 90, 90}},  // the vertical bar makes it too wide
+      {{200, 95}, true, true, {0, 0, 90, 90}},  // the horizontal bar makes it too tall
       {{200, 50}, false, true, {0, 0, 100, 90}},
   };
   for (const Case& c : cases) {

@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::Tone;
 
-using testing_forms::Decoded;
 using testing_forms::decode;
+using testing_forms::Decoded;
 
 // Files in the fixture folder whose names contain `part`.
 int files_containing(const std::string& part) {

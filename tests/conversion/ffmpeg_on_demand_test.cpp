@@ -54,8 +54,8 @@ TEST(FfmpegOnDemand, OnlyAnMp4SongOrAnM4rRingToneMapsIt) {
     EXPECT_FALSE(maps_ffmpeg());
   }
   // The check sees the module once it is there.
-  const std::string m4a = test::encoded_with("on-demand.m4a", tone,
-                                             {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "OUT"});
+  const std::string m4a =
+      test::encoded_with("on-demand.m4a", tone, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "OUT"});
   EXPECT_TRUE(open_media_file(test::device(m4a)));
   EXPECT_TRUE(maps_ffmpeg());
 }

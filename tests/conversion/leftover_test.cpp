@@ -1,8 +1,8 @@
 // Saves killed or stopped by a signal at any moment: the target is the old file or the
 // whole new one, and a temporary file left by a killed save goes at the next save. Runs
 // cadenzo-cli with and without a file system that can make unnamed files.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,10 +11,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <string_view>
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -137,7 +137,8 @@ TEST_P(Leftovers, ATerminatingSignalDuringASaveTakesTheTemporaryFileWithIt) {
     const pid_t pid = start_cli(cut(), GetParam());
     // Once the song is open, and without unnamed files once the temporary one is there
     // too (with them it has no name until the very end).
-    for (int i = 0; i < 4000 && !has_open(pid, source_); ++i) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    for (int i = 0; i < 4000 && !has_open(pid, source_); ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
     for (int i = 0; i < 4000 && GetParam() && temporaries_in(folder_).empty(); ++i)
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     kill(pid, signal);
@@ -156,17 +157,17 @@ TEST(TemporaryNames, CarryTheWritersIdAndNoOtherNameIsTakenForOne) {
   const WString made = conversion::temporary_name_for(u"/tmp/ring.mp3", 3);
   const std::string name = platform::utf16_to_utf8(made.substr(made.rfind(u'/') + 1));
   EXPECT_EQ(conversion::temporary_writer(name), static_cast<long>(getpid())) << name;
-  for (const char* other : {"ring.mp3", ".ring.mp3.part", ".ring.mp3.4711-1a2b3c4.part", ".ring.mp3.4711-1a2b3c4g.part",
-                            ".ring.mp3.x4711-1a2b3c4d.part", ".ring.mp3.4711-1a2b3c4d.tmp", "ring.4711-1a2b3c4d.part"}) {
+  for (const char* other :
+       {"ring.mp3", ".ring.mp3.part", ".ring.mp3.4711-1a2b3c4.part", ".ring.mp3.4711-1a2b3c4g.part",
+        ".ring.mp3.x4711-1a2b3c4d.part", ".ring.mp3.4711-1a2b3c4d.tmp", "ring.4711-1a2b3c4d.part"}) {
     EXPECT_EQ(conversion::temporary_writer(other), std::nullopt) << other;
   }
   EXPECT_EQ(conversion::temporary_writer(".my.song.mp3.4711-1a2b3c4d.part"), 4711);
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, Leftovers, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "WithoutUnnamedFiles" : "WithUnnamedFiles";
-                         });
+INSTANTIATE_TEST_SUITE_P(FileSystems, Leftovers, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return info.param ? "WithoutUnnamedFiles" : "WithUnnamedFiles";
+});
 
 }  // namespace
 }  // namespace cadenzo

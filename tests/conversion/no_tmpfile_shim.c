@@ -16,34 +16,34 @@ static mode_t mode_of(int flags, va_list args) {
   return (flags & O_CREAT) || refused(flags) ? (mode_t)va_arg(args, int) : 0;
 }
 
-#define OPEN_SHIM(name)                                                    \
-  int name(const char* path, int flags, ...) {                             \
-    static open_function real;                                             \
-    va_list args;                                                          \
-    va_start(args, flags);                                                 \
-    const mode_t mode = mode_of(flags, args);                              \
-    va_end(args);                                                          \
-    if (refused(flags)) {                                                  \
-      errno = EOPNOTSUPP;                                                  \
-      return -1;                                                           \
-    }                                                                      \
-    if (!real) real = (open_function)dlsym(RTLD_NEXT, #name);              \
-    return real(path, flags, mode);                                        \
+#define OPEN_SHIM(name)                                       \
+  int name(const char* path, int flags, ...) {                \
+    static open_function real;                                \
+    va_list args;                                             \
+    va_start(args, flags);                                    \
+    const mode_t mode = mode_of(flags, args);                 \
+    va_end(args);                                             \
+    if (refused(flags)) {                                     \
+      errno = EOPNOTSUPP;                                     \
+      return -1;                                              \
+    }                                                         \
+    if (!real) real = (open_function)dlsym(RTLD_NEXT, #name); \
+    return real(path, flags, mode);                           \
   }
 
-#define OPENAT_SHIM(name)                                                  \
-  int name(int dir, const char* path, int flags, ...) {                    \
-    static openat_function real;                                           \
-    va_list args;                                                          \
-    va_start(args, flags);                                                 \
-    const mode_t mode = mode_of(flags, args);                              \
-    va_end(args);                                                          \
-    if (refused(flags)) {                                                  \
-      errno = EOPNOTSUPP;                                                  \
-      return -1;                                                           \
-    }                                                                      \
-    if (!real) real = (openat_function)dlsym(RTLD_NEXT, #name);            \
-    return real(dir, path, flags, mode);                                   \
+#define OPENAT_SHIM(name)                                       \
+  int name(int dir, const char* path, int flags, ...) {         \
+    static openat_function real;                                \
+    va_list args;                                               \
+    va_start(args, flags);                                      \
+    const mode_t mode = mode_of(flags, args);                   \
+    va_end(args);                                               \
+    if (refused(flags)) {                                       \
+      errno = EOPNOTSUPP;                                       \
+      return -1;                                                \
+    }                                                           \
+    if (!real) real = (openat_function)dlsym(RTLD_NEXT, #name); \
+    return real(dir, path, flags, mode);                        \
   }
 
 OPEN_SHIM(open)

@@ -37,7 +37,8 @@ TEST(OutputBitrate, FollowsTheSourceKindAndQuality) {
 TEST(MakeUniquePath, TakesTheFirstFreeNumber) {
   const WString folder = from_host_path(std::getenv("CADENZO_TEST_ROOT"));
   EXPECT_EQ(files::file_part(make_unique_path(folder, u"Ring", u"mp3")), u"Ring_001.mp3");
-  for (const char* name : {"/Ring.mp3", "/Ring_001.mp3"}) std::ofstream(std::getenv("CADENZO_TEST_ROOT") + std::string(name));
+  for (const char* name : {"/Ring.mp3", "/Ring_001.mp3"})
+    std::ofstream(std::getenv("CADENZO_TEST_ROOT") + std::string(name));
   EXPECT_EQ(files::file_part(make_unique_path(folder, u"Ring", u"mp3")), u"Ring_002.mp3");
   EXPECT_EQ(make_unique_path(u"", u"Ring", u"mp3"), u"Ring_001.mp3");
 }
@@ -63,11 +64,13 @@ TEST(MakeUniquePath, CutsANameToTheHostsBytes) {
   };
   const std::vector<Case> cases{
       {"Cyrillic", WString(124, u'\u0416'), u"mp3"},
-      {"beyond the basic plane", [] {
+      {"beyond the basic plane",
+       [] {
          WString pairs;
          for (int i = 0; i < 70; ++i) pairs += u"\U0001F3B5";
          return pairs;
-       }(), u"m4r"},
+       }(),
+       u"m4r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

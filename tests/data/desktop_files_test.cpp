@@ -66,8 +66,8 @@ TEST(DesktopEntry, OffersEveryTypeTheBrowserListsAndOpensOneFile) {
         line.substr(first + 1, second - first - 1));
   }
   int listed = 0;
-  for (const char* extension : {"mp3", "wav", "ogg", "oga", "mpc", "mp+", "mpp", "flac", "opus", "m4a", "mp4",
-                                "aac", "wma", "aiff", "aif", "au", "mp2", "spx", "ape", "wv", "amr", "3gp"}) {
+  for (const char* extension : {"mp3", "wav", "ogg",  "oga", "mpc", "mp+", "mpp", "flac", "opus", "m4a", "mp4",
+                                "aac", "wma", "aiff", "aif", "au",  "mp2", "spx", "ape",  "wv",   "amr", "3gp"}) {
     if (!is_supported_audio_file(platform::utf8_to_utf16(std::string("song.") + extension))) continue;
     ++listed;
     const auto& types = types_of["*." + std::string(extension)];
@@ -104,7 +104,8 @@ TEST(Localize, WritesEachTranslatedLineInEveryLanguage) {
       {"Keywords=@Kw@", "Keywords=ring;tone;\nKeywords[de]=Klingel;\n"},
       {"X-Path=@Path@", "X-Path=C:\\\\x\nX-Path[de]=D:\\\\y\n"},
       {"  <summary>@Tag@</summary>",
-       "  <summary>Ringtones &amp; more</summary>\n  <summary xml:lang=\"de\">Klingelt\xc3\xb6ne &lt;neu&gt;</summary>\n"},
+       "  <summary>Ringtones &amp; more</summary>\n  <summary xml:lang=\"de\">Klingelt\xc3\xb6ne "
+       "&lt;neu&gt;</summary>\n"},
       {"<release version=\"@VERSION@\"/>", "<release version=\"1.24\"/>\n"},
       {"<email>me@example.org</email>", "<email>me@example.org</email>\n"},
   };

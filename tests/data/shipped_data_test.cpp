@@ -11,8 +11,8 @@
 
 #include "base/host_path.h"
 #include "base/ini_file.h"
-#include "platform/gfx/bmp_decoder.h"
 #include "data/source_scan.h"
+#include "platform/gfx/bmp_decoder.h"
 #include "platform/system/utf.h"
 #include "tools/skinc/skin_check.h"
 #include "tools/skinc/skin_references.h"
@@ -149,7 +149,8 @@ TEST(LanguageFiles, AreTranslationsOfOneAnotherWithTheirOwnHelpPage) {
       const auto it = table.find(key);
       EXPECT_TRUE(it != table.end() && !it->second.empty()) << language << ".lng lacks " << narrow(key);
     }
-    for (const auto& [key, value] : table) EXPECT_TRUE(english.count(key)) << language << ".lng has an extra " << narrow(key);
+    for (const auto& [key, value] : table)
+      EXPECT_TRUE(english.count(key)) << language << ".lng has an extra " << narrow(key);
     const auto help = table.find(u"Help_link");
     ASSERT_NE(help, table.end()) << language;
     EXPECT_TRUE(fs::is_regular_file(app_folder / narrow(help->second))) << language << ": " << narrow(help->second);
@@ -211,7 +212,8 @@ TEST(SkinLook, EveryTextHasAContrastOfAtLeastFourAndAHalfToOne) {
       }
       const auto& b = bitmaps.at(p.picture);
       return b.pixel(std::min((p.border_min.x + p.border_max.x) / 2, b.width() - 1),
-                     std::min((p.border_min.y + p.border_max.y) / 2, b.height() - 1)) & 0xFFFFFF;
+                     std::min((p.border_min.y + p.border_max.y) / 2, b.height() - 1)) &
+             0xFFFFFF;
     };
     auto colour_of = [](const skinc::PropertySet& set, const WString& name) -> std::uint32_t {
       const auto it = set.colors.find(name);
@@ -270,8 +272,8 @@ TEST(SkinCheck, ReportsWhatTheCodeWouldMissOnTheDevice) {
   const auto written = skinc::write_skin(model);
   ASSERT_TRUE(written.error.empty()) << written.error;
   const fs::path skin = fs::path(std::getenv("CADENZO_TEST_ROOT")) / "faulty.skin";
-  std::ofstream(skin, std::ios::binary).write(reinterpret_cast<const char*>(written.bytes.data()),
-                                              static_cast<std::streamsize>(written.bytes.size()));
+  std::ofstream(skin, std::ios::binary)
+      .write(reinterpret_cast<const char*>(written.bytes.data()), static_cast<std::streamsize>(written.bytes.size()));
 
   skinc::CheckRequest request;
   request.skin_path = skin.string();

@@ -64,7 +64,8 @@ std::string why_it_does_not_fit(Properties& skin, const TextControl& c) {
   int height = 0;
   for (const WString& line : lines) {
     const platform::Size measured = font.measure(line);
-    if (measured.width > width) return "\"" + platform::utf16_to_utf8(line) + "\" is wider than " + std::to_string(width);
+    if (measured.width > width)
+      return "\"" + platform::utf16_to_utf8(line) + "\" is wider than " + std::to_string(width);
     height += measured.height;
   }
   // A wrapped label draws a line only when it fits whole below the top inset.

@@ -28,8 +28,8 @@ TEST(SmartphoneLayout, KeyControlsLieInsideTheirFormsOnEveryScreen) {
       {u"FormReport", {u"frmReport"}},
       {u"FormConverting", {u"pbConverting"}},
   };
-  for (const platform::Size screen : {platform::Size{176, 220}, platform::Size{220, 176}, platform::Size{240, 320},
-                                      platform::Size{320, 240}}) {
+  for (const platform::Size screen :
+       {platform::Size{176, 220}, platform::Size{220, 176}, platform::Size{240, 320}, platform::Size{320, 240}}) {
     SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
     platform::DeviceProfile profile = platform::default_profile(platform::DeviceKind::smartphone);
     profile.screen_width = screen.width;

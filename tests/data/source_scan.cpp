@@ -33,7 +33,8 @@ std::set<std::string> language_keys_in(const std::string& source) {
 }
 
 std::set<std::string> skin_names_in(const std::string& source) {
-  static const std::regex name(R"re(u"((?:Form(?!Template")|btn|frm|lst|panel|pb|chk|edt)[A-Z][A-Za-z0-9_]*|MenuMain)")re");
+  static const std::regex name(
+      R"re(u"((?:Form(?!Template")|btn|frm|lst|panel|pb|chk|edt)[A-Z][A-Za-z0-9_]*|MenuMain)")re");
   return matches(source, name);
 }
 

@@ -37,9 +37,8 @@ std::map<std::string, FileState> snapshot(const fs::path& root) {
   std::map<std::string, FileState> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const auto status = entry.symlink_status();
-    files[fs::relative(entry.path(), root).string()] = {
-        status.type(), entry.is_regular_file() ? entry.file_size() : 0, fs::last_write_time(entry.path()),
-        status.permissions()};
+    files[fs::relative(entry.path(), root).string()] = {status.type(), entry.is_regular_file() ? entry.file_size() : 0,
+                                                        fs::last_write_time(entry.path()), status.permissions()};
   }
   return files;
 }
@@ -48,7 +47,9 @@ std::map<std::string, FileState> snapshot(const fs::path& root) {
 std::optional<std::pair<int, int>> png_size(const fs::path& file) {
   const auto bytes = test::read_file(file.string());
   if (bytes.size() < 24 || bytes[1] != 'P' || bytes[2] != 'N' || bytes[3] != 'G') return std::nullopt;
-  auto number = [&](std::size_t at) { return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]; };
+  auto number = [&](std::size_t at) {
+    return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+  };
   return std::make_pair(number(16), number(20));
 }
 
@@ -57,8 +58,10 @@ std::string changes(const std::map<std::string, FileState>& before, const std::m
   std::string text;
   for (const auto& [path, state] : after) {
     const auto it = before.find(path);
-    if (it == before.end()) text += "added " + path + "\n";
-    else if (!(it->second == state)) text += "changed " + path + "\n";
+    if (it == before.end())
+      text += "added " + path + "\n";
+    else if (!(it->second == state))
+      text += "changed " + path + "\n";
   }
   for (const auto& [path, state] : before) {
     if (!after.count(path)) text += "removed " + path + "\n";
@@ -76,19 +79,18 @@ TEST(InstalledProgram, LandsInTheUsualPlacesAndRunsFromThereWritingNothingUnderT
   unsetenv("DESTDIR");
   ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
 
-  for (const char* file : {"bin/cadenzo", "bin/cadenzo-cli", "bin/cadenzo-skinc",
-                           "share/cadenzo/skins/default/default.skin", "share/cadenzo/skins/settings/dialogs.skin",
-                           "share/cadenzo/skins/default/art/buttons.bmp", "share/cadenzo/English.lng",
-                           "share/cadenzo/Russian.lng", "share/cadenzo/help/English.html",
-                           "share/applications/cadenzo.desktop", "share/metainfo/cadenzo.metainfo.xml",
-                           "share/icons/hicolor/scalable/apps/cadenzo.svg", "share/man/man1/cadenzo.1.gz",
-                           "share/man/man1/cadenzo-cli.1.gz", "share/man/man1/cadenzo-skinc.1.gz"}) {
+  for (const char* file :
+       {"bin/cadenzo", "bin/cadenzo-cli", "bin/cadenzo-skinc", "share/cadenzo/skins/default/default.skin",
+        "share/cadenzo/skins/settings/dialogs.skin", "share/cadenzo/skins/default/art/buttons.bmp",
+        "share/cadenzo/English.lng", "share/cadenzo/Russian.lng", "share/cadenzo/help/English.html",
+        "share/applications/cadenzo.desktop", "share/metainfo/cadenzo.metainfo.xml",
+        "share/icons/hicolor/scalable/apps/cadenzo.svg", "share/man/man1/cadenzo.1.gz",
+        "share/man/man1/cadenzo-cli.1.gz", "share/man/man1/cadenzo-skinc.1.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   }
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
-    EXPECT_EQ(png_size(prefix / "share/icons/hicolor" / name / "apps/cadenzo.png"), std::make_pair(size, size))
-        << name;
+    EXPECT_EQ(png_size(prefix / "share/icons/hicolor" / name / "apps/cadenzo.png"), std::make_pair(size, size)) << name;
   }
   EXPECT_FALSE(fs::exists(prefix / "share/cadenzo/Settings.ini")) << "a build-folder run's settings came along";
   EXPECT_FALSE(fs::exists(prefix / "share/cadenzo/cadenzo")) << "the binary stays in bin";
@@ -130,9 +132,10 @@ TEST(InstalledProgram, LandsInTheUsualPlacesAndRunsFromThereWritingNothingUnderT
   setenv("LC_ALL", "de_DE.UTF-8", 1);
 
   // German from the prefix's language files, on the folder the prefix's settings name.
-  const auto first = run("wait form FormMain\nmenu \"Menü\"\nchoose \"Über\"\nwait form FormAbout\npress control btnClose\n"
-                         "wait form FormMain\n",
-                         {});
+  const auto first =
+      run("wait form FormMain\nmenu \"Menü\"\nchoose \"Über\"\nwait form FormAbout\npress control btnClose\n"
+          "wait form FormMain\n",
+          {});
   EXPECT_EQ(first.exit_code, 0) << first.err;
   EXPECT_EQ(user_folder(), shared.string()) << "the user's settings start from the prefix's";
 

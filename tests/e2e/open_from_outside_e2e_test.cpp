@@ -9,8 +9,8 @@
 
 #include "audio/support/fixtures.h"
 #include "base/host_path.h"
-#include "platform/system/utf.h"
 #include "e2e/program_world.h"
+#include "platform/system/utf.h"
 #include "support/child_process.h"
 
 namespace cadenzo::e2e {
@@ -50,9 +50,10 @@ class OpenFromOutside : public testing::TestWithParam<Device> {
 };
 
 TEST_P(OpenFromOutside, ASongOnTheCommandLineReachesTheListeningPanel) {
-  world->run(device(), "wait form FormMain\n"
-                       "wait control frmStart visible\n"
-                       "wait log \"FormMain::start_preview position=0 \" 5\n",
+  world->run(device(),
+             "wait form FormMain\n"
+             "wait control frmStart visible\n"
+             "wait log \"FormMain::start_preview position=0 \" 5\n",
              {first_song().string()});
   const auto started = world->log_lines("FormMain::start_preview");
   ASSERT_EQ(started.size(), 1u);
@@ -73,7 +74,9 @@ TEST_P(OpenOnOneDevice, ASecondCopyHandsItsSongToTheRunningOneWhichSwitchesToIt)
   const fs::path script = world->root() / "first.txt";
   std::ofstream(script) << "wait form FormMain\n"
                            "wait control frmStart visible\n"
-                           "wait log " << quoted(started(second_song())) << " 30\n"
+                           "wait log "
+                        << quoted(started(second_song()))
+                        << " 30\n"
                            "wait control frmStart visible\n";
   auto args = world->program_args(device());
   args.insert(args.end(), {"--script", script.string(), first_song().string()});
@@ -105,13 +108,14 @@ TEST_P(OpenOnOneDevice, ASongHandedOverWhileAMessageBoxIsOpenOpensWhenItIsAnswer
                            "wait 0.5\n"
                            "expect control frmStart hidden\n"
                            "key Enter\n"
-                           "wait log " << quoted(started(first_song())) << " 5\n";
+                           "wait log "
+                        << quoted(started(first_song())) << " 5\n";
   auto args = world->program_args(device());
   args.insert(args.end(), {"--script", script.string(), (world->music() / "gone.wav").string()});
   testing_support::ChildProcess first((world->program_folder() / "cadenzo").string(), args);
   for (int i = 0; i < 250 && world->log_lines("OpenRequest::open not found").empty(); ++i) usleep(20000);
-  const auto second = testing_support::run_process((world->program_folder() / "cadenzo").string(),
-                                                   {first_song().string()}, 20000);
+  const auto second =
+      testing_support::run_process((world->program_folder() / "cadenzo").string(), {first_song().string()}, 20000);
   EXPECT_EQ(second.exit_code, 0) << second.err;
   EXPECT_EQ(first.wait(40000), 0);
   EXPECT_EQ(world->log_lines(started(first_song())).size(), 1u);
@@ -133,17 +137,23 @@ TEST_P(OpenOnOneDevice, ASongDroppedDuringASaveOpensWhenTheSaveIsDone) {
              "wait control chkPlay visible\nwait 0.3\n"
              "press control btnSave\n"
              "wait form FormSave\n"
-             "drop " + quoted(second_song().string()) + "\n"
-             "wait 0.5\n"
-             "wait form FormSave\n"
-             "text \"during\"\n"
-             "press control btnOk\n"
-             "wait file " + quoted(ring.string()) + " 30\n"
-             "wait form FormReport 30\n"
-             "press control btnOk\n"
-             "wait form FormMain\n"
-             "wait log " + quoted(started(second_song())) + " 5\n"
-             "expect control frmStart visible\n",
+             "drop " +
+                 quoted(second_song().string()) +
+                 "\n"
+                 "wait 0.5\n"
+                 "wait form FormSave\n"
+                 "text \"during\"\n"
+                 "press control btnOk\n"
+                 "wait file " +
+                 quoted(ring.string()) +
+                 " 30\n"
+                 "wait form FormReport 30\n"
+                 "press control btnOk\n"
+                 "wait form FormMain\n"
+                 "wait log " +
+                 quoted(started(second_song())) +
+                 " 5\n"
+                 "expect control frmStart visible\n",
              {first_song().string()});
   EXPECT_TRUE(fs::exists(ring));
   const long saved = first_line("FormConverting::run_conversion file=during.mp3 outcome=written");

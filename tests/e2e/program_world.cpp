@@ -23,7 +23,8 @@ std::vector<Device> devices() {
 ProgramWorld::ProgramWorld(const std::string& name) {
   root_ = fs::path(std::getenv("CADENZO_TEST_ROOT")) / name;
   fs::remove_all(root_);
-  for (const char* folder : {"config", "state", "data", "cache", "home/Music", "app"}) fs::create_directories(root_ / folder);
+  for (const char* folder : {"config", "state", "data", "cache", "home/Music", "app"})
+    fs::create_directories(root_ / folder);
   setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
   setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
   setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
@@ -101,8 +102,10 @@ testing_support::ProcessResult ProgramWorld::run(const Device& device, const std
     const auto lines = log_lines("");
     std::string tail;
     for (std::size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
-    ADD_FAILURE() << "exit code " << result.exit_code << ", device " << device.name << "\nstderr:\n" << result.err
-                  << "\nstdout:\n" << result.out << "\nlog:\n" << tail;
+    ADD_FAILURE() << "exit code " << result.exit_code << ", device " << device.name << "\nstderr:\n"
+                  << result.err << "\nstdout:\n"
+                  << result.out << "\nlog:\n"
+                  << tail;
   }
   return result;
 }
@@ -121,7 +124,8 @@ std::vector<std::string> ProgramWorld::log_lines(const std::string& text) const 
     // The log is UTF-16LE with its mark.
     std::u16string wide;
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+      wide +=
+          static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
     }
     std::string utf8 = platform::utf16_to_utf8(wide);
     std::size_t start = 0;

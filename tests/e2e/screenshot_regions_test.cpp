@@ -115,29 +115,30 @@ constexpr Color wave_in_fragment = platform::rgb(102, 51, 0);
 // bar shows the fragment between its borders over the song's waveform; while the start
 // is tuned it shows the seconds around it, and one step moves the drawn border.
 TEST_P(ScreenshotRegions, TheFocusTheFragmentAndOneStepStandOut) {
-  world->run(GetParam(), "wait form FormMain\n"
-                         "key Enter\n"
-                         "wait control btnStart visible\nwait 0.3\n"
-                         "wait log \"FormMain::start_preview position=0 \" 5\n"
-                         "wait 2\n"
-                         "press control btnStart\n"
-                         "wait control btnFinish visible\nwait 0.3\n"
-                         "wait 2\n" +
-                             take("pbPosition", "bar") +
-                             "press control btnFinish\n"
-                             "wait control chkPlay visible\nwait 0.3\n"
-                             "press control btnExact\n"
-                             "wait control btnLeftStart visible\nwait 0.3\n"
-                             "expect control btnConfirm focused\n" +
-                             take("btnLeftStart", "earlier-unfocused") + take("btnConfirm", "done-focused") +
-                             "key Tab\n"
-                             "expect control btnLeftStart focused\n" +
-                             take("btnLeftStart", "earlier-focused") + take("btnConfirm", "done-unfocused") +
-                             take("pbPosition", "zoomed") + "press control btnRightStart\nwait 0.3\n" +
-                             take("pbPosition", "stepped"));
+  world->run(GetParam(),
+             "wait form FormMain\n"
+             "key Enter\n"
+             "wait control btnStart visible\nwait 0.3\n"
+             "wait log \"FormMain::start_preview position=0 \" 5\n"
+             "wait 2\n"
+             "press control btnStart\n"
+             "wait control btnFinish visible\nwait 0.3\n"
+             "wait 2\n" +
+                 take("pbPosition", "bar") +
+                 "press control btnFinish\n"
+                 "wait control chkPlay visible\nwait 0.3\n"
+                 "press control btnExact\n"
+                 "wait control btnLeftStart visible\nwait 0.3\n"
+                 "expect control btnConfirm focused\n" +
+                 take("btnLeftStart", "earlier-unfocused") + take("btnConfirm", "done-focused") +
+                 "key Tab\n"
+                 "expect control btnLeftStart focused\n" +
+                 take("btnLeftStart", "earlier-focused") + take("btnConfirm", "done-unfocused") +
+                 take("pbPosition", "zoomed") + "press control btnRightStart\nwait 0.3\n" +
+                 take("pbPosition", "stepped"));
 
-  for (const auto& [unfocused, focused] : {std::pair{"earlier-unfocused", "earlier-focused"},
-                                           std::pair{"done-unfocused", "done-focused"}}) {
+  for (const auto& [unfocused, focused] :
+       {std::pair{"earlier-unfocused", "earlier-focused"}, std::pair{"done-unfocused", "done-focused"}}) {
     SCOPED_TRACE(focused);
     const Bitmap before = read(unfocused), after = read(focused);
     ASSERT_EQ(before.size(), after.size());

@@ -2,11 +2,11 @@
 // name controls, on a Pocket PC (240x320, classic menu bar), a Pocket PC with soft
 // keys (480x640) and a Smartphone (176x220, keys and soft keys only).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <unistd.h>
 
 #include "audio/ffmpeg/ffmpeg_module.h"
 #include "audio/readers/media_file.h"
@@ -85,23 +85,29 @@ TEST_P(Workflow, CatchFineTuneAndSaveMakesTheRingtone) {
                            "press control btnConfirm\n"
                            "wait control btnLeftFinish visible\nwait 0.3\n"
                            "press control btnLeftFinish\n"
-                           "screenshot " + quoted(shot.string()) + "\n"
+                           "screenshot " +
+                           quoted(shot.string()) +
+                           "\n"
                            "press control btnConfirm\n"
                            "wait control chkPlay visible\nwait 0.3\n"
                            "press control btnSave\n"
                            "wait form FormSave\n"
                            "press control btnOk\n"
-                           "wait file " + quoted(made.string()) + " 30\n"
+                           "wait file " +
+                           quoted(made.string()) +
+                           " 30\n"
                            "wait form FormReport 30\n"
-                           "expect text frmReport matches " + quoted(saved_in("song_001")) + "\n"
+                           "expect text frmReport matches " +
+                           quoted(saved_in("song_001")) +
+                           "\n"
                            "press control btnOk\n"
                            "wait form FormMain 30\n"
                            "expect control chkPlay visible\n");
   const auto caught = borders("catch_finish");
   const auto saved = borders("save_ringtone");
-  EXPECT_NEAR(caught.second - caught.first, 2.0, 0.6);  // what was heard between the two presses
-  EXPECT_NEAR(saved.first, caught.first + 0.2, 0.001);   // two steps later
-  EXPECT_NEAR(saved.second, caught.second - 0.1, 0.001); // one step earlier
+  EXPECT_NEAR(caught.second - caught.first, 2.0, 0.6);    // what was heard between the two presses
+  EXPECT_NEAR(saved.first, caught.first + 0.2, 0.001);    // two steps later
+  EXPECT_NEAR(saved.second, caught.second - 0.1, 0.001);  // one step earlier
   // Once the steps stopped, the loop started again from the moved start.
   const auto replays = world->log_lines("FormMain::replay_after_steps position=");
   ASSERT_FALSE(replays.empty());
@@ -127,7 +133,9 @@ TEST_P(Workflow, TheMenuMakesAnIPhoneRingToneAtEvenLoudnessWithAFadeOut) {
                            "press control btnSave\n"
                            "wait form FormSave\n"
                            "press control btnOk\n"
-                           "wait file " + quoted(made.string()) + " 30\n"
+                           "wait file " +
+                           quoted(made.string()) +
+                           " 30\n"
                            "wait form FormReport 30\n"
                            "expect text frmReport matches \"^Saved as song_001[.]m4r in \"\n"
                            "press control btnOk\n"
@@ -176,36 +184,41 @@ TEST_P(Workflow, TypedBordersCutTheRingToneToTheSample) {
   const fs::path made = ring("typed_001.mp3");
   const double from = 0.737, to = 2.252;
   // The song is three seconds long: Start during the start delay, Finish soon after.
-  world->run(device(), "wait form FormMain\n"
-                       "key Enter\n"
-                       "wait control btnStart visible\n"
-                       "wait 0.3\n"
-                       "press control btnStart\n"
-                       "wait control btnFinish visible\n"
-                       "wait 0.8\n"
-                       "press control btnFinish\n"
-                       "wait control chkPlay visible\n"
-                       "wait 0.3\n"
-                           "press control btnTimes\n"
-                           "wait form FormTimes\n"
-                           "expect control edtFrom focused\n"
-                           "text \"0:00.737\"\n"
-                           "key Down\n"
-                           "expect control edtTo focused\n"
-                           "text \"0:02.252\"\n"
-                           "press control btnOk\n"
-                           "wait form FormMain\n"
-                           "expect text frmFrom \"0:00.7\"\n"
-                           "expect text frmTo \"0:02.3\"\n"
-                           "expect text frmLength \"0:01.5\"\n"
-                           "press control btnSave\n"
-                           "wait form FormSave\n"
-                           "press control btnOk\n"
-                           "wait file " + quoted(made.string()) + " 30\n"
-                           "wait form FormReport 30\n"
-                           "expect text frmReport matches " + quoted(saved_in("typed_001")) + "\n"
-                           "press control btnOk\n"
-                           "wait form FormMain 30\n");
+  world->run(device(),
+             "wait form FormMain\n"
+             "key Enter\n"
+             "wait control btnStart visible\n"
+             "wait 0.3\n"
+             "press control btnStart\n"
+             "wait control btnFinish visible\n"
+             "wait 0.8\n"
+             "press control btnFinish\n"
+             "wait control chkPlay visible\n"
+             "wait 0.3\n"
+             "press control btnTimes\n"
+             "wait form FormTimes\n"
+             "expect control edtFrom focused\n"
+             "text \"0:00.737\"\n"
+             "key Down\n"
+             "expect control edtTo focused\n"
+             "text \"0:02.252\"\n"
+             "press control btnOk\n"
+             "wait form FormMain\n"
+             "expect text frmFrom \"0:00.7\"\n"
+             "expect text frmTo \"0:02.3\"\n"
+             "expect text frmLength \"0:01.5\"\n"
+             "press control btnSave\n"
+             "wait form FormSave\n"
+             "press control btnOk\n"
+             "wait file " +
+                 quoted(made.string()) +
+                 " 30\n"
+                 "wait form FormReport 30\n"
+                 "expect text frmReport matches " +
+                 quoted(saved_in("typed_001")) +
+                 "\n"
+                 "press control btnOk\n"
+                 "wait form FormMain 30\n");
   const int rate = kind.tone.sample_rate;
   const auto ringtone = test::ffmpeg_decode_mono(made.string(), rate);
   EXPECT_NEAR(static_cast<double>(ringtone.size()) / rate, to - from, 0.002);
@@ -221,54 +234,55 @@ TEST_P(Workflow, TypedBordersCutTheRingToneToTheSample) {
 // caught again with the start kept; Esc on the save panel asks before the fragment goes,
 // with No at hand.
 TEST_P(Workflow, SlipsAreForgivenAndExplained) {
-  world->run(device(), "wait form FormMain\n"
-                       "key Enter\n"
-                       "wait control btnStart visible\n"
-                       "wait log \"FormMain::start_preview position=0 \" 5\n"
-                       "wait 0.5\n"
-                       "tap control btnStart\n"
-                       "wait 0.05\n"
-                       "tap control btnFinish\n"
-                       "expect control btnFinish visible\n"
-                       "expect log \"FormMain::slip_guard ignored a click\"\n"
-                       "wait 0.3\n"
-                       "press control btnFinish\n"
-                       "wait form FormReport\n"
-                       "expect text frmReport matches \"longer than half a second\"\n"
-                       "press control btnOk\n"
-                       "wait form FormMain\n"
-                       "expect control btnFinish visible\n"
-                       "wait 1\n"
-                       "press control btnFinish\n"
-                       "wait control chkPlay visible\n"
-                       "wait 0.3\n"
-                       "key Esc\n"
-                       "wait form FormYesNo\n"
-                       "expect text frmReport \"Discard the marked ringtone?\"\n" +
-                           // The Smartphone's Yes and No are soft keys, no control to focus.
-                           std::string(device().smartphone() ? "" : "expect control btnNo focused\n") +
-                       "press control btnNo\n"
-                       "wait form FormMain\n"
-                       "expect control chkPlay visible\n"
-                       // The focus leaves the first control (on a Smartphone the buttons are
-                       // soft keys: nothing to move to).
-                       + std::string(device().smartphone() ? "" : "key Down\nexpect control btnExact focused\n") +
-                       "key Esc\n"
-                       "wait form FormYesNo\n"
-                       "press control btnYes\n"
-                       "wait form FormMain\n"
-                       "wait control lstFiles visible\n"
-                       // A new fragment's save panel starts at its first control again.
-                       "wait 0.3\n"
-                       "key Enter\n"
-                       "wait control btnStart visible\n"
-                       "wait 0.3\n"
-                       "press control btnStart\n"
-                       "wait control btnFinish visible\n"
-                       "wait 1\n"
-                       "press control btnFinish\n"
-                       "wait control chkPlay visible\n" +
-                           std::string(device().smartphone() ? "" : "expect control chkPlay focused\n"));
+  world->run(device(),
+             "wait form FormMain\n"
+             "key Enter\n"
+             "wait control btnStart visible\n"
+             "wait log \"FormMain::start_preview position=0 \" 5\n"
+             "wait 0.5\n"
+             "tap control btnStart\n"
+             "wait 0.05\n"
+             "tap control btnFinish\n"
+             "expect control btnFinish visible\n"
+             "expect log \"FormMain::slip_guard ignored a click\"\n"
+             "wait 0.3\n"
+             "press control btnFinish\n"
+             "wait form FormReport\n"
+             "expect text frmReport matches \"longer than half a second\"\n"
+             "press control btnOk\n"
+             "wait form FormMain\n"
+             "expect control btnFinish visible\n"
+             "wait 1\n"
+             "press control btnFinish\n"
+             "wait control chkPlay visible\n"
+             "wait 0.3\n"
+             "key Esc\n"
+             "wait form FormYesNo\n"
+             "expect text frmReport \"Discard the marked ringtone?\"\n" +
+                 // The Smartphone's Yes and No are soft keys, no control to focus.
+                 std::string(device().smartphone() ? "" : "expect control btnNo focused\n") +
+                 "press control btnNo\n"
+                 "wait form FormMain\n"
+                 "expect control chkPlay visible\n"
+                 // The focus leaves the first control (on a Smartphone the buttons are
+                 // soft keys: nothing to move to).
+                 + std::string(device().smartphone() ? "" : "key Down\nexpect control btnExact focused\n") +
+                 "key Esc\n"
+                 "wait form FormYesNo\n"
+                 "press control btnYes\n"
+                 "wait form FormMain\n"
+                 "wait control lstFiles visible\n"
+                 // A new fragment's save panel starts at its first control again.
+                 "wait 0.3\n"
+                 "key Enter\n"
+                 "wait control btnStart visible\n"
+                 "wait 0.3\n"
+                 "press control btnStart\n"
+                 "wait control btnFinish visible\n"
+                 "wait 1\n"
+                 "press control btnFinish\n"
+                 "wait control chkPlay visible\n" +
+                 std::string(device().smartphone() ? "" : "expect control chkPlay focused\n"));
   // One start for the first fragment: the too-short end kept it, and the second end was
   // measured from it.
   EXPECT_EQ(world->log_lines("FormMain::catch_start").size(), 2u);
@@ -288,7 +302,9 @@ TEST_P(Workflow, ARefusedNameComesBackToThePromptToBeMended) {
                            "press control btnSave\n"
                            "wait form FormSave\n"
                            // The folder the desktop's way, without the device's "\".
-                           "expect text frmReport matches " + quoted("saved in [~/][^\\\\]*$") + "\n"
+                           "expect text frmReport matches " +
+                           quoted("saved in [~/][^\\\\]*$") +
+                           "\n"
                            "text \"a/b\"\n"
                            "press control btnOk\n"
                            "wait form FormReport\n"
@@ -307,7 +323,9 @@ TEST_P(Workflow, AssignSavesMakesItTheRingToneAndEnds) {
                            "press control btnAssign\n"
                            "wait form FormSave\n"
                            "press control btnOk\n"
-                           "wait file " + quoted(made.string()) + " 30\n"
+                           "wait file " +
+                           quoted(made.string()) +
+                           " 30\n"
                            "wait log \"assign \" 30\n"
                            "wait form FormReport\n"
                            "expect text frmReport \"song_001.mp3 is now your ring tone.\"\n"
@@ -318,32 +336,35 @@ TEST_P(Workflow, AssignSavesMakesItTheRingToneAndEnds) {
 }
 
 TEST_P(Workflow, EscDuringTheStartDelayPlaysNothing) {
-  world->run(device(), "wait form FormMain\n"
-                       "key Enter\n"
-                       "wait control btnStart visible\nwait 0.3\n"
-                       "key Esc\n"
-                       "wait control lstFiles visible\n"
-                       "wait 1.5\n");
+  world->run(device(),
+             "wait form FormMain\n"
+             "key Enter\n"
+             "wait control btnStart visible\nwait 0.3\n"
+             "key Esc\n"
+             "wait control lstFiles visible\n"
+             "wait 1.5\n");
   EXPECT_TRUE(world->log_lines("FormMain::start_preview").empty());
 }
 
 TEST_P(Workflow, AnIncomingCallStopsThePreview) {
-  world->run(device(), "wait form FormMain\n"
-                       "key Enter\n"
-                       "wait log \"FormMain::start_preview position=0 \" 5\n"
-                       "registry HKEY_LOCAL_MACHINE\\System\\State\\Phone \"Active Call Count\" dword 1\n"
-                       "wait log do_cancel 5\n"
-                       "wait control lstFiles visible\n"
-                       "registry HKEY_LOCAL_MACHINE\\System\\State\\Phone \"Active Call Count\" dword 0\n");
+  world->run(device(),
+             "wait form FormMain\n"
+             "key Enter\n"
+             "wait log \"FormMain::start_preview position=0 \" 5\n"
+             "registry HKEY_LOCAL_MACHINE\\System\\State\\Phone \"Active Call Count\" dword 1\n"
+             "wait log do_cancel 5\n"
+             "wait control lstFiles visible\n"
+             "registry HKEY_LOCAL_MACHINE\\System\\State\\Phone \"Active Call Count\" dword 0\n");
   EXPECT_EQ(world->log_lines("FormMain::on_command Cancel").size(), 1u);
 }
 
 // Opening the selected song, which is reported as unplayable, back on the file list.
-const std::string refused_song = "wait form FormMain\n"
-                                 "key Enter\n"
-                                 "wait log Invalid_media_type 5\n"
-                                 "key Enter\n"
-                                 "expect control lstFiles visible\n";
+const std::string refused_song =
+    "wait form FormMain\n"
+    "key Enter\n"
+    "wait log Invalid_media_type 5\n"
+    "key Enter\n"
+    "expect control lstFiles visible\n";
 
 // The file panel as a newcomer meets it: the heading names the folder, ".." leads up,
 // names beginning with "." are not listed, and a letter goes round the entries that
@@ -355,20 +376,21 @@ TEST_P(Workflow, TheFilePanelNamesItsFolderAndJumpsByLetter) {
                                world->music() / "Podcasts" / "episode.wav"}) {
     test::write_file(path.string(), tune);
   }
-  world->run(device(), "wait form FormMain\n"
-                       "expect text frmFileTitle \"Music\"\n"
-                       "text \"s\"\nexpect text lstFiles \"second.wav\"\n"
-                       "text \"s\"\nexpect text lstFiles \"song.wav\"\n"
-                       "text \"s\"\nexpect text lstFiles \"second.wav\"\n"
-                       "text \"p\"\nexpect text lstFiles \"Podcasts\"\n"
-                       "key Down\nexpect text lstFiles \"second.wav\"\n"  // the hidden one lies between, unlisted
-                       "key Up\nkey Enter\n"
-                       "wait 0.3\n"
-                       "expect text frmFileTitle \"Podcasts\"\n"
-                       "text \"e\"\nexpect text lstFiles \"episode.wav\"\n"
-                       "key Up\nexpect text lstFiles \"..\"\n"
-                       "key Enter\nwait 0.3\n"
-                       "expect text frmFileTitle \"Music\"\n");
+  world->run(device(),
+             "wait form FormMain\n"
+             "expect text frmFileTitle \"Music\"\n"
+             "text \"s\"\nexpect text lstFiles \"second.wav\"\n"
+             "text \"s\"\nexpect text lstFiles \"song.wav\"\n"
+             "text \"s\"\nexpect text lstFiles \"second.wav\"\n"
+             "text \"p\"\nexpect text lstFiles \"Podcasts\"\n"
+             "key Down\nexpect text lstFiles \"second.wav\"\n"  // the hidden one lies between, unlisted
+             "key Up\nkey Enter\n"
+             "wait 0.3\n"
+             "expect text frmFileTitle \"Podcasts\"\n"
+             "text \"e\"\nexpect text lstFiles \"episode.wav\"\n"
+             "key Up\nexpect text lstFiles \"..\"\n"
+             "key Enter\nwait 0.3\n"
+             "expect text frmFileTitle \"Music\"\n");
 }
 
 TEST_P(Workflow, AFileNoReaderTakesIsRefused) {
@@ -380,18 +402,21 @@ TEST_P(Workflow, AFileNoReaderTakesIsRefused) {
 }
 
 TEST_P(Workflow, TurningTheScreenKeepsThePreviewAndTheFragment) {
-  world->run(device(), "wait form FormMain\n"
-                       "key Enter\n"
-                       "wait log \"FormMain::start_preview position=0 \" 5\n"
-                       "wait 0.5\n"
-                       "press control btnStart\n"
-                       "wait control btnFinish visible\nwait 0.3\n"
-                       "rotate\n"
-                       "wait 1\n"
-                       "expect control btnFinish visible\n"
-                       "screenshot " + quoted((world->root() / "turned.png").string()) + "\n"
-                       "press control btnFinish\n"
-                       "wait control chkPlay visible\nwait 0.3\n");
+  world->run(device(),
+             "wait form FormMain\n"
+             "key Enter\n"
+             "wait log \"FormMain::start_preview position=0 \" 5\n"
+             "wait 0.5\n"
+             "press control btnStart\n"
+             "wait control btnFinish visible\nwait 0.3\n"
+             "rotate\n"
+             "wait 1\n"
+             "expect control btnFinish visible\n"
+             "screenshot " +
+                 quoted((world->root() / "turned.png").string()) +
+                 "\n"
+                 "press control btnFinish\n"
+                 "wait control chkPlay visible\nwait 0.3\n");
   EXPECT_EQ(world->log_lines("FormMain::start_preview").size(), 1u);  // it played on
   const auto start = borders("catch_start");
   const auto finish = borders("catch_finish");
@@ -424,7 +449,8 @@ TEST_P(OneDevice, CancellingASaveLeavesAnOlderFileIntact) {
     world->run(device(),
                "wait form FormMain\nkey Enter\nwait control btnStart visible\nwait 0.3\n"
                "wait log \"FormMain::start_preview position=0 \" 5\n"
-               "press control btnStart\nwait control btnFinish visible\nwait 0.3\n" + keys +
+               "press control btnStart\nwait control btnFinish visible\nwait 0.3\n" +
+                   keys +
                    "press control btnFinish\nwait control chkPlay visible\nwait 0.3\n"
                    "press control btnSave\nwait form FormSave\ntext \"silence_001\"\npress control btnOk\n"
                    "wait form FormYesNo\npress control btnYes\nwait form FormConverting\n" +
@@ -442,12 +468,13 @@ TEST_P(OneDevice, CancellingASaveLeavesAnOlderFileIntact) {
 }
 
 TEST_P(OneDevice, LeftAtTheStartPlaysTheSongAgainAfterTheDelay) {
-  world->run(device(), "wait form FormMain\n"
-                       "key Enter\n"
-                       "wait log \"FormMain::start_preview position=0 \" 5\n"
-                       "key Left\n"
-                       "wait 3\n"
-                       "expect control btnStart visible\n");
+  world->run(device(),
+             "wait form FormMain\n"
+             "key Enter\n"
+             "wait log \"FormMain::start_preview position=0 \" 5\n"
+             "key Left\n"
+             "wait 3\n"
+             "expect control btnStart visible\n");
   EXPECT_EQ(world->log_lines("FormMain::start_preview position=0 ").size(), 2u);
 }
 
@@ -470,12 +497,14 @@ TEST_P(OneDevice, QuittingDuringASaveWritesNothing) {
   world->write_settings(world->music(), song);
   std::string keys;
   for (int i = 0; i < 10; ++i) keys += "key Right\n";
-  world->run(device(), "wait form FormMain\nkey Enter\nwait control btnStart visible\nwait 0.3\n"
-                       "press control btnStart\nwait control btnFinish visible\nwait 0.3\n" + keys +
-                       "press control btnFinish\nwait control chkPlay visible\nwait 0.3\n"
-                       "press control btnSave\nwait form FormSave\ntext \"quit\"\npress control btnOk\n"
-                       "wait form FormConverting\n"
-                       "quit\n");
+  world->run(device(),
+             "wait form FormMain\nkey Enter\nwait control btnStart visible\nwait 0.3\n"
+             "press control btnStart\nwait control btnFinish visible\nwait 0.3\n" +
+                 keys +
+                 "press control btnFinish\nwait control chkPlay visible\nwait 0.3\n"
+                 "press control btnSave\nwait form FormSave\ntext \"quit\"\npress control btnOk\n"
+                 "wait form FormConverting\n"
+                 "quit\n");
   EXPECT_FALSE(fs::exists(ring("quit.mp3")));
   EXPECT_EQ(world->log_lines("outcome=stopped").size(), 1u);
   EXPECT_EQ(world->log_lines("FormConverting::run_conversion stopped by the quit").size(), 1u);
@@ -555,24 +584,29 @@ TEST_P(Workflow, TheMenuOpensHelpShowsAboutAndSwitchesTheLanguage) {
   std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > " << opened.string() << "\n";
   fs::permissions(opener, fs::perms::owner_all);
   setenv("CADENZO_OPENER", opener.c_str(), 1);
-  world->run(device(), "wait form FormMain\n"
-                       "menu \"Menu\"\n"
-                       "choose \"Help\"\n"
-                       "wait file " + quoted(opened.string()) + "\n"
-                       "menu \"Menu\"\n"
-                       "choose \"About\"\n"
-                       "wait form FormAbout\n"
-                       "expect text frmProduct \"XAMO Cadenzo 1.24\"\n"
-                       "press control btnClose\n"
-                       "wait form FormMain\n"
-                       "expect file " + quoted(settings.string()) + "\n"
-                       "menu \"Menu\"\n"
-                       "choose \"Language\"\n"
-                       "choose \"Deutsch\"\n"
-                       "menu \"Menü\"\n"
-                       "choose \"Über\"\n"
-                       "wait form FormAbout\n"
-                       "press control btnClose\n");
+  world->run(device(),
+             "wait form FormMain\n"
+             "menu \"Menu\"\n"
+             "choose \"Help\"\n"
+             "wait file " +
+                 quoted(opened.string()) +
+                 "\n"
+                 "menu \"Menu\"\n"
+                 "choose \"About\"\n"
+                 "wait form FormAbout\n"
+                 "expect text frmProduct \"XAMO Cadenzo 1.24\"\n"
+                 "press control btnClose\n"
+                 "wait form FormMain\n"
+                 "expect file " +
+                 quoted(settings.string()) +
+                 "\n"
+                 "menu \"Menu\"\n"
+                 "choose \"Language\"\n"
+                 "choose \"Deutsch\"\n"
+                 "menu \"Menü\"\n"
+                 "choose \"Über\"\n"
+                 "wait form FormAbout\n"
+                 "press control btnClose\n");
   unsetenv("CADENZO_OPENER");
   EXPECT_EQ(world->registry("get", {"HKEY_CURRENT_USER\\Software\\XAMO\\XAMO Cadenzo", "Language"}), "German");
   std::ifstream in(opened);
@@ -582,16 +616,15 @@ TEST_P(Workflow, TheMenuOpensHelpShowsAboutAndSwitchesTheLanguage) {
 }
 
 TEST_P(OneDevice, ASecondCopyHandsItsCommandLineToTheFirst) {
-  testing_support::ChildProcess first((world->program_folder() / "cadenzo").string(),
-                                      [&] {
-                                        auto args = world->program_args(device());
-                                        const fs::path script = world->root() / "first.txt";
-                                        std::ofstream(script) << "wait form FormMain\n"
-                                                                 "wait log \"on_instance_command %CommandLineEmpty%\" 20\n";
-                                        args.push_back("--script");
-                                        args.push_back(script.string());
-                                        return args;
-                                      }());
+  testing_support::ChildProcess first((world->program_folder() / "cadenzo").string(), [&] {
+    auto args = world->program_args(device());
+    const fs::path script = world->root() / "first.txt";
+    std::ofstream(script) << "wait form FormMain\n"
+                             "wait log \"on_instance_command %CommandLineEmpty%\" 20\n";
+    args.push_back("--script");
+    args.push_back(script.string());
+    return args;
+  }());
   for (int i = 0; i < 200 && world->log_lines("==== load_settings").empty(); ++i) usleep(20000);
   const auto second = testing_support::run_process((world->program_folder() / "cadenzo").string(),
                                                    world->program_args(device()), 20000);

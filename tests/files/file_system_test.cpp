@@ -63,8 +63,10 @@ TEST(FileSystem, NewFilesReplacementAndIdentity) {
 TEST(FileSystem, FreeSpaceIsThatOfThePathsVolume) {
   EXPECT_GT(free_space(device(root() + "/anything")), 0.0);
   // A file system mounted below the root answers for itself, not the root's.
-  struct stat shm {}, top {};
-  if (stat("/dev/shm", &shm) != 0 || stat("/", &top) != 0 || shm.st_dev == top.st_dev) GTEST_SKIP() << "no second file system";
+  struct stat shm {
+  }, top{};
+  if (stat("/dev/shm", &shm) != 0 || stat("/", &top) != 0 || shm.st_dev == top.st_dev)
+    GTEST_SKIP() << "no second file system";
   const double expected = static_cast<double>(std::filesystem::space("/dev/shm").available);
   EXPECT_NEAR(free_space(device("/dev/shm/ring.mp3")), expected, 64.0 * 1024 * 1024);
   EXPECT_NEAR(free_space(device("/dev/shm")), expected, 64.0 * 1024 * 1024);

@@ -13,7 +13,8 @@ namespace cadenzo::fuzzing {
 class InputFile {
  public:
   explicit InputFile(const char* extension)
-      : path_((std::filesystem::temp_directory_path() / ("cadenzo-fuzz-" + std::to_string(getpid()) + extension)).string()) {}
+      : path_((std::filesystem::temp_directory_path() / ("cadenzo-fuzz-" + std::to_string(getpid()) + extension))
+                  .string()) {}
   ~InputFile() { std::remove(path_.c_str()); }
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;

@@ -5,8 +5,8 @@
 #include "base/file_stream.h"
 #include "base/ini_file.h"
 #include "base/text_file.h"
-#include "platform/system/utf.h"
 #include "fuzz_input_file.h"
+#include "platform/system/utf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace cadenzo;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "audio/readers/media_file.h"
-#include "platform/system/utf.h"
 #include "fuzz_input_file.h"
+#include "platform/system/utf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace cadenzo;

@@ -30,7 +30,8 @@ Bytes mutate(const std::vector<Bytes>& seeds, std::mt19937& random) {
         break;
       case 2:  // an interesting 32-bit value
         if (b.size() >= 4) {
-          static const std::uint32_t values[] = {0, 1, 0x7F, 0x80, 0xFF, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
+          static const std::uint32_t values[] = {0,      1,       0x7F,       0x80,        0xFF,
+                                                 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
           const std::uint32_t v = values[random() % std::size(values)];
           const size_t at = random() % (b.size() - 3);
           for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "audio/core/media_reader.h"
-#include "platform/system/utf.h"
 #include "fuzz_input_file.h"
+#include "platform/system/utf.h"
 
 namespace cadenzo::fuzzing {
 

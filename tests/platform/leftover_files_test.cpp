@@ -28,8 +28,12 @@ TEST(LeftoverFiles, TheWritersIdIsTheNumberAfterThePrefix) {
     const char* name;
     std::optional<long> pid;
   } cases[] = {
-      {"Settings.ini.tmp4711", 4711}, {"Settings.ini.tmp", std::nullopt},    {"Settings.ini.tmp47x", std::nullopt},
-      {"Settings.ini", std::nullopt}, {"settings.ini.tmp1", std::nullopt},   {"Settings.ini.tmp-1", std::nullopt},
+      {"Settings.ini.tmp4711", 4711},
+      {"Settings.ini.tmp", std::nullopt},
+      {"Settings.ini.tmp47x", std::nullopt},
+      {"Settings.ini", std::nullopt},
+      {"settings.ini.tmp1", std::nullopt},
+      {"Settings.ini.tmp-1", std::nullopt},
       {"Settings.ini.tmp12345678901", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(pid_after_prefix(c.name, "Settings.ini.tmp"), c.pid) << c.name;

@@ -74,7 +74,8 @@ TEST(MessageQueue, SendFromAnotherThreadRunsOnTheOwnerAndWaitsForTheResult) {
 TEST(MessageQueue, SendToAThreadThatEndedReturnsZero) {
   WindowHandle orphan;
   std::thread owner([&] {
-    register_window_class({u"Orphan", 0, [](WindowHandle, std::uint32_t, WParam, LParam) -> MessageResult { return 9; }});
+    register_window_class(
+        {u"Orphan", 0, [](WindowHandle, std::uint32_t, WParam, LParam) -> MessageResult { return 9; }});
     orphan = create_window({u"Orphan", u"", window_style::popup, {}, {}});
   });
   owner.join();

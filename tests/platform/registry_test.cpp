@@ -1,21 +1,22 @@
 #include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "platform/registry/registry_file.h"
 
 namespace cadenzo::platform {
 namespace {
 
-std::filesystem::path test_file() { return std::filesystem::path(std::getenv("CADENZO_TEST_ROOT")) / "reg" / "registry"; }
+std::filesystem::path test_file() {
+  return std::filesystem::path(std::getenv("CADENZO_TEST_ROOT")) / "reg" / "registry";
+}
 
 std::vector<std::byte> bytes_of(std::string_view text) {
   std::vector<std::byte> out;
@@ -148,7 +149,8 @@ TEST(Registry, LinesTheProgramCannotReadSurviveItsWritesInTheirPlace) {
   ASSERT_EQ(registry.delete_value(key, u"Language"), RegistryStatus::success);
   EXPECT_NE(read_whole(test_file()).find("\"Zoom\"=dword:00000002\n\"Broken\"=\"no end\n"), std::string::npos);
   for (const auto& entry : std::filesystem::directory_iterator(test_file().parent_path()))
-    EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << "a readable file is not put aside";
+    EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
+        << "a readable file is not put aside";
 }
 
 TEST(Registry, AFileWithNothingReadableIsPutAsideOnceBeforeTheFirstWrite) {
@@ -193,13 +195,20 @@ TEST(Registry, TemporaryFilesOfGoneWritersGoAtTheNextWriteAndLiveOnesStay) {
 
 TEST(Registry, EveryAcceptedNameRoundTripsThroughTheFile) {
   const std::u16string names[] = {
-      u"Software\\a]b", u"Software\\[x]", u"100%", u"%0041 stays", u"lone \xDC80 low", u"ends high \xD800",
-      u"pair \xD83D\xDE00 kept", u"\xDFFF\xD800 reversed",
+      u"Software\\a]b",
+      u"Software\\[x]",
+      u"100%",
+      u"%0041 stays",
+      u"lone \xDC80 low",
+      u"ends high \xD800",
+      u"pair \xD83D\xDE00 kept",
+      u"\xDFFF\xD800 reversed",
   };
   RegistryFile file;
   auto& keys = file.keys;
   for (const auto& name : names) {
-    keys.push_back({u"HKEY_CURRENT_USER\\" + name, {{name, {RegistryType::dword, bytes_of(std::string(4, '\0'))}}}, {}});
+    keys.push_back(
+        {u"HKEY_CURRENT_USER\\" + name, {{name, {RegistryType::dword, bytes_of(std::string(4, '\0'))}}}, {}});
   }
   const auto parsed = parse_registry_file(format_registry_file(file)).keys;
   ASSERT_EQ(parsed.size(), keys.size());
@@ -238,8 +247,8 @@ TEST(Registry, TheStoreIsPrivateToTheUser) {
   registry.create_key(RegistryRoot::current_user, u"X", key);
   EXPECT_EQ(std::filesystem::status(test_file().parent_path()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
-  EXPECT_EQ(std::filesystem::status(test_file()).permissions() & (std::filesystem::perms::group_all |
-                                                                  std::filesystem::perms::others_all),
+  EXPECT_EQ(std::filesystem::status(test_file()).permissions() &
+                (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
             std::filesystem::perms::none);
 }
 

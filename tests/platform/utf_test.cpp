@@ -18,10 +18,10 @@ TEST(Utf, MalformedInputBecomesReplacementCharacters) {
   };
   const Case cases[] = {
       {"\xff", u"\ufffd"},
-      {"a\xc3", u"a\ufffd"},             // cut short
-      {"\xc0\xaf", u"\ufffd"},           // overlong
-      {"\xed\xa0\x80", u"\ufffd"},       // a surrogate spelled in UTF-8
-      {"\xf4\x90\x80\x80", u"\ufffd"},   // beyond U+10FFFF
+      {"a\xc3", u"a\ufffd"},            // cut short
+      {"\xc0\xaf", u"\ufffd"},          // overlong
+      {"\xed\xa0\x80", u"\ufffd"},      // a surrogate spelled in UTF-8
+      {"\xf4\x90\x80\x80", u"\ufffd"},  // beyond U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(utf8_to_utf16(c.utf8), c.expected) << c.utf8.size();
   EXPECT_EQ(utf16_to_utf8(std::u16string(1, u'\xd800')), "\xef\xbf\xbd");

@@ -29,8 +29,8 @@ class Recorder : public TimerListener {
   explicit Recorder(std::vector<Firing>& log, int which, Clock::time_point start)
       : log_(log), which_(which), start_(start) {}
   void on_timer(Timer&) override {
-    log_.push_back({which_, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 Clock::now() - start_).count())});
+    log_.push_back({which_, static_cast<long>(
+                                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count())});
   }
 
  private:

@@ -17,7 +17,7 @@ TEST(AnchorLayout, EachModeFollowsTheContainerByItsRule) {
       {AnchorMode::both_side, 0, 200, 240, 10, 30, {10, -10}},  // a smaller container may leave nothing
       {AnchorMode::ratio, 7, 480, 240, 60, 60, {127, 120}},
       {AnchorMode::ratio, 0, 100, 240, 60, 61, {25, 25}},  // each end truncated on its own
-      {AnchorMode::ratio, 3, 480, 0, 60, 60, {63, 60}},     // no design size: as MIN_SIDE
+      {AnchorMode::ratio, 3, 480, 0, 60, 60, {63, 60}},    // no design size: as MIN_SIDE
       {AnchorMode::center, 0, 480, 240, 100, 40, {220, 40}},
       {AnchorMode::center, 0, 480, 240, 100, 41, {220, 41}},  // the half length truncates before use
       {AnchorMode::center, 2, 480, 0, 100, 40, {102, 40}},    // no design size: as MIN_SIDE

@@ -62,12 +62,10 @@ TEST_F(Container, FocusMovesByTabOrderAndReportsAWrap) {
     Control* expected;
     bool result;
   } steps[] = {
-      {nullptr, true, &two, true},   // no focus: the first (equal tab orders keep list order)
-      {&two, true, &one, true},
-      {&three, true, &two, false},   // the last wraps to the first
-      {&two, false, &three, false},  // the first wraps to the last
-      {nullptr, false, &three, true},
-      {&skipped, true, &two, true},  // a control that does not want it counts as absent
+      {nullptr, true, &two, true},  // no focus: the first (equal tab orders keep list order)
+      {&two, true, &one, true},       {&three, true, &two, false},   // the last wraps to the first
+      {&two, false, &three, false},                                  // the first wraps to the last
+      {nullptr, false, &three, true}, {&skipped, true, &two, true},  // a control that does not want it counts as absent
   };
   for (const auto& step : steps) {
     form->set_focus(step.focused);

@@ -19,7 +19,7 @@ TEST(FontDescription, Parsing) {
       {u"-9 2", {-9, true, false, false, u"Tahoma"}},
       {u"+10", {10, false, false, false, u"Tahoma"}},
       {u"", {12, false, false, false, u"Tahoma"}},
-      {u"Arial", {0, false, false, false, u"Arial"}},         // a height that is not a number
+      {u"Arial", {0, false, false, false, u"Arial"}},  // a height that is not a number
       {u"16 Verdana Bold", {16, false, false, false, u"Verdana Bold"}},
       {u"  8\t1   0 0   Courier New ", {8, true, false, false, u"Courier New "}},
   };

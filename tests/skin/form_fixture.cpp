@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "base/device_quirks.h"
+#include "base/host_path.h"
 #include "platform/shell/message_box.h"
 #include "platform/system/utf.h"
 #include "platform/window/geometry.h"
-#include "platform/window/messages.h"
 #include "platform/window/message_queue.h"
-#include "base/host_path.h"
+#include "platform/window/messages.h"
 
 namespace cadenzo::testing_forms {
 
@@ -27,11 +27,11 @@ void FormTest::SetUp() {
   display = std::make_unique<platform::HeadlessDisplay>();
   shell = std::make_unique<platform::DeviceShell>(*display);
   display->attach(shell.get());
-  platform::set_message_box_handler([this](platform::WindowHandle, std::u16string_view text,
-                                           std::u16string_view caption, std::uint32_t) {
-    boxes.push_back({WString(text), WString(caption)});
-    return platform::command_id::ok;
-  });
+  platform::set_message_box_handler(
+      [this](platform::WindowHandle, std::u16string_view text, std::u16string_view caption, std::uint32_t) {
+        boxes.push_back({WString(text), WString(caption)});
+        return platform::command_id::ok;
+      });
   application = std::make_unique<Application>(1, u"Cadenzo");
   const ScreenInfo screen = screen_info();
   skin = std::make_unique<Properties>(from_host_path(CADENZO_FORMS_SKIN), platform::Size{screen.width, screen.height},

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "scheduler/application.h"
 #include "platform/backend/headless/screen/headless_display.h"
 #include "platform/shell/device_shell.h"
 #include "platform/system/device_profile.h"
+#include "scheduler/application.h"
 #include "skin/form.h"
 #include "skin/properties.h"
 

@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/registry_access.h"
 #include "platform/shell/done_button.h"
+#include "platform/system/utf.h"
 #include "platform/window/focus.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/virtual_keys.h"
@@ -15,7 +16,6 @@
 #include "skin/form_fixture.h"
 #include "skin/form_impl.h"
 #include "skin/screen_fit.h"
-#include "platform/system/utf.h"
 #include "support/fatal_check.h"
 
 namespace cadenzo::testing_forms {
@@ -93,8 +93,9 @@ TEST_F(FormWindow, TheTitleBarOkButtonShowsWhileAnyOkButtonIsRegistered) {
   impl.unregister_button_ok(b);
   EXPECT_FALSE(platform::done_button_shown(form.window()));
   const std::string log = testing_support::newest_log_text();
-  const std::string sizes = "FormImpl::register_button_ok size=1\nFormImpl::register_button_ok size=2\n"
-                            "FormImpl::register_button_ok size=1\n";
+  const std::string sizes =
+      "FormImpl::register_button_ok size=1\nFormImpl::register_button_ok size=2\n"
+      "FormImpl::register_button_ok size=1\n";
   EXPECT_NE(log.find(sizes), std::string::npos) << log;
   EXPECT_NE(log.find("FormImpl::window_proc WM_COMMAND IDOK\nButton found!!!\n"), std::string::npos);
   EXPECT_NE(log.find("FormImpl::register_button_ok size=0\n"), std::string::npos);
@@ -174,8 +175,8 @@ TEST_F(FormWindow, TheModalLoopLogsItsStepsAndEndsOnTheFormClosedMessage) {
   form.do_modal();
   EXPECT_FALSE(platform::is_window_visible(form.window()));
   const std::string log = testing_support::newest_log_text();
-  for (const char* line : {" Form::do_modal: 1\n", " Form::do_modal: 2\n", " Form::do_modal: 3\n", " WM_CLOSE received\n",
-                           "Form WM_CLOSE sent\n"}) {
+  for (const char* line : {" Form::do_modal: 1\n", " Form::do_modal: 2\n", " Form::do_modal: 3\n",
+                           " WM_CLOSE received\n", "Form WM_CLOSE sent\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
 }

@@ -34,7 +34,8 @@ class LanguageTest : public testing::Test {
       platform::Registry::user().delete_value(opened, u"Language");
     }
     testing_support::use_device(platform::DeviceKind::pocket_pc, 240, 320, 96);
-    skin_ = std::make_unique<Properties>(testing_support::test_skin_path(), platform::Size{240, 320}, platform::Size{0, 0});
+    skin_ =
+        std::make_unique<Properties>(testing_support::test_skin_path(), platform::Size{240, 320}, platform::Size{0, 0});
   }
   void TearDown() override {
     for (const auto& name : written_) std::filesystem::remove(folder_ / name);
@@ -104,7 +105,8 @@ TEST_F(LanguageTest, WithoutEnglishAnyLanguageFileWillDo) {
   ASSERT_TRUE(choose_language(*skin_, display_name));
   EXPECT_EQ(current(), u"zulu");
   WString chosen;
-  EXPECT_FALSE(reg_read_string(language_registry_key(display_name), u"Language", chosen)) << "the search writes nothing";
+  EXPECT_FALSE(reg_read_string(language_registry_key(display_name), u"Language", chosen))
+      << "the search writes nothing";
 }
 
 TEST_F(LanguageTest, NoLanguageAtAllLeavesTheDefaults) {
@@ -114,7 +116,9 @@ TEST_F(LanguageTest, NoLanguageAtAllLeavesTheDefaults) {
 
 TEST_F(LanguageTest, SwitchingLoadsRemembersAndIgnoresTheCurrentOne) {
   write("english.lng", "name english\n");
-  write("russian.lng", "\xff\xfe" "n\0a\0m\0e\0 \0\x40\x04\x43\x04\x41\x04\n\0"s);
+  write("russian.lng",
+        "\xff\xfe"
+        "n\0a\0m\0e\0 \0\x40\x04\x43\x04\x41\x04\n\0"s);
   ASSERT_TRUE(choose_language(*skin_, display_name));
   EXPECT_FALSE(switch_language(*skin_, display_name, u"Open")) << "not a language command";
   EXPECT_FALSE(switch_language(*skin_, display_name, u"Language#english")) << "already current";
@@ -131,7 +135,9 @@ TEST_F(LanguageTest, TheMenuListsSortedLanguagesInTheirOwnWordsAndChecksTheCurre
   write("English.lng", "name english\n");
   EXPECT_TRUE(language_menu_entries(*skin_).empty()) << "one language: no menu";
   write("deutsch.lng", "name deutsch\n");
-  write("Russian.lng", "\xff\xfe" "L\0a\0n\0g\0u\0a\0g\0e\0_\0n\0a\0m\0e\0=\0\x20\x04\x43\x04\x41\x04\n\0"s);
+  write("Russian.lng",
+        "\xff\xfe"
+        "L\0a\0n\0g\0u\0a\0g\0e\0_\0n\0a\0m\0e\0=\0\x20\x04\x43\x04\x41\x04\n\0"s);
   ASSERT_TRUE(skin_->load_language(u"%app_path%/English.lng"));
   const auto entries = language_menu_entries(*skin_);
   ASSERT_EQ(entries.size(), 3u);
@@ -147,11 +153,20 @@ TEST_F(LanguageTest, TheMenuListsSortedLanguagesInTheirOwnWordsAndChecksTheCurre
 
 TEST(DeviceLanguage, FromTheLocaleSettings) {
   const std::pair<const char*, const char16_t*> cases[] = {
-      {"en_US.UTF-8", u"ENGLISH"}, {"ru_RU", u"RUSSIAN"}, {"uk_UA.UTF-8", u"UKRAINIAN"}, {"zh_CN", u"CHINESE"},
-      {"C", u""},                  {"POSIX", u""},        {"xx_YY", u""},
-      {"fo_FO", u"FAEROESE"},      {"cy_GB", u"WELSH"},   {"kok_IN", u"KONKANI"}, {"si_LK", u"SINHALESE"},
+      {"en_US.UTF-8", u"ENGLISH"},
+      {"ru_RU", u"RUSSIAN"},
+      {"uk_UA.UTF-8", u"UKRAINIAN"},
+      {"zh_CN", u"CHINESE"},
+      {"C", u""},
+      {"POSIX", u""},
+      {"xx_YY", u""},
+      {"fo_FO", u"FAEROESE"},
+      {"cy_GB", u"WELSH"},
+      {"kok_IN", u"KONKANI"},
+      {"si_LK", u"SINHALESE"},
       // One identifier, one name.
-      {"sr_RS", u"CROATIAN"},      {"hr_HR", u"CROATIAN"},
+      {"sr_RS", u"CROATIAN"},
+      {"hr_HR", u"CROATIAN"},
   };
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");

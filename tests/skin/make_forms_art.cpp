@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     const int cx = x % 16, cy = y % 16;
     return (cx < 2 || cx >= 14) && (cy < 2 || cy >= 14);
   };
-  bool ok = write_bmp24(art / "looks.bmp", 80, 16,
-                        [&](int x, int y) { return corner(x, y) ? 0xFFFFFFu : looks[x / 16]; });
+  bool ok =
+      write_bmp24(art / "looks.bmp", 80, 16, [&](int x, int y) { return corner(x, y) ? 0xFFFFFFu : looks[x / 16]; });
   ok &= write_bmp1(art / "looks_1.bmp", 80, 16, [&](int x, int y) { return corner(x, y) ? 0 : 1; });
   static constexpr std::uint32_t bar[] = {0x202020, 0x00C000, 0xFFFFFF};
   ok &= write_bmp24(art / "bar.bmp", 48, 8, [&](int x, int) { return bar[x / 16]; });

@@ -46,9 +46,8 @@ TEST(Picture, NineZonesKeepTheCornersAndStretchTheRest) {
   };
   const Expect expected[] = {
       {0, 0, paper},  // the mask makes this pixel transparent
-      {1, 0, red},    {3, 3, red},     {36, 0, red},   {39, 19, red}, {0, 19, red}, {36, 16, red},
-      {4, 0, green},  {35, 3, green},  {0, 4, green},  {39, 15, green},
-      {4, 4, blue},   {20, 10, blue},  {35, 15, blue},
+      {1, 0, red},    {3, 3, red},   {36, 0, red},    {39, 19, red}, {0, 19, red},   {36, 16, red},  {4, 0, green},
+      {35, 3, green}, {0, 4, green}, {39, 15, green}, {4, 4, blue},  {20, 10, blue}, {35, 15, blue},
   };
   for (const auto& e : expected) EXPECT_EQ(c.at(e.x, e.y), e.color) << e.x << "," << e.y;
 }
@@ -110,7 +109,8 @@ TEST_F(GeneratedArt, ThinZonesAreDrawnAsLinesAndFillsUnlessMasked) {
   const WString masked = make("masked", 3, 3, [](int x, int y) {
     return x == 1 && y == 1 ? 0xFFFFFFu : std::uint32_t(0x100 * (y * 3 + x + 1));
   });
-  testing_support::write_bmp1(to_host_path(masked) + "_1.bmp", 3, 3, [](int x, int y) { return x == 1 && y == 1 ? 0 : 1; });
+  testing_support::write_bmp1(to_host_path(masked) + "_1.bmp", 3, 3,
+                              [](int x, int y) { return x == 1 && y == 1 ? 0 : 1; });
   Picture q(BitmapRep::acquire(masked, 1));
   q.set_border_min({1, 1});
   q.set_border_max({2, 2});

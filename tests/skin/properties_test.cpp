@@ -8,8 +8,8 @@
 #include "base/host_path.h"
 #include "skin/registered_forms.h"
 #include "skin/skin_test_support.h"
-#include "tools/skinc/skin_writer.h"
 #include "support/fatal_check.h"
+#include "tools/skinc/skin_writer.h"
 
 namespace cadenzo {
 namespace {
@@ -43,7 +43,8 @@ TEST_F(PropertiesTest, LoadsTheTestSkinForTheScreen) {
 }
 
 TEST_F(PropertiesTest, TheSkinsDeviceStringMustSuitTheDevice) {
-  const std::pair<const char16_t*, bool> cases[] = {{u"", true}, {u"P", true}, {u"PS", true}, {u"S", false}, {u"p", false}};
+  const std::pair<const char16_t*, bool> cases[] = {
+      {u"", true}, {u"P", true}, {u"PS", true}, {u"S", false}, {u"p", false}};
   for (const auto& [device, suits] : cases) {
     auto model = testing_support::small_skin_model();
     model.pictures.clear();
@@ -51,7 +52,8 @@ TEST_F(PropertiesTest, TheSkinsDeviceStringMustSuitTheDevice) {
     model.device = device;
     const auto bytes = skinc::write_skin(model).bytes;
     const std::string path = std::string(std::getenv("CADENZO_TEST_ROOT")) + "/device.skin";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     Properties skin(from_host_path(path), {240, 320}, {0, 0});
     EXPECT_EQ(skin.check_version(u"Cadenzo_1.1", {240, 320}), suits) << WString(device).size();
   }
@@ -94,7 +96,8 @@ TEST_F(PropertiesTest, MissingControlsAndKindsAreReported) {
                "Skin file \\{.*\\} form \\{frmMain\\} has no control \\{btnNone\\}", "report_no_control");
   EXPECT_FATAL(open()->get_int(u"frmNone", u"btnSave", u"X", 0),
                "Skin file \\{.*\\} form \\{frmNone\\} has no control \\{btnSave\\}", "report_no_control");
-  EXPECT_FATAL(open()->get_int(u"", u"NoKind", u"X", 0), "Skin file \\{.*\\} has no kind \\{NoKind\\}", "report_no_form");
+  EXPECT_FATAL(open()->get_int(u"", u"NoKind", u"X", 0), "Skin file \\{.*\\} has no kind \\{NoKind\\}",
+               "report_no_form");
   EXPECT_EQ(open()->find_control(u"", u""), 0u) << "an empty kind name asks for nothing";
 }
 
@@ -110,9 +113,7 @@ TEST_F(PropertiesTest, AnInvalidSkinIsReportedAtTheFirstLookup) {
 TEST_F(PropertiesTest, AnUnusableSkinSaysWhy) {
   const std::string root = std::getenv("CADENZO_TEST_ROOT");
   const std::string huge = root + "/huge.skin";
-  {
-    std::ofstream(huge, std::ios::binary) << "x";
-  }
+  { std::ofstream(huge, std::ios::binary) << "x"; }
   std::filesystem::resize_file(huge, PropertiesImpl::max_skin_bytes + 1);  // sparse: costs nothing
   struct Case {
     std::string path;
@@ -146,7 +147,8 @@ TEST_F(PropertiesTest, TypedGettersAndTheirDefaults) {
   EXPECT_EQ(skin->get_color(u"frmMain", u"btnSave", u"TextColor", 0), make_color_value(10, 20, 30));
   EXPECT_EQ(skin->get_cursor(u"frmMain", u"btnSave", u"Cursor", std::nullopt), platform::CursorShape::hand);
   EXPECT_EQ(skin->get_cursor(u"frmMain", u"lblTitle", u"Cursor", platform::CursorShape::arrow),
-            platform::CursorShape::arrow) << "an unknown name gives the default";
+            platform::CursorShape::arrow)
+      << "an unknown name gives the default";
   EXPECT_EQ(skin->get_form_int(u"frmMain", u"StartPosition", 0), 3);
   EXPECT_EQ(skin->get_form_point(u"frmMain", u"Size", {}), (platform::Point{240, 268}));
   EXPECT_FALSE(skin->get_form_picture(u"frmMain", u"Background", {}).empty());

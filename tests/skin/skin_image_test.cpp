@@ -78,27 +78,44 @@ TEST(SkinImage, MalformedFilesAreInvalidWithoutReadingOutside) {
   const Case cases[] = {
       {"shorter than the header", [](auto& b) { b.resize(539); }},
       {"wrong magic", [](auto& b) { b[0] ^= 1; }},
-      {"version tag without terminator", [](auto& b) { for (int i = 0; i < 32; ++i) put16(b, layout::version_offset + 2 * i, 'x'); }},
+      {"version tag without terminator",
+       [](auto& b) {
+         for (int i = 0; i < 32; ++i) put16(b, layout::version_offset + 2 * i, 'x');
+       }},
       {"text after the version terminator", [](auto& b) { put16(b, layout::version_offset + 2 * 20, 'x'); }},
-      {"device string without terminator", [](auto& b) { for (int i = 0; i < 32; ++i) put16(b, layout::device_offset + 2 * i, 'P'); }},
+      {"device string without terminator",
+       [](auto& b) {
+         for (int i = 0; i < 32; ++i) put16(b, layout::device_offset + 2 * i, 'P');
+       }},
       {"form root outside", [&](auto& b) { put32(b, layout::form_root_offset, size + 100); }},
       {"form root at the very end", [&](auto& b) { put32(b, layout::form_root_offset, size - 4); }},
       {"no form at all", [](auto& b) { put32(b, layout::form_root_offset, 0); }},
       {"kind root outside", [&](auto& b) { put32(b, layout::kind_root_offset, 0xFFFFFFF0u); }},
       {"a node its own child", [&](auto& b) { put32(b, form + layout::node_left, form); }},
       {"a name outside", [&](auto& b) { put32(b, control + layout::node_name, size - 1); }},
-      {"a name without terminator", [&](auto& b) { b[size - 2] = 'x'; b[size - 1] = 0; put32(b, control + layout::node_name, size - 2); }},
+      {"a name without terminator",
+       [&](auto& b) {
+         b[size - 2] = 'x';
+         b[size - 1] = 0;
+         put32(b, control + layout::node_name, size - 2);
+       }},
       {"an array ending before it starts", [&](auto& b) { put32(b, ints + 4, reference.u32(ints) - 8); }},
       {"an array not a whole number of records", [&](auto& b) { put32(b, ints + 4, reference.u32(ints + 4) - 3); }},
-      {"an array outside", [&](auto& b) { put32(b, ints, size); put32(b, ints + 4, size + 16); }},
+      {"an array outside",
+       [&](auto& b) {
+         put32(b, ints, size);
+         put32(b, ints + 4, size + 16);
+       }},
       {"a property name outside the buffer", [&](auto& b) { put16(b, picture_record, 0xFFFF); }},
       {"a picture index past the pictures", [&](auto& b) { b[picture_record + layout::picture_index] = 1; }},
       {"a font index past the fonts", [&](auto& b) { put32(b, font_record + layout::integer_value, 1); }},
-      {"an unsorted array", [&](auto& b) {
+      {"an unsorted array",
+       [&](auto& b) {
          const std::uint32_t first = reference.u32(ints);
          std::swap_ranges(b.begin() + first, b.begin() + first + 8, b.begin() + first + 8);
        }},
-      {"names out of tree order", [&](auto& b) {
+      {"names out of tree order",
+       [&](auto& b) {
          const std::uint32_t root = reference.control_root(form);
          const std::uint32_t l = reference.left(root), r = reference.right(root);
          put32(b, root + layout::node_left, r);
@@ -141,7 +158,8 @@ TEST(SkinImage, SharedNodesAndRecordsAndOverlongNamesAreRefused) {
        [&](auto& bytes) { put32(bytes, other + layout::form_control_root, reference.control_root(main)); }, "shared"},
       {"one array for two controls",
        [&](auto& bytes) {
-         for (std::uint32_t i = 0; i < 2; ++i) put32(bytes, a + layout::node_arrays + 4 * i, reference.u32(b + layout::node_arrays + 4 * i));
+         for (std::uint32_t i = 0; i < 2; ++i)
+           put32(bytes, a + layout::node_arrays + 4 * i, reference.u32(b + layout::node_arrays + 4 * i));
        },
        "shared by two arrays"},
       {"a control name of 132 characters",
@@ -193,10 +211,10 @@ TEST(ScaleChoice, WidestFittingDesignWinsHeightBreaksTies) {
   const Case cases[] = {
       {{{240, 320}, {480, 600}}, {480, 640}, 2, true},  // 480x600 at 1 scores 40; 240x320 at 2 scores 0
       {{{240, 320}}, {240, 320}, 1, true},
-      {{{240, 320}}, {200, 300}, 1, false},            // smaller than every design
+      {{{240, 320}}, {200, 300}, 1, false},  // smaller than every design
       {{{240, 320}}, {0, 0}, 1, true},
       {{{240, 300}, {240, 320}}, {240, 320}, 1, true},
-      {{{0, 0}}, {480, 640}, 1, false},                // empty entries never fit
+      {{{0, 0}}, {480, 640}, 1, false},                 // empty entries never fit
       {{{240, 268}, {200, 320}}, {480, 640}, 2, true},  // width first
   };
   for (const auto& c : cases) {
@@ -219,8 +237,8 @@ TEST(WorkArea, BarHeightsByDeviceAndScreen) {
     platform::Size work_area;
   };
   const Case cases[] = {
-      {true, {176, 220}, 96, {176, 180}},  {true, {240, 320}, 131, {240, 266}}, {true, {352, 416}, 131, {352, 336}},
-      {true, {480, 640}, 192, {480, 532}}, {true, {300, 400}, 96, {300, 400}},  {false, {240, 320}, 96, {240, 268}},
+      {true, {176, 220}, 96, {176, 180}},   {true, {240, 320}, 131, {240, 266}},  {true, {352, 416}, 131, {352, 336}},
+      {true, {480, 640}, 192, {480, 532}},  {true, {300, 400}, 96, {300, 400}},   {false, {240, 320}, 96, {240, 268}},
       {false, {240, 320}, 130, {240, 250}}, {false, {480, 640}, 192, {480, 536}},
   };
   for (const auto& c : cases) {

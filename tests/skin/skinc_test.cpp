@@ -53,7 +53,8 @@ TEST(Skinc, TheDumpHoldsEverythingAsStored) {
   ASSERT_FALSE(json.is_discarded()) << dumped.out;
   std::vector<std::string> keys;
   for (const auto& [key, value] : json.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"version", "device", "design_sizes", "pictures", "fonts", "forms", "kinds"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"version", "device", "design_sizes", "pictures", "fonts", "forms", "kinds"}));
   EXPECT_EQ(json["version"], "Cadenzo_1.1");
   const auto& sizes = json["design_sizes"];
   ASSERT_EQ(sizes.size(), 3u) << "the empty entry is left out";
@@ -71,7 +72,8 @@ TEST(Skinc, TheDumpHoldsEverythingAsStored) {
   EXPECT_EQ(autos[0][0], "lblCaption");
   EXPECT_EQ(autos[0][1], "Caption");
   const auto& controls = (*main)["controls"];
-  const auto save = std::find_if(controls.begin(), controls.end(), [](const auto& c) { return c["name"] == "btnSave"; });
+  const auto save =
+      std::find_if(controls.begin(), controls.end(), [](const auto& c) { return c["name"] == "btnSave"; });
   ASSERT_NE(save, controls.end());
   const auto& normal = (*save)["properties"]["pictures"]["Normal"];
   EXPECT_EQ(normal["border_max"][1], 12);
@@ -140,11 +142,13 @@ TEST(Skinc, SourceMistakesAreReportedWithTheirPlace) {
   std::string text;
   for (int i = 0; i < 33; ++i) text += "design_size 1 1\n";
   std::ofstream(many) << text << "form f { }\n";
-  EXPECT_NE(skinc({"build", many, "-o", root() + "/x"}).err.find("many:33: at most 32 design sizes"), std::string::npos);
+  EXPECT_NE(skinc({"build", many, "-o", root() + "/x"}).err.find("many:33: at most 32 design sizes"),
+            std::string::npos);
 }
 
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(Skinc, EachTypeOfAPropertyNameIsKeptAndLooksMergeTypeByType) {
@@ -153,10 +157,10 @@ TEST(Skinc, EachTypeOfAPropertyNameIsKeptAndLooksMergeTypeByType) {
       "look raised { Normal = picture b  Normal = font f  Normal = rgb(1, 2, 3) }\n"
       "look other { Normal = rgb(9, 9, 9) }\n"
       "form frm {\n"
-      "  control a { Normal = 7  use raised }\n"           // the look leaves the integer alone
-      "  control b { use raised  use other }\n"            // a second look replaces the colour only
-      "  control c { use raised  Normal = rgb(4, 5, 6) }\n" // so does a line of the control's own
-      "  control d { use raised  remove Normal }\n"        // removal takes every type
+      "  control a { Normal = 7  use raised }\n"             // the look leaves the integer alone
+      "  control b { use raised  use other }\n"              // a second look replaces the colour only
+      "  control c { use raised  Normal = rgb(4, 5, 6) }\n"  // so does a line of the control's own
+      "  control d { use raised  remove Normal }\n"          // removal takes every type
       "}\n";
   skinc::SkinModel model;
   std::string error;
@@ -213,7 +217,8 @@ TEST(Skinc, CheckTellsWhatADeviceGets) {
   const std::string skin = testing_support::test_skin_folder() + "/test.skin";
   auto result = skinc({"check", skin, "--device", "pocketpc", "--screen", "240x320", "--dpi", "96"});
   EXPECT_EQ(result.exit_code, 0) << result.out;
-  EXPECT_NE(result.out.find("check_version(\"Cadenzo_1.1\"): passes\nscale: 1\nwork area: 240x268\n"), std::string::npos)
+  EXPECT_NE(result.out.find("check_version(\"Cadenzo_1.1\"): passes\nscale: 1\nwork area: 240x268\n"),
+            std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("form frmMain: frmMain\n"), std::string::npos);
   EXPECT_NE(result.out.find("form frmFull: frmFull\n"), std::string::npos);

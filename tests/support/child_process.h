@@ -1,8 +1,9 @@
 #pragma once
 // Starting other programs from tests: the program under test, cadenzo-cli, helpers.
 // Children inherit the test's private world (its environment).
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace cadenzo::testing_support {

@@ -16,12 +16,12 @@ std::string newest_log_text();
 }  // namespace cadenzo::testing_support
 
 // `message_regex` and `location_regex` are regular expressions (escape parentheses).
-#define EXPECT_FATAL(statement, message_regex, location_regex)                                                  \
-  do {                                                                                                          \
-    ::cadenzo::testing_support::enable_log();                                                                   \
-    EXPECT_EXIT(statement, ::testing::ExitedWithCode(70),                                                       \
-                std::string("cadenzo: fatal: ") + message_regex + " @ " + location_regex);                      \
-    EXPECT_TRUE(std::regex_search(::cadenzo::testing_support::newest_log_text(),                                \
+#define EXPECT_FATAL(statement, message_regex, location_regex)                                                         \
+  do {                                                                                                                 \
+    ::cadenzo::testing_support::enable_log();                                                                          \
+    EXPECT_EXIT(statement, ::testing::ExitedWithCode(70),                                                              \
+                std::string("cadenzo: fatal: ") + message_regex + " @ " + location_regex);                             \
+    EXPECT_TRUE(std::regex_search(::cadenzo::testing_support::newest_log_text(),                                       \
                                   std::regex(std::string("Zizez: ") + message_regex + " @ " + location_regex + "\n"))) \
-        << ::cadenzo::testing_support::newest_log_text();                                                       \
+        << ::cadenzo::testing_support::newest_log_text();                                                              \
   } while (0)

@@ -23,7 +23,8 @@ class BrowserListingTest : public testing::Test {
     fs::create_directories(root / "Card" / "alpha");
     // Names beginning with "." are hidden, as the desktop hides them.
     fs::create_directories(root / "Card" / ".cache");
-    for (const char* name : {"B.MP3", "a.wav", "notes.txt", "c.Ogg", "d.mpc", ".hidden.mp3"}) std::ofstream(root / "Card" / name);
+    for (const char* name : {"B.MP3", "a.wav", "notes.txt", "c.Ogg", "d.mpc", ".hidden.mp3"})
+      std::ofstream(root / "Card" / name);
   }
   WString device(const fs::path& path) { return from_host_path(path.string()); }
   std::vector<WString> names(const BrowserListing& listing) {
@@ -38,8 +39,8 @@ TEST_F(BrowserListingTest, UpEntryThenFoldersThenAudioFilesEachByNameWithoutCase
   BrowserListing listing;
   listing.set_folder(device(root / "Card"));
   listing.rebuild();
-  EXPECT_EQ(names(listing), (std::vector<WString>{u"..", u"alpha", u"Music", u"Zeta", u"a.wav", u"B.MP3", u"c.Ogg",
-                                                  u"d.mpc"}));
+  EXPECT_EQ(names(listing),
+            (std::vector<WString>{u"..", u"alpha", u"Music", u"Zeta", u"a.wav", u"B.MP3", u"c.Ogg", u"d.mpc"}));
   EXPECT_EQ(listing.item(0).kind, BrowserKind::up);
   EXPECT_EQ(listing.item(1).kind, BrowserKind::folder);
   EXPECT_EQ(listing.item(4).kind, BrowserKind::audio_file);
@@ -80,10 +81,10 @@ TEST_F(BrowserListingTest, TheSelectedRowIsThePathOrTheLastThatSortsBeforeIt) {
     WString path;
     int row;
   } cases[] = {
-      {card + u"\\Music", 2},        // itself (going up leaves the cursor on the folder left)
-      {card + u"\\b.mp3", 4},        // not there in this case: B.MP3 does not sort before it, a.wav does
-      {card + u"\\aa.wav", 4},       // gone: the last entry sorting before it
-      {card + u"\\", 0},             // nothing sorts before the folder itself
+      {card + u"\\Music", 2},   // itself (going up leaves the cursor on the folder left)
+      {card + u"\\b.mp3", 4},   // not there in this case: B.MP3 does not sort before it, a.wav does
+      {card + u"\\aa.wav", 4},  // gone: the last entry sorting before it
+      {card + u"\\", 0},        // nothing sorts before the folder itself
       {u"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(listing.row_for(c.path), c.row) << to_host_path(c.path);
@@ -93,7 +94,8 @@ TEST(SupportedAudio, ByExtensionInAnyCase) {
   for (const char16_t* yes : {u"a.mp3", u"b.WAV", u"\\x\\c.Ogg", u"d.mpc", u"e.flac", u"f.opus", u"g.M4A", u"h.m4r"}) {
     EXPECT_TRUE(is_supported_audio_file(yes));
   }
-  for (const char16_t* no : {u"a.txt", u"mp3", u"\\x.mp3\\readme", u"a.mp3.bak"}) EXPECT_FALSE(is_supported_audio_file(no));
+  for (const char16_t* no : {u"a.txt", u"mp3", u"\\x.mp3\\readme", u"a.mp3.bak"})
+    EXPECT_FALSE(is_supported_audio_file(no));
 }
 
 }  // namespace

@@ -69,8 +69,7 @@ TEST_F(Dialogs, ConvertingClosesByItselfWhenTheFileIsMade) {
   bool finished = false;
   // A short fragment may be done before a script could see the form: run_conversion
   // returning with nobody pressing anything is what shows that the form closed itself.
-  EXPECT_EQ(run_while(ended(out, "written"), [&] { finished = converting.run_conversion(); }),
-            "");
+  EXPECT_EQ(run_while(ended(out, "written"), [&] { finished = converting.run_conversion(); }), "");
   EXPECT_TRUE(finished);
   EXPECT_EQ(converting.outcome(), conversion::Outcome::written);
   EXPECT_TRUE(fs::exists(out));
@@ -87,14 +86,13 @@ TEST_P(CancelledConversion, LeavesAnOlderFileUntouchedAndNothingElse) {
   test::write_file(out, {'o', 'l', 'd'});
   auto probe = open_media_file(test::device(source));
   FormConverting converting(nullptr, *skin, test::device(source), test::device(out), 0, probe->reader().length());
-  const std::string wait_for_pass =
-      pass == 1 ? "expect text frmConverting \"Measuring the loudness…\"\n"
-                : "wait log \"file=" + fs::path(out).filename().string() + " pass=2\" 60\n";
+  const std::string wait_for_pass = pass == 1
+                                        ? "expect text frmConverting \"Measuring the loudness…\"\n"
+                                        : "wait log \"file=" + fs::path(out).filename().string() + " pass=2\" 60\n";
   // Where Cancel is drawn it has the focus, not the bar that only shows progress.
   const std::string focus = is_smartphone_device() ? "" : "expect control btnCancel focused\n";
   bool done = true;
-  EXPECT_EQ(run_while("wait form FormConverting\n" + focus + wait_for_pass + press("btnCancel") +
-                          ended(out, "stopped"),
+  EXPECT_EQ(run_while("wait form FormConverting\n" + focus + wait_for_pass + press("btnCancel") + ended(out, "stopped"),
                       [&] { done = converting.run_conversion(); }),
             "");
   EXPECT_FALSE(done);
@@ -115,8 +113,7 @@ TEST_F(Dialogs, AFragmentBeyondTwoGigabytesIsSavedFromWhereItIs) {
   const std::int64_t left = clock.units(4 * 3600.0 - 0.5), right = clock.units(4 * 3600.0 + 1.5);
   ASSERT_GT(left, std::int64_t{1} << 31);
   FormConverting converting(nullptr, *skin, test::device(wav.path), test::device(out), left, right);
-  EXPECT_EQ(run_while(ended(out, "written"), [&] { converting.run_conversion(); }),
-            "");
+  EXPECT_EQ(run_while(ended(out, "written"), [&] { converting.run_conversion(); }), "");
   const Decoded made = decode(out);
   EXPECT_NEAR(made.seconds, 2.0, 0.1);
   EXPECT_GT(made.peak, 0.7);  // the tone is there, lifted to three quarters
@@ -124,9 +121,9 @@ TEST_F(Dialogs, AFragmentBeyondTwoGigabytesIsSavedFromWhereItIs) {
 
 TEST_F(Dialogs, AboutShowsTheProductFromTheDialogSkin) {
   const ScreenInfo screen = screen_info();
-  auto dialogs = std::make_unique<Properties>(
-      from_host_path(std::string(CADENZO_APP_DIR) + "/skins/settings/dialogs.skin"),
-      platform::Size{screen.width, screen.height}, platform::Size{0, 0});
+  auto dialogs =
+      std::make_unique<Properties>(from_host_path(std::string(CADENZO_APP_DIR) + "/skins/settings/dialogs.skin"),
+                                   platform::Size{screen.width, screen.height}, platform::Size{0, 0});
   Form main(nullptr, skin.get(), u"", nullptr);
   EXPECT_EQ(run_while("wait form FormAbout\nexpect text frmProduct \"XAMO Cadenzo 1.24\"\n" + press("btnClose"),
                       [&] { EXPECT_TRUE(show_about(main, *skin, dialogs)); }),

@@ -51,9 +51,8 @@ TEST_F(FilePanel, LettersJumpRoundTheEntriesThatBeginWithThem) {
     const char16_t* typed;
     bool taken;
     const char16_t* selected;
-  } steps[] = {{u"m", true, u"Mixes"},      {u"M", true, u"Music"}, {u"m", true, u"melody.wav"},
-               {u"m", true, u"Mixes"},      {u"q", true, u"Mixes"}, {u"z", true, u"Zed.wav"},
-               {u"(", false, u"Zed.wav"},   {u"a", true, u"alpha"}};
+  } steps[] = {{u"m", true, u"Mixes"}, {u"M", true, u"Music"},   {u"m", true, u"melody.wav"}, {u"m", true, u"Mixes"},
+               {u"q", true, u"Mixes"}, {u"z", true, u"Zed.wav"}, {u"(", false, u"Zed.wav"},   {u"a", true, u"alpha"}};
   for (const auto& step : steps) {
     SCOPED_TRACE(platform::utf16_to_utf8(step.typed));
     EXPECT_EQ(browser.on_text(step.typed), step.taken);
@@ -65,7 +64,8 @@ TEST_F(FilePanel, LettersJumpRoundTheEntriesThatBeginWithThem) {
 TEST_F(FilePanel, TheHeadingNamesTheFolder) {
   const auto heading = [&] {
     for (Control* control : main->panels().browser().owner().controls()) {
-      if (auto* label = dynamic_cast<ControlLabel*>(control); label && label->name() == u"frmFileTitle") return label->text();
+      if (auto* label = dynamic_cast<ControlLabel*>(control); label && label->name() == u"frmFileTitle")
+        return label->text();
     }
     return WString(u"(none)");
   };
@@ -98,7 +98,8 @@ TEST_F(FilePanel, HelpWithoutAnOpenerSaysWhereTheHelpIs) {
   EXPECT_EQ(failure, "");
   ASSERT_EQ(boxes.size(), 1u);
   const WString help = skin->translate(u"Help_link", u"");
-  EXPECT_TRUE(boxes[0].text.starts_with(skin->translate(u"Help_not_opened", u"") + u"\n/")) << platform::utf16_to_utf8(boxes[0].text);
+  EXPECT_TRUE(boxes[0].text.starts_with(skin->translate(u"Help_not_opened", u"") + u"\n/"))
+      << platform::utf16_to_utf8(boxes[0].text);
   EXPECT_TRUE(boxes[0].text.ends_with(u"/" + help));
   EXPECT_EQ(boxes[0].text.find(u'\\'), WString::npos);
 }

@@ -110,8 +110,8 @@ TEST_F(MainFormControls, TheDefaultRepeatQuickens) {
 TEST_F(MainFormControls, AQuickPressClicksOnce) {
   auto& panel = form->make<FineTuningPanel>(u"Finish");
   tap(*form, centre(panel.later()));
-  EXPECT_EQ(controller.events, (std::vector<std::string>{"state btnRightFinish", "state btnRightFinish",
-                                                         "action btnRightFinish"}));
+  EXPECT_EQ(controller.events,
+            (std::vector<std::string>{"state btnRightFinish", "state btnRightFinish", "action btnRightFinish"}));
   EXPECT_FALSE(panel.later().is_repeating());
 }
 

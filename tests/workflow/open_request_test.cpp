@@ -19,9 +19,9 @@
 #include "platform/system/utf.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/messages.h"
+#include "support/test_files.h"
 #include "workflow/dialogs/form_report.h"
 #include "workflow/main_form/form_main.h"
-#include "support/test_files.h"
 #include "workflow/support/shipped_forms.h"
 
 namespace cadenzo::testing_forms {
@@ -57,10 +57,13 @@ class OpenFromOutside : public ShippedForms {
 
 TEST_F(OpenFromOutside, ADroppedSongOpensSelectedInItsFolderAndPlaysAfterTheDelay) {
   const fs::path song = folder / "first song.wav";
-  EXPECT_EQ(run_modal(*main, "wait form FormMain\n"
-                             "drop " + quoted(song.string()) + "\n"
-                             "wait control frmStart visible 3\n"
-                             "wait 1.5\n"),
+  EXPECT_EQ(run_modal(*main,
+                      "wait form FormMain\n"
+                      "drop " +
+                          quoted(song.string()) +
+                          "\n"
+                          "wait control frmStart visible 3\n"
+                          "wait 1.5\n"),
             "");
   EXPECT_EQ(main->current_folder(), device(folder));
   EXPECT_EQ(main->selected_path(), device(song));
@@ -139,15 +142,15 @@ TEST_F(OpenFromOutside, ADamagedSongIsReportedAsDamaged) {
 // runs again, not before.
 TEST_F(OpenFromOutside, SongsDroppedDuringADialogWaitForTheMainForm) {
   const fs::path song = folder / "second.wav";
-  const std::string failure = run_while(
-      "wait form FormReport\n" + drop(folder / "first song.wav") + drop(song) +
-          "wait form FormReport\n" + press("btnOk") + "wait form FormMain\nwait control frmStart visible 3\n",
-      [&] {
-        show_report(main.get(), *skin, u"Busy");
-        EXPECT_TRUE(main->open_request().waiting());
-        EXPECT_NE(main->current_folder(), device(folder)) << "nothing opened under the dialog";
-        main->do_modal();
-      });
+  const std::string failure =
+      run_while("wait form FormReport\n" + drop(folder / "first song.wav") + drop(song) + "wait form FormReport\n" +
+                    press("btnOk") + "wait form FormMain\nwait control frmStart visible 3\n",
+                [&] {
+                  show_report(main.get(), *skin, u"Busy");
+                  EXPECT_TRUE(main->open_request().waiting());
+                  EXPECT_NE(main->current_folder(), device(folder)) << "nothing opened under the dialog";
+                  main->do_modal();
+                });
   EXPECT_EQ(failure, "");
   EXPECT_EQ(main->selected_path(), device(song));
   EXPECT_FALSE(main->open_request().waiting());

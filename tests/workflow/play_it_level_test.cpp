@@ -24,9 +24,16 @@ TEST(PlayItLevel, TheShapeHasTheSavedLevelAndFades) {
     std::int64_t fade_in, fade_out;
   } cases[] = {
       {"peak: half scale lifted to three quarters", {}, 20 * std::log10(1.5), 0, 0},
-      {"even loudness, with fades", {OutputFormat::m4r, conversion::Level::loudness, -14, 0.5, 1}, loudness_db, 11025, 22050},
-      {"fades longer than half are the stage's to shorten", {OutputFormat::ogg, conversion::Level::peak, -14, 2, 2},
-       20 * std::log10(1.5), 44100, 44100},
+      {"even loudness, with fades",
+       {OutputFormat::m4r, conversion::Level::loudness, -14, 0.5, 1},
+       loudness_db,
+       11025,
+       22050},
+      {"fades longer than half are the stage's to shorten",
+       {OutputFormat::ogg, conversion::Level::peak, -14, 2, 2},
+       20 * std::log10(1.5),
+       44100,
+       44100},
   };
   PlayItLevel level;
   level.prepare(path, 0, length, {});

@@ -21,9 +21,7 @@ class PreviewTest : public testing::Test {
     platform::install_clock_wave_out();
     path = test::device(test::pcm_wav("preview.wav", {1, 16, 22050, 3.0, 0.5, 440}));
   }
-  double heard(Preview& preview) {
-    return SourceClock(preview.source()->reader()).seconds(preview.audible_position());
-  }
+  double heard(Preview& preview) { return SourceClock(preview.source()->reader()).seconds(preview.audible_position()); }
   static bool wait_until_finished(Preview& preview, std::chrono::milliseconds limit) {
     for (auto waited = 0ms; waited < limit; waited += 10ms) {
       if (preview.is_finished()) return true;

@@ -1,4 +1,6 @@
 // Why a save failed, as the disk tells it afterwards: each cause its own text.
+#include "workflow/saving/save_failure.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <fstream>
 
 #include "audio/support/fixtures.h"
-#include "workflow/saving/save_failure.h"
 
 namespace cadenzo {
 namespace {
@@ -38,8 +39,8 @@ TEST(SaveFailure, EachCauseIsToldApart) {
   fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   // Root writes anywhere: the locked folder only locks others out.
   if (geteuid() != 0) {
-    cases.push_back({"a folder that cannot be written to", root / "locked" / "a.mp3", song, 1,
-                     SaveFailure::folder_not_writable});
+    cases.push_back(
+        {"a folder that cannot be written to", root / "locked" / "a.mp3", song, 1, SaveFailure::folder_not_writable});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

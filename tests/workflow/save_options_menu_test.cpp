@@ -31,14 +31,20 @@ TEST(SaveOptionsMenu, TheSettingsFileKeepsTheChoiceAndUnknownValuesKeepTheDefaul
   const auto values = options_to_settings(chosen);
   ASSERT_EQ(values.size(), 4u);
   EXPECT_EQ(values[0].first, u"Format");
-  EXPECT_TRUE(same(options_from_settings(values[0].second, values[1].second, values[2].second, values[3].second), chosen));
+  EXPECT_TRUE(
+      same(options_from_settings(values[0].second, values[1].second, values[2].second, values[3].second), chosen));
   struct Case {
     const char* what;
     WStringView format, level, fade_in, fade_out;
     RingtoneOptions expected;
   } cases[] = {
       {"nothing stored", u"", u"", u"", u"", {}},
-      {"letter case does not matter", u"M4R", u"Loudness", u"2000", u"0", {OutputFormat::m4r, Level::loudness, -14, 2, 0}},
+      {"letter case does not matter",
+       u"M4R",
+       u"Loudness",
+       u"2000",
+       u"0",
+       {OutputFormat::m4r, Level::loudness, -14, 2, 0}},
       {"values no menu offers", u"wav", u"loud", u"700", u"-1000", {}},
       {"not numbers", u"mp3", u"peak", u"1 s", u"1e3", {}},
   };

@@ -6,10 +6,10 @@
 #include <mutex>
 #include <vector>
 
-#include "scheduler/active_scheduler.h"
-#include "support/message_pump.h"
 #include "audio/support/fixtures.h"
 #include "platform/window/cursor.h"
+#include "scheduler/active_scheduler.h"
+#include "support/message_pump.h"
 
 namespace cadenzo {
 namespace {
@@ -50,8 +50,9 @@ class SongOpenerTest : public testing::Test {
   CActiveScheduler scheduler{u"PelmarkClass_SongOpener"};
   SlowOpen slow;
   std::vector<std::pair<WString, bool>> arrived;
-  SongOpener opener{[this](const WString& path, std::unique_ptr<MediaFile> file,
-                           OpenFailure) { arrived.emplace_back(path, file != nullptr); },
+  SongOpener opener{[this](const WString& path, std::unique_ptr<MediaFile> file, OpenFailure) {
+                      arrived.emplace_back(path, file != nullptr);
+                    },
                     [this](const WString& path, OpenFailure& failure) { return slow(path, failure); }};
 };
 

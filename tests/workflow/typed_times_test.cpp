@@ -1,8 +1,8 @@
 // The rule for typed borders: both times, both within the song (its length may be typed
 // as shown, to the tenth), the end more than half a second after the start.
-#include <gtest/gtest.h>
-
 #include "workflow/dialogs/typed_times.h"
+
+#include <gtest/gtest.h>
 
 namespace cadenzo {
 namespace {

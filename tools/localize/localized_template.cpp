@@ -59,8 +59,7 @@ bool substitute(const std::string& line, const Language* language, const std::ma
     } else if (language) {
       const auto text = language->texts.find(name);
       if (text == language->texts.end()) {
-        error = "the " + (language->code.empty() ? std::string("English") : language->code) +
-                " texts have no " + name;
+        error = "the " + (language->code.empty() ? std::string("English") : language->code) + " texts have no " + name;
         return false;
       }
       if (!xml && text->second.find_first_of("\r\n") != std::string::npos) {

@@ -15,7 +15,7 @@
 namespace cadenzo::localize {
 
 struct Language {
-  std::string code;                            // "de", ...; empty for English
+  std::string code;                          // "de", ...; empty for English
   std::map<std::string, std::string> texts;  // key -> text (UTF-8)
 };
 

@@ -26,12 +26,9 @@ std::vector<MenuTemplateItem> window_items() {
 }
 
 std::vector<MenuTemplateItem> menu_items() {
-  return {{u"Popup menu\tP", command::popup, 0, {}},
-          {u"Question\tQ", command::question, 0, {}},
-          {u"Windows", 0, 0, window_items()},
-          {u"", 0, menu_flags::separator, {}},
-          {u"About", command::about, 0, {}},
-          {u"Exit", command::exit, 0, {}}};
+  return {{u"Popup menu\tP", command::popup, 0, {}}, {u"Question\tQ", command::question, 0, {}},
+          {u"Windows", 0, 0, window_items()},        {u"", 0, menu_flags::separator, {}},
+          {u"About", command::about, 0, {}},         {u"Exit", command::exit, 0, {}}};
 }
 
 void bring_forward(std::u16string_view caption) {
@@ -44,16 +41,16 @@ void bring_forward(std::u16string_view caption) {
 
 void register_demo_templates() {
   MenuBarTemplate classic;
-  classic.buttons.push_back({0, u"&Menu", button_state::enabled, button_style::drop_down | button_style::auto_size,
-                             menu_items()});
+  classic.buttons.push_back(
+      {0, u"&Menu", button_state::enabled, button_style::drop_down | button_style::auto_size, menu_items()});
   classic.buttons.push_back({command::popup, u"Popup", button_state::enabled, button_style::auto_size, {}});
   classic.buttons.push_back({command::about, u"About", button_state::enabled, button_style::auto_size, {}});
   register_menu_bar_template(classic_bar, classic);
 
   MenuBarTemplate soft;
   soft.buttons.push_back({command::popup, u"Popup", button_state::enabled, button_style::auto_size, {}});
-  soft.buttons.push_back({0, u"Menu", button_state::enabled, button_style::drop_down | button_style::auto_size,
-                          menu_items()});
+  soft.buttons.push_back(
+      {0, u"Menu", button_state::enabled, button_style::drop_down | button_style::auto_size, menu_items()});
   register_menu_bar_template(soft_key_bar, soft);
 }
 
@@ -76,9 +73,9 @@ bool run_demo_command(WindowHandle window, std::uint32_t id) {
       append_menu(menu, menu_flags::popup, static_cast<std::uintptr_t>(more.value), u"More");
       DeviceShell* shell = DeviceShell::current();
       const Rect screen = shell ? shell->screen_rect() : Rect{};
-      const int chosen = track_popup_menu(menu, track_flags::centre | track_flags::vertical_centre |
-                                                    track_flags::return_command,
-                                          {screen.width() / 2, screen.height() / 2}, window);
+      const int chosen =
+          track_popup_menu(menu, track_flags::centre | track_flags::vertical_centre | track_flags::return_command,
+                           {screen.width() / 2, screen.height() / 2}, window);
       destroy_menu(menu);
       if (chosen == static_cast<int>(command::check)) checked = !checked;
       std::printf("popup chose %d\n", chosen);

@@ -73,9 +73,9 @@ void paint_main(DrawingContext& dc, const Rect& client) {
   dc.bit_blt({sprite_x, top}, {sprite_size, sprite_size}, DrawingContext(s.mask), {0, 0}, RasterOp::source_and);
   dc.bit_blt({sprite_x, top}, {sprite_size, sprite_size}, DrawingContext(s.image), {0, 0}, RasterOp::source_or);
   // The same sprite stretched to twice its size.
-  dc.stretch_blt({sprite_x + sprite_size + 24, top - sprite_size / 2, sprite_x + 3 * sprite_size + 24,
-                  top + 3 * sprite_size / 2},
-                 DrawingContext(s.image), {0, 0, sprite_size, sprite_size});
+  dc.stretch_blt(
+      {sprite_x + sprite_size + 24, top - sprite_size / 2, sprite_x + 3 * sprite_size + 24, top + 3 * sprite_size / 2},
+      DrawingContext(s.image), {0, 0, sprite_size, sprite_size});
 }
 
 void paint_notes(DrawingContext& dc, const Rect& client) {
@@ -140,11 +140,14 @@ DemoWindows create_demo_windows(const WindowProcedure& fallback) {
   windows.main = create_window({demo_class, u"Shell demo", style, {}, {0, top, w, bottom}});
   const int edit_height = shell && shell->theme().font ? shell->theme().font->line_height() + 8 : 24;
   const int edit_bottom = h - sprite_y_from_bottom - 16;
-  windows.edit = create_window({edit_class_name, u"Edit me", window_style::child | window_style::visible,
-                                windows.main, {8, edit_bottom - edit_height, w - 8, edit_bottom}});
+  windows.edit = create_window({edit_class_name,
+                                u"Edit me",
+                                window_style::child | window_style::visible,
+                                windows.main,
+                                {8, edit_bottom - edit_height, w - 8, edit_bottom}});
   windows.notes = create_window({demo_class, u"Notes", style, {}, {w / 3, top + h / 3, w - 8, top + h / 3 + h / 4}});
-  windows.palette = create_window({demo_class, u"Palette", style, {}, {w / 2, top + h / 2 + h / 8,
-                                                                      w / 2 + w / 5, top + h / 2 + h / 8 + w / 5}});
+  windows.palette = create_window(
+      {demo_class, u"Palette", style, {}, {w / 2, top + h / 2 + h / 8, w / 2 + w / 5, top + h / 2 + h / 8 + w / 5}});
   return windows;
 }
 

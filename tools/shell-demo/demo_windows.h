@@ -17,7 +17,7 @@ struct DemoWindows {
 DemoWindows create_demo_windows(const platform::WindowProcedure& fallback);
 
 // Where things are inside the main window, for tests.
-inline constexpr int sprite_x = 12;  // the sprite's top-left in main's client area,
+inline constexpr int sprite_x = 12;              // the sprite's top-left in main's client area,
 inline constexpr int sprite_y_from_bottom = 72;  // measured from its bottom edge
 inline constexpr int sprite_size = 48;
 

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   });
   auto display = DisplaySession::start(args, error, "Cadenzo shell demo");
   if (!error.empty() || !display) {
-    std::fprintf(stderr, "shell-demo: %s\n", error.empty() ? "no display: use --headless or --script FILE" : error.c_str());
+    std::fprintf(stderr, "shell-demo: %s\n",
+                 error.empty() ? "no display: use --headless or --script FILE" : error.c_str());
     return scripted && !error.empty() ? DisplaySession::script_failed_exit_code : 2;
   }
   shell_demo::register_demo_templates();

@@ -1,7 +1,8 @@
 // cadenzo-skinc: the skin author's tool.
 //   cadenzo-skinc build SOURCE -o FILE.skin [--art DIR]
 //   cadenzo-skinc dump FILE.skin
-//   cadenzo-skinc check FILE.skin --device pocketpc|pocketpc5|smartphone --screen WxH --dpi N [--tag TEXT] [--require FILE]
+//   cadenzo-skinc check FILE.skin --device pocketpc|pocketpc5|smartphone --screen WxH --dpi N [--tag TEXT] [--require
+//   FILE]
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,7 +29,8 @@ int usage() {
   std::fputs(
       "usage: cadenzo-skinc build SOURCE -o FILE.skin [--art DIR]\n"
       "       cadenzo-skinc dump FILE.skin\n"
-      "       cadenzo-skinc check FILE.skin --device pocketpc|pocketpc5|smartphone --screen WxH --dpi N [--tag TEXT] [--require FILE]\n"
+      "       cadenzo-skinc check FILE.skin --device pocketpc|pocketpc5|smartphone --screen WxH --dpi N [--tag TEXT] "
+      "[--require FILE]\n"
       "SOURCE is a skin source (see data/skins) or a JSON dump; bitmaps are looked for in DIR\n"
       "(default: the folder of SOURCE).\n",
       stderr);
@@ -148,7 +150,8 @@ int check(const std::vector<std::string>& args) {
       if (!platform::parse_device_kind(args[++i], kind)) return usage();
       const auto screen = request.device;
       request.device = platform::default_profile(kind);
-      if (screen_given) request.device.screen_width = screen.screen_width, request.device.screen_height = screen.screen_height;
+      if (screen_given)
+        request.device.screen_width = screen.screen_width, request.device.screen_height = screen.screen_height;
       if (dpi_given) request.device.dpi = screen.dpi;
     } else if (a == "--screen" && has_value) {
       int w = 0, h = 0;

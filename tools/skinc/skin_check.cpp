@@ -57,7 +57,8 @@ int check_skin(const CheckRequest& request, std::string& out) {
   all_good &= passes;
   out += "check_version(\"" + narrow(request.version_tag) + "\"): " + (passes ? "passes" : "fails") + "\n";
   if (!passes) {
-    if (!PropertiesImpl::suits_device(skin.image().device())) out += "  the skin's device string \"" + narrow(skin.image().device()) + "\" does not suit this device\n";
+    if (!PropertiesImpl::suits_device(skin.image().device()))
+      out += "  the skin's device string \"" + narrow(skin.image().device()) + "\" does not suit this device\n";
     if (!request.version_tag.empty() && skin.image().version() != request.version_tag) {
       out += "  the skin carries the tag \"" + narrow(skin.image().version()) + "\"\n";
     }

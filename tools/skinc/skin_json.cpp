@@ -64,8 +64,8 @@ class Reader {
     for (const auto& entry : *v) {
       std::int64_t index, width, height;
       constexpr auto low = std::numeric_limits<std::int32_t>::min(), high = std::numeric_limits<std::int32_t>::max();
-      if (!integer(entry, "index", index, 0, layout::design_size_count - 1) || !integer(entry, "width", width, low, high) ||
-          !integer(entry, "height", height, low, high)) {
+      if (!integer(entry, "index", index, 0, layout::design_size_count - 1) ||
+          !integer(entry, "width", width, low, high) || !integer(entry, "height", height, low, high)) {
         return false;
       }
       model_.design_sizes[index] = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
@@ -81,7 +81,8 @@ class Reader {
       for (const auto& c : *controls) {
         SkinNodeModel control;
         if (!node(c, control.name, control.properties)) return false;
-        if (form.controls.count(control.name)) return fail("two controls named " + narrow(control.name) + " in one form");
+        if (form.controls.count(control.name))
+          return fail("two controls named " + narrow(control.name) + " in one form");
         form.controls[control.name] = std::move(control);
       }
       for (const auto& pair : *autos) {
@@ -174,7 +175,8 @@ class Reader {
     if (!props) return false;
     const Json* group;
     std::int64_t n;
-    constexpr auto int_low = std::numeric_limits<std::int32_t>::min(), int_high = std::numeric_limits<std::int32_t>::max();
+    constexpr auto int_low = std::numeric_limits<std::int32_t>::min(),
+                   int_high = std::numeric_limits<std::int32_t>::max();
     if (!(group = need(*props, "integers", Json::value_t::object))) return false;
     for (const auto& [key, value] : group->items()) {
       if (!number_in(value, int_low, int_high, n, key)) return false;
@@ -203,8 +205,10 @@ class Reader {
       PictureRecord p;
       const Json* f;
       if (!(f = need(value, "origin", Json::value_t::array)) || !pair_of(*f, 0, 65535, p.origin, key)) return false;
-      if (!(f = need(value, "border_min", Json::value_t::array)) || !pair_of(*f, 0, 65535, p.border_min, key)) return false;
-      if (!(f = need(value, "border_max", Json::value_t::array)) || !pair_of(*f, 0, 65535, p.border_max, key)) return false;
+      if (!(f = need(value, "border_min", Json::value_t::array)) || !pair_of(*f, 0, 65535, p.border_min, key))
+        return false;
+      if (!(f = need(value, "border_max", Json::value_t::array)) || !pair_of(*f, 0, 65535, p.border_max, key))
+        return false;
       if (!(f = need(value, "end", Json::value_t::array)) || !pair_of(*f, 0, 65535, p.end, key)) return false;
       if (!integer(value, "picture", n, 0, 255)) return false;
       p.picture = static_cast<std::uint32_t>(n);

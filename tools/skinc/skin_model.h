@@ -52,8 +52,8 @@ struct SkinNodeModel {
 struct SkinFormModel {
   WString name;
   PropertySet properties;
-  std::map<WString, SkinNodeModel> controls;                 // by name
-  std::vector<std::pair<WString, WString>> auto_controls;    // control name, kind name, in order
+  std::map<WString, SkinNodeModel> controls;               // by name
+  std::vector<std::pair<WString, WString>> auto_controls;  // control name, kind name, in order
 };
 
 struct SkinModel {

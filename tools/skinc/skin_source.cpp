@@ -43,10 +43,12 @@ class Lexer {
       const char c = text_[pos_];
       if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
         t.kind = Token::Kind::identifier;
-        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_' || text_[pos_] == '.')) {
+        while (pos_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_' || text_[pos_] == '.')) {
           t.text += text_[pos_++];
         }
-      } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '-' && pos_ + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_ + 1])))) {
+      } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+                 (c == '-' && pos_ + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_ + 1])))) {
         t.kind = Token::Kind::number;
         const size_t start = pos_++;
         while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
@@ -67,7 +69,9 @@ class Lexer {
   }
 
  private:
-  SourceError error(const std::string& why) const { return SourceError(file_ + ":" + std::to_string(line_) + ": " + why); }
+  SourceError error(const std::string& why) const {
+    return SourceError(file_ + ":" + std::to_string(line_) + ": " + why);
+  }
 
   void skip() {
     while (pos_ < text_.size()) {
@@ -151,13 +155,15 @@ class SourceParser {
     const Token t = next();
     if (t.number < low || t.number > high) {
       throw error(std::string(what) + " " + std::to_string(t.number) + " is outside " + std::to_string(low) + ".." +
-                  std::to_string(high), t.line);
+                      std::to_string(high),
+                  t.line);
     }
     return t.number;
   }
   // A name: a plain word or a quoted text.
   WString name(const char* what) {
-    if (peek().kind != Token::Kind::identifier && peek().kind != Token::Kind::text) throw error(std::string(what) + " expected");
+    if (peek().kind != Token::Kind::identifier && peek().kind != Token::Kind::text)
+      throw error(std::string(what) + " expected");
     return platform::utf8_to_utf16(next().text);
   }
   std::string word(const char* what) {
@@ -228,7 +234,8 @@ class SourceParser {
       const int base_line = peek().line;
       const WString base = name("the form it varies");
       auto it = model_.forms.find(base);
-      if (it == model_.forms.end()) throw error("no form '" + platform::utf16_to_utf8(base) + "' defined before", base_line);
+      if (it == model_.forms.end())
+        throw error("no form '" + platform::utf16_to_utf8(base) + "' defined before", base_line);
       form.properties = it->second.properties;
       form.controls = it->second.controls;
       form.auto_controls = it->second.auto_controls;
@@ -242,7 +249,8 @@ class SourceParser {
     expect_symbol("{");
     while (!at_symbol("}")) {
       if (peek().kind == Token::Kind::end) throw error("'}' expected");
-      const bool keyword = peek().kind == Token::Kind::identifier && !(peek(1).kind == Token::Kind::symbol && peek(1).text == "=");
+      const bool keyword =
+          peek().kind == Token::Kind::identifier && !(peek(1).kind == Token::Kind::symbol && peek(1).text == "=");
       if (!keyword) {
         property(set);
       } else if (at_word("use")) {
@@ -284,7 +292,8 @@ class SourceParser {
     if (form && at_word("control") && peek(1).kind != Token::Kind::symbol) {
       next();
       const WString control = name("a control name");
-      if (!form->controls.erase(control)) throw error("no control '" + platform::utf16_to_utf8(control) + "' to remove", line);
+      if (!form->controls.erase(control))
+        throw error("no control '" + platform::utf16_to_utf8(control) + "' to remove", line);
     } else if (form && at_word("auto") && peek(1).kind != Token::Kind::symbol) {
       next();
       const WString control = name("an auto-control name");

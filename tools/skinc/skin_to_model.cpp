@@ -6,11 +6,13 @@ namespace layout = skin_layout;
 
 PropertySet node_properties(const SkinImage& image, std::uint32_t node) {
   PropertySet set;
-  for (auto r : image.records(node, layout::Array::integers)) set.integers[image.record_name(r)] = image.integer_value(r);
+  for (auto r : image.records(node, layout::Array::integers))
+    set.integers[image.record_name(r)] = image.integer_value(r);
   for (auto r : image.records(node, layout::Array::points)) set.points[image.record_name(r)] = image.point_value(r);
   for (auto r : image.records(node, layout::Array::strings)) set.strings[image.record_name(r)] = image.string_value(r);
   for (auto r : image.records(node, layout::Array::colors)) set.colors[image.record_name(r)] = image.color_value(r);
-  for (auto r : image.records(node, layout::Array::pictures)) set.pictures[image.record_name(r)] = image.picture_value(r);
+  for (auto r : image.records(node, layout::Array::pictures))
+    set.pictures[image.record_name(r)] = image.picture_value(r);
   for (auto r : image.records(node, layout::Array::fonts)) {
     set.fonts[image.record_name(r)] = static_cast<std::uint32_t>(image.integer_value(r));
   }

@@ -70,8 +70,10 @@ class Writer {
 
   bool check() {
     if (model_.forms.empty()) return fail("a skin needs at least one form");
-    if (model_.version.size() > 31 || !plain_text(model_.version)) return fail("the version tag is longer than 31 characters");
-    if (model_.device.size() > 31 || !plain_text(model_.device)) return fail("the device string is longer than 31 characters");
+    if (model_.version.size() > 31 || !plain_text(model_.version))
+      return fail("the version tag is longer than 31 characters");
+    if (model_.device.size() > 31 || !plain_text(model_.device))
+      return fail("the device string is longer than 31 characters");
     if (model_.pictures.size() > 256) return fail("a skin holds at most 256 pictures (their index is one byte)");
     for (const auto& text : model_.pictures) {
       if (text.empty() || !plain_text(text)) return fail("a picture needs a name without zero characters");
@@ -121,7 +123,8 @@ class Writer {
     }
     for (const auto& [name, point] : set.points) {
       for (int v : {point.x, point.y}) {
-        if (v < -32768 || v > 32767) return fail(place.describe(&name) + ": " + std::to_string(v) + " does not fit 16 bits");
+        if (v < -32768 || v > 32767)
+          return fail(place.describe(&name) + ": " + std::to_string(v) + " does not fit 16 bits");
       }
     }
     for (const auto& [name, picture] : set.pictures) {
@@ -137,7 +140,8 @@ class Writer {
       }
     }
     for (const auto& [name, font] : set.fonts) {
-      if (font >= model_.fonts.size()) return fail(place.describe(&name) + ": font " + std::to_string(font) + " does not exist");
+      if (font >= model_.fonts.size())
+        return fail(place.describe(&name) + ": font " + std::to_string(font) + " does not exist");
     }
     return true;
   }
@@ -150,7 +154,8 @@ class Writer {
         nodes_.push_back({{&form, &control_name, nullptr}, &control.name, &control.properties});
       }
     }
-    for (const auto& [name, kind] : model_.kinds) nodes_.push_back({{nullptr, nullptr, &name}, &kind.name, &kind.properties});
+    for (const auto& [name, kind] : model_.kinds)
+      nodes_.push_back({{nullptr, nullptr, &name}, &kind.name, &kind.properties});
   }
 
   // ---- bytes -------------------------------------------------------------------------
@@ -236,9 +241,8 @@ class Writer {
       write_array(node, layout::Array::colors, set.colors, [this](std::uint32_t r, const Color& value) {
         for (std::uint32_t i = 0; i < 4; ++i) bytes_[r + layout::color_bytes + i] = value[i];
       });
-      write_array(node, layout::Array::fonts, set.fonts, [this](std::uint32_t r, std::uint32_t value) {
-        put_u32(r + layout::integer_value, value);
-      });
+      write_array(node, layout::Array::fonts, set.fonts,
+                  [this](std::uint32_t r, std::uint32_t value) { put_u32(r + layout::integer_value, value); });
     }
   }
 
@@ -284,8 +288,8 @@ class Writer {
     return offsets;
   }
 
-  void fill_node(std::uint32_t at, const NodeJob& job, const TreeShape& shape, const std::vector<std::uint32_t>& offsets,
-                 int item) {
+  void fill_node(std::uint32_t at, const NodeJob& job, const TreeShape& shape,
+                 const std::vector<std::uint32_t>& offsets, int item) {
     put_u32(at + layout::node_left, shape.left[item] < 0 ? 0 : offsets[shape.left[item]]);
     put_u32(at + layout::node_right, shape.right[item] < 0 ? 0 : offsets[shape.right[item]]);
     put_u32(at + layout::node_name, pool_.at(*job.name));
@@ -330,7 +334,8 @@ class Writer {
       const auto& autos = form_jobs[f]->place.form->auto_controls;
       put_u32(at + layout::form_auto_count, static_cast<std::uint32_t>(autos.size()));
       for (size_t i = 0; i < autos.size(); ++i) {
-        const std::uint32_t entry = at + layout::form_auto_entries + layout::auto_entry_size * static_cast<std::uint32_t>(i);
+        const std::uint32_t entry =
+            at + layout::form_auto_entries + layout::auto_entry_size * static_cast<std::uint32_t>(i);
         put_u16(entry, pool_.at(autos[i].first));
         put_u16(entry + 2, pool_.at(autos[i].second));
       }
@@ -338,14 +343,17 @@ class Writer {
     form_root_ = form_offsets[forms.root];
     const TreeShape kinds = balanced(static_cast<int>(kind_jobs.size()));
     const auto kind_offsets = place_tree(kinds, [](int) { return layout::control_node_size; });
-    for (size_t k = 0; k < kind_jobs.size(); ++k) fill_node(kind_offsets[k], *kind_jobs[k], kinds, kind_offsets, static_cast<int>(k));
+    for (size_t k = 0; k < kind_jobs.size(); ++k)
+      fill_node(kind_offsets[k], *kind_jobs[k], kinds, kind_offsets, static_cast<int>(k));
     kind_root_ = kinds.root < 0 ? 0 : kind_offsets[kinds.root];
   }
 
   void write_header() {
     for (int i = 0; i < 4; ++i) put_u16(layout::magic_offset + 2 * i, layout::magic[i]);
-    for (size_t i = 0; i < model_.version.size(); ++i) put_u16(layout::version_offset + 2 * static_cast<std::uint32_t>(i), model_.version[i]);
-    for (size_t i = 0; i < model_.device.size(); ++i) put_u16(layout::device_offset + 2 * static_cast<std::uint32_t>(i), model_.device[i]);
+    for (size_t i = 0; i < model_.version.size(); ++i)
+      put_u16(layout::version_offset + 2 * static_cast<std::uint32_t>(i), model_.version[i]);
+    for (size_t i = 0; i < model_.device.size(); ++i)
+      put_u16(layout::device_offset + 2 * static_cast<std::uint32_t>(i), model_.device[i]);
     put_u32(layout::form_root_offset, form_root_);
     put_u32(layout::kind_root_offset, kind_root_);
     put_u32(layout::picture_count_offset, static_cast<std::uint32_t>(model_.pictures.size()));

@@ -27,8 +27,7 @@ struct AudioChunk {
   // Whole sample frames in the data.
   std::uint32_t frames() const;
   bool same_format(const AudioChunk& other) const {
-    return channels == other.channels && bits_per_sample == other.bits_per_sample &&
-           sample_rate == other.sample_rate;
+    return channels == other.channels && bits_per_sample == other.bits_per_sample && sample_rate == other.sample_rate;
   }
   // The same format with other data.
   AudioChunk with_data(SharedBuffer bytes) const {

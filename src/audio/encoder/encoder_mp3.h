@@ -69,10 +69,10 @@ class EncoderMP3 : public EncoderStage {
   std::array<short, max_frame_samples> right_{};
   std::vector<unsigned char> output_ = std::vector<unsigned char>(output_size);
   int frames_encoded_ = 0;
-  bool tagged_ = false;  // the stream's first encoder, which writes the Info frame
-  bool started_ = false;        // bytes have been passed on
+  bool tagged_ = false;              // the stream's first encoder, which writes the Info frame
+  bool started_ = false;             // bytes have been passed on
   std::vector<unsigned char> held_;  // the first bytes, until LAME has encoded a frame
-  bool own_info_frame_ = false;  // room was left for a frame of ours, not LAME's
+  bool own_info_frame_ = false;      // room was left for a frame of ours, not LAME's
   std::uint8_t first_header_[4] = {};
   std::uint64_t audio_bytes_ = 0;  // passed on, for a frame of ours
   std::uint16_t audio_crc_ = 0;

@@ -55,7 +55,8 @@ bool EncoderVorbis::open(const AudioChunk& format) {
     result = vorbis_encode_init_vbr(&lib->info, lib->channels, lib->rate, bitrate_ >= 64000 ? 0.1f : -0.1f);
   }
   if (result != 0) {
-    get_log() << "ERROR: EncoderVorbis::open rate=" << lib->rate << " channels=" << lib->channels << " error=" << result << "\n";
+    get_log() << "ERROR: EncoderVorbis::open rate=" << lib->rate << " channels=" << lib->channels << " error=" << result
+              << "\n";
     return false;
   }
   vorbis_analysis_init(&lib->dsp, &lib->info);

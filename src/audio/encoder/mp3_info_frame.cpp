@@ -21,7 +21,9 @@ std::size_t side_info_length(const std::uint8_t* header) {
   return mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
 }
 
-std::size_t needed_length(const std::uint8_t* header) { return 4 + side_info_length(header) + xing_size + lame_tag_size; }
+std::size_t needed_length(const std::uint8_t* header) {
+  return 4 + side_info_length(header) + xing_size + lame_tag_size;
+}
 
 // The header at the smallest bitrate whose frame holds `needed` bytes, without
 // padding or a CRC.
@@ -30,7 +32,7 @@ bool info_header(const std::uint8_t* first, std::uint8_t* out, std::int32_t& len
   const std::size_t needed = needed_length(first);
   for (std::uint8_t index = 1; index < 15; ++index) {
     out[0] = first[0];
-    out[1] = static_cast<std::uint8_t>(first[1] | 0x01);  // no CRC
+    out[1] = static_cast<std::uint8_t>(first[1] | 0x01);                   // no CRC
     out[2] = static_cast<std::uint8_t>((index << 4) | (first[2] & 0x0C));  // rate kept, no padding
     out[3] = first[3];
     const auto header = parse_frame_header(out);

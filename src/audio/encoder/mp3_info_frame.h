@@ -20,7 +20,7 @@ struct Mp3StreamSummary {
   std::uint32_t padding = 0;          // and after it
   std::uint32_t bitrate_kbps = 0;
   std::uint32_t lowpass_hz = 0;
-  std::string encoder;                // up to 9 characters, e.g. "LAME3.100"
+  std::string encoder;  // up to 9 characters, e.g. "LAME3.100"
 };
 
 // The length of the Info frame for a stream whose first audio frame has this header;

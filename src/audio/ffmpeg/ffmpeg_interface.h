@@ -80,7 +80,7 @@ class Mp4Decoder {
 class M4rEncoder {
  public:
   struct Format {
-    int channels = 1;         // 1 or 2
+    int channels = 1;          // 1 or 2
     int bits_per_sample = 16;  // 8 (unsigned) or 16 (signed), interleaved
     int input_rate = 0;
     int output_rate = 0;  // a rate AAC has; the input is resampled to it

@@ -18,7 +18,8 @@ Mp3FrameDecoder::~Mp3FrameDecoder() = default;
 
 DecodedFrame Mp3FrameDecoder::decode(std::span<const std::uint8_t> frame) {
   DecodedFrame decoded;
-  if (!decoder_->decode(frame.data(), static_cast<int>(frame.size()), &decoded.planes, &decoded.channels, &decoded.samples)) {
+  if (!decoder_->decode(frame.data(), static_cast<int>(frame.size()), &decoded.planes, &decoded.channels,
+                        &decoded.samples)) {
     return {};
   }
   return decoded;

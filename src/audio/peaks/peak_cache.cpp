@@ -188,8 +188,8 @@ bool PeakCache::store(const fs::path& song, const PeakTrack& track) const {
 
   static std::atomic<unsigned> serial{0};
   const fs::path entry = entry_for(song);
-  const fs::path partial = entry.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) +
-                           partial_extension;
+  const fs::path partial =
+      entry.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + partial_extension;
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {

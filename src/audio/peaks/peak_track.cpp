@@ -10,7 +10,8 @@ namespace cadenzo {
 namespace {
 
 std::uint32_t pack(Peak peak) {
-  return static_cast<std::uint16_t>(peak.low) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(peak.high)) << 16);
+  return static_cast<std::uint16_t>(peak.low) |
+         (static_cast<std::uint32_t>(static_cast<std::uint16_t>(peak.high)) << 16);
 }
 
 Peak unpack(std::uint32_t value) {

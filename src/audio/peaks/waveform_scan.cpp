@@ -165,11 +165,10 @@ class Mp3PeakSink : public AudioSink {
   std::vector<float> mono_;
 };
 
-
 }  // namespace
 
-WaveformScan::WaveformScan(WString path, std::shared_ptr<PeakTrack> track, std::int64_t sample_count,
-                           int sample_rate, std::function<void()> finished)
+WaveformScan::WaveformScan(WString path, std::shared_ptr<PeakTrack> track, std::int64_t sample_count, int sample_rate,
+                           std::function<void()> finished)
     : path_(std::move(path)),
       track_(std::move(track)),
       sample_count_(std::max<std::int64_t>(sample_count, 0)),
@@ -178,7 +177,8 @@ WaveformScan::WaveformScan(WString path, std::shared_ptr<PeakTrack> track, std::
   const auto slots = static_cast<std::int64_t>(track_->size());
   const double seconds = static_cast<double>(sample_count_) / sample_rate_;
   const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int parts = seconds >= parallel_from_seconds ? std::min<std::int64_t>(processors, std::max<std::int64_t>(slots, 1)) : 1;
+  const int parts =
+      seconds >= parallel_from_seconds ? std::min<std::int64_t>(processors, std::max<std::int64_t>(slots, 1)) : 1;
   parts_left_ = parts;
   for (int p = 0; p < parts; ++p) {
     const std::int64_t first = slots * p / parts, end = slots * (p + 1) / parts;

@@ -53,7 +53,9 @@ void PlaybackThread::run() {
     switch (message.id) {
       case command_message: on_command(); break;
       case mm_wom_open: on_device_opened(WaveOutHandle{message.wparam}); break;
-      case mm_wom_done: on_buffer_done(WaveOutHandle{message.wparam}, reinterpret_cast<WaveHeader*>(message.lparam)); break;
+      case mm_wom_done:
+        on_buffer_done(WaveOutHandle{message.wparam}, reinterpret_cast<WaveHeader*>(message.lparam));
+        break;
       case mm_wom_close: on_device_closed(WaveOutHandle{message.wparam}); break;
       default: break;
     }
@@ -115,9 +117,8 @@ void PlaybackThread::open_device() {
   format.average_bytes_per_second = format.samples_per_second * format.block_align;
   if (const WaveResult result = wave_out_open(&device_, format, thread_id()); result != WaveResult::ok) {
     // Nothing will notify us: the run ends here rather than waiting for ever.
-    get_log() << "ERROR: PlayerPCM::open_device result=" << static_cast<int>(result) << " channels="
-              << format.channels << " bits=" << format.bits_per_sample << " rate=" << format.samples_per_second
-              << "\n";
+    get_log() << "ERROR: PlayerPCM::open_device result=" << static_cast<int>(result) << " channels=" << format.channels
+              << " bits=" << format.bits_per_sample << " rate=" << format.samples_per_second << "\n";
     device_ = {};
     state_ = State::idle;
     pending_ = {};

@@ -7,7 +7,8 @@ FileReaderADPCM::FileReaderADPCM(WStringView path) { open(path); }
 bool FileReaderADPCM::read_format_fields(InputStream& file, std::uint32_t& consumed) {
   if (header_.format_tag != 2) return false;
   std::uint16_t extra_size;
-  if (!read_u16(file, extra_size) || !read_u16(file, header_.samples_per_block) || !read_u16(file, coefficient_count_)) {
+  if (!read_u16(file, extra_size) || !read_u16(file, header_.samples_per_block) ||
+      !read_u16(file, coefficient_count_)) {
     return false;
   }
   consumed = 6;

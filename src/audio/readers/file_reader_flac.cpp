@@ -17,7 +17,7 @@ struct FileReaderFLAC::Library {
   FileReaderFLAC* owner = nullptr;
   FLAC__StreamMetadata_StreamInfo info{};
   bool has_info = false;
-  bool counting = false;     // frames are counted, not delivered
+  bool counting = false;  // frames are counted, not delivered
   std::int64_t counted = 0;
   int channels_out = 0;
 
@@ -27,7 +27,8 @@ struct FileReaderFLAC::Library {
 
   static FileStream& file(void* client) { return static_cast<Library*>(client)->owner->file_; }
 
-  static FLAC__StreamDecoderReadStatus read(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* client) {
+  static FLAC__StreamDecoderReadStatus read(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                            void* client) {
     const auto wanted = static_cast<std::uint32_t>(std::min<size_t>(*bytes, UINT32_MAX));
     *bytes = file(client).read(buffer, wanted);
     return *bytes == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
@@ -106,7 +107,8 @@ bool FileReaderFLAC::open() {
   if (file_.read(head, sizeof head) != sizeof head) return false;
   const std::uint64_t tag = id3v2_tag_size(head, sizeof head);
   std::uint8_t marker[4];
-  if (!file_.seek(tag) || file_.read(marker, 4) != 4 || std::memcmp(marker, "fLaC", 4) != 0 || !file_.seek(0)) return false;
+  if (!file_.seek(tag) || file_.read(marker, 4) != 4 || std::memcmp(marker, "fLaC", 4) != 0 || !file_.seek(0))
+    return false;
 
   // From here on the file is a FLAC: a refusal is a damaged one.
   damaged_ = true;
@@ -138,7 +140,8 @@ bool FileReaderFLAC::open() {
   if (samples == 0 && (samples = count_samples()) <= 0) return false;
   const double seconds = static_cast<double>(samples) / info.sample_rate;
   const double bits = static_cast<double>(file_.size()) * 8 / seconds;
-  describe(library_->channels_out, static_cast<int>(info.sample_rate), samples, static_cast<int>(std::min(bits, 2.0e9)));
+  describe(library_->channels_out, static_cast<int>(info.sample_rate), samples,
+           static_cast<int>(std::min(bits, 2.0e9)));
   damaged_ = !is_ok();
   return is_ok();
 }

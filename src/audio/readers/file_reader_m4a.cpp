@@ -16,7 +16,9 @@ class FileReaderM4A::Source final : public ffmpeg::ByteSource {
   int read(std::uint8_t* bytes, int size) override {
     return size <= 0 ? 0 : static_cast<int>(file_.read(bytes, static_cast<std::uint32_t>(size)));
   }
-  bool seek(std::int64_t position) override { return position >= 0 && file_.seek(static_cast<std::uint64_t>(position)); }
+  bool seek(std::int64_t position) override {
+    return position >= 0 && file_.seek(static_cast<std::uint64_t>(position));
+  }
   std::int64_t position() override { return static_cast<std::int64_t>(file_.tell()); }
   std::int64_t size() override { return static_cast<std::int64_t>(file_.size()); }
 

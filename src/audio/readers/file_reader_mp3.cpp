@@ -74,7 +74,8 @@ void FileReaderMP3::read_vbr_header() {
   read_more();
   const auto first = parse_frame_header(&window_[cursor_]);
   if (!first) return;
-  const auto vbr = parse_vbr_header(&window_[cursor_], std::min<std::uint32_t>(fill_ - cursor_, first->frame_length), *first);
+  const auto vbr =
+      parse_vbr_header(&window_[cursor_], std::min<std::uint32_t>(fill_ - cursor_, first->frame_length), *first);
   if (vbr) {
     // The header's frame is silence written by the encoder, not audio.
     audio_start_ += static_cast<std::uint32_t>(first->frame_length);
@@ -99,10 +100,13 @@ void FileReaderMP3::read_vbr_header() {
   if (variable) {
     frame_offsets_ = scan_frame_offsets(file_, audio_start_, audio_end_, reference_);
     frames = frame_offsets_.size();
-    if (frames > 0) bitrate_ = static_cast<int>(std::lround(std::min(audio_bytes * 8 / (frames * frame_seconds()), 1e9)));
+    if (frames > 0)
+      bitrate_ = static_cast<int>(std::lround(std::min(audio_bytes * 8 / (frames * frame_seconds()), 1e9)));
   }
   if (bitrate_ == 0) bitrate_ = reference_.bitrate * 1000;
-  frame_bytes_ = reference_.sample_rate ? static_cast<double>(reference_.samples_per_frame) * bitrate_ / (8.0 * reference_.sample_rate) : 0;
+  frame_bytes_ = reference_.sample_rate
+                     ? static_cast<double>(reference_.samples_per_frame) * bitrate_ / (8.0 * reference_.sample_rate)
+                     : 0;
   if (frames == 0 && frame_bytes_ > 0) frames = static_cast<std::uint64_t>(std::llround(audio_bytes / frame_bytes_));
   frame_count_ = static_cast<std::int64_t>(frames);
   // The encoder's padding lies at the end of its own frames; a file that holds other
@@ -111,7 +115,8 @@ void FileReaderMP3::read_vbr_header() {
   if (vbr && vbr->gapless && reference_.layer == 3 && vbr->encoder_delay + decoder_delay < decoded) {
     gapless_ = true;
     encoder_delay_ = vbr->encoder_delay;
-    if (vbr->frames == frames && encoder_delay_ + vbr->encoder_padding <= decoded) encoder_padding_ = vbr->encoder_padding;
+    if (vbr->frames == frames && encoder_delay_ + vbr->encoder_padding <= decoded)
+      encoder_padding_ = vbr->encoder_padding;
   }
 }
 
@@ -211,7 +216,8 @@ bool FileReaderMP3::at_end() {
 double FileReaderMP3::frame_offset(std::int64_t frame) const {
   if (indexed()) {
     if (frame < 0) return audio_start_;
-    return frame < static_cast<std::int64_t>(frame_offsets_.size()) ? frame_offsets_[static_cast<std::size_t>(frame)] : audio_end_;
+    return frame < static_cast<std::int64_t>(frame_offsets_.size()) ? frame_offsets_[static_cast<std::size_t>(frame)]
+                                                                    : audio_end_;
   }
   return std::min(audio_start_ + static_cast<double>(frame) * frame_bytes_, static_cast<double>(audio_end_));
 }
@@ -232,8 +238,8 @@ double FileReaderMP3::frame_at(std::int64_t offset) const {
 
 std::int64_t FileReaderMP3::seconds_to_units(double seconds) {
   if (!(seconds > 0) || reference_.samples_per_frame == 0) return audio_start_;
-  const double frame =
-      (std::min(seconds, 1.0e7) * reference_.sample_rate + static_cast<double>(lead_in())) / reference_.samples_per_frame;
+  const double frame = (std::min(seconds, 1.0e7) * reference_.sample_rate + static_cast<double>(lead_in())) /
+                       reference_.samples_per_frame;
   if (indexed()) return static_cast<std::int64_t>(frame_offset(static_cast<std::int64_t>(std::floor(frame))));
   return std::min<std::int64_t>(audio_start_ + static_cast<std::int64_t>(frame * frame_bytes_), audio_end_);
 }
@@ -298,10 +304,11 @@ void FileReaderMP3::seek_unlocked(std::int64_t target) {
   if (indexed()) {
     // Back from the frame asked for: at least three frames, and the reservoir's reach
     // between the first of them and the last.
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::lower_bound(frame_offsets_.begin(), frame_offsets_.end(), target) - frame_offsets_.begin());
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::lower_bound(frame_offsets_.begin(), frame_offsets_.end(), target) - frame_offsets_.begin());
     std::size_t first = wanted;
-    while (first > 0 && (wanted - first < 3 || frame_offsets_[wanted - 1] - frame_offsets_[first + 1] < max_reservoir)) --first;
+    while (first > 0 && (wanted - first < 3 || frame_offsets_[wanted - 1] - frame_offsets_[first + 1] < max_reservoir))
+      --first;
     resyncing_ = false;
     reposition(first < frame_offsets_.size() ? frame_offsets_[first] : audio_end_);
     return;

@@ -97,16 +97,16 @@ class FileReaderMP3 : public MediaReader {
   std::uint32_t audio_start_ = 0;  // the first audio frame
   std::uint32_t audio_end_ = 0;    // before an ID3v1 tag
   FrameHeader reference_;
-  int bitrate_ = 0;  // bits per second
+  int bitrate_ = 0;                           // bits per second
   std::vector<std::uint32_t> frame_offsets_;  // VBR only
   std::int64_t frame_count_ = 0;              // audio frames, as the header or the bytes tell
   double frame_bytes_ = 0;                    // the average frame's size
   bool gapless_ = false;
   std::int64_t encoder_delay_ = 0;
   std::int64_t encoder_padding_ = 0;
-  std::uint32_t deliver_from_ = 0;            // frames before this are preroll
-  bool resyncing_ = false;                    // after a seek between frames: confirm the first
-  std::uint32_t file_position_ = 0;           // offset of the next byte to read into the window
+  std::uint32_t deliver_from_ = 0;   // frames before this are preroll
+  bool resyncing_ = false;           // after a seek between frames: confirm the first
+  std::uint32_t file_position_ = 0;  // offset of the next byte to read into the window
   std::array<std::uint8_t, window_size> window_{};
   std::uint32_t fill_ = 0;
   std::uint32_t cursor_ = 0;

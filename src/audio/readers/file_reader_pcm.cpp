@@ -100,7 +100,8 @@ AudioChunk FileReaderPCM::pull(std::uint32_t max_frames) {
   // Whole frames only: a trailing partial frame is never delivered.
   std::int64_t left = std::max<std::int64_t>(length_unlocked() - position_unlocked(), 0);
   left -= left % header_.block_align;
-  const auto size = static_cast<std::uint32_t>(std::min<std::int64_t>(std::int64_t{max_frames} * header_.block_align, left));
+  const auto size =
+      static_cast<std::uint32_t>(std::min<std::int64_t>(std::int64_t{max_frames} * header_.block_align, left));
   if (size == 0) return {};
   const int channels = header_.channels;
   const std::uint32_t width = sample_bytes();
@@ -110,7 +111,8 @@ AudioChunk FileReaderPCM::pull(std::uint32_t max_frames) {
       ok_ = false;
       return {};
     }
-    return AudioChunk{std::move(bytes), channels, static_cast<std::int32_t>(width * 8), static_cast<std::int32_t>(header_.sample_rate), 0};
+    return AudioChunk{std::move(bytes), channels, static_cast<std::int32_t>(width * 8),
+                      static_cast<std::int32_t>(header_.sample_rate), 0};
   }
   std::vector<std::uint8_t> wide(size);
   if (file_.read(wide.data(), size) != size) {
@@ -148,7 +150,8 @@ std::int64_t FileReaderPCM::seek_sample(std::int64_t sample) {
 }
 
 int FileReaderPCM::bitrate() {
-  return static_cast<int>(std::min<std::uint64_t>(std::uint64_t{header_.block_align} * header_.sample_rate * 8, 0x7FFFFFFF));
+  return static_cast<int>(
+      std::min<std::uint64_t>(std::uint64_t{header_.block_align} * header_.sample_rate * 8, 0x7FFFFFFF));
 }
 
 bool FileReaderPCM::pump_seconds(double seconds) { return pump_units(seconds_to_units(seconds)); }

@@ -101,7 +101,9 @@ FileReaderVorbis::FileReaderVorbis(WStringView path) {
   for (long link = 0; link < ov_streams(&library->file); ++link) {
     const vorbis_info* each = ov_info(&library->file, static_cast<int>(link));
     rates_ok = rates_ok && each && each->rate > 0 && each->rate <= max_sample_rate;
-    if (rates_ok) links_.push_back({std::max<std::int64_t>(ov_pcm_total(&library->file, static_cast<int>(link)), 0), static_cast<int>(each->rate)});
+    if (rates_ok)
+      links_.push_back({std::max<std::int64_t>(ov_pcm_total(&library->file, static_cast<int>(link)), 0),
+                        static_cast<int>(each->rate)});
   }
   if (!info || info->channels <= 0 || !rates_ok) {
     ov_clear(&library->file);
@@ -113,7 +115,8 @@ FileReaderVorbis::FileReaderVorbis(WStringView path) {
   // gives 0 for a file whose sound shares a page with its headers.
   const double seconds = ov_time_total(&library->file, -1);
   long bitrate = seconds > 0 ? ov_bitrate(&library->file, -1) : 0;
-  if (bitrate <= 0 && seconds > 0) bitrate = static_cast<long>(std::min(static_cast<double>(file_.size()) * 8 / seconds, 2.0e9));
+  if (bitrate <= 0 && seconds > 0)
+    bitrate = static_cast<long>(std::min(static_cast<double>(file_.size()) * 8 / seconds, 2.0e9));
   if (bitrate <= 0) bitrate = info->bitrate_nominal;
   bitrate_ = static_cast<int>(std::clamp<long>(bitrate, 0, INT_MAX));
   library_ = std::move(library);
@@ -134,7 +137,8 @@ bool FileReaderVorbis::decodable(OggVorbis_File& vorbis) {
     const std::vector<std::uint8_t> setup = setup_header(file_, vorbis.offsets[link], vorbis.serialnos[link]);
     decodable = vorbis_check::codebooks_acceptable(setup.data(), setup.size()) &&
                 vorbis_check::decoder_builds(ov_info(&vorbis, link));
-    if (!decodable) get_log() << "FileReaderVorbis: link " << link << " cannot be decoded: its setup header is damaged\n";
+    if (!decodable)
+      get_log() << "FileReaderVorbis: link " << link << " cannot be decoded: its setup header is damaged\n";
   }
   // The library reads on from where it was.
   return file_.seek(resume) && decodable;
@@ -146,8 +150,8 @@ bool FileReaderVorbis::length_possible(OggVorbis_File& vorbis) {
     const std::int64_t bytes = vorbis.offsets[link + 1] - vorbis.offsets[link];
     const std::int64_t most = std::max<std::int64_t>(bytes, 0) * (vorbis_info_blocksize(ov_info(&vorbis, link), 1) / 2);
     if (ov_pcm_total(&vorbis, link) > most) {
-      get_log() << "FileReaderVorbis: link " << link << " claims " << static_cast<std::int64_t>(ov_pcm_total(&vorbis, link))
-                << " samples in " << bytes << " bytes\n";
+      get_log() << "FileReaderVorbis: link " << link << " claims "
+                << static_cast<std::int64_t>(ov_pcm_total(&vorbis, link)) << " samples in " << bytes << " bytes\n";
       return false;
     }
   }
@@ -228,8 +232,8 @@ AudioChunk FileReaderVorbis::pull(std::uint32_t max_frames) {
   SharedBuffer bytes = SharedBuffer::allocate(frames * channels_ * 2);
   int link = 0;
   // Little-endian, 16-bit, signed.
-  const long got = ov_read(&library_->file, reinterpret_cast<char*>(bytes.writable()),
-                           static_cast<int>(bytes.length()), 0, 2, 1, &link);
+  const long got = ov_read(&library_->file, reinterpret_cast<char*>(bytes.writable()), static_cast<int>(bytes.length()),
+                           0, 2, 1, &link);
   if (got < 0) report("pull", got);
   if (got <= 0) return {};
   // A chained file may change its format from one link to the next.

@@ -15,7 +15,9 @@ class FileReaderWAV : public MediaReader {
   bool is_ok() override;
   int channels() override { return header_.channels; }
   int sample_rate() override { return static_cast<int>(header_.sample_rate); }
-  int bitrate() override { return static_cast<int>(std::min<std::uint64_t>(header_.bytes_per_second * 8ull, 0x7FFFFFFF)); }
+  int bitrate() override {
+    return static_cast<int>(std::min<std::uint64_t>(header_.bytes_per_second * 8ull, 0x7FFFFFFF));
+  }
 
   const WavHeader& header() const { return header_; }
 

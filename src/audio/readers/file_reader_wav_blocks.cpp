@@ -18,7 +18,8 @@ std::int64_t FileReaderWAVBlocks::seconds_to_units(double seconds) {
 double FileReaderWAVBlocks::units_to_seconds(std::int64_t units) {
   if (header_.sample_rate == 0) return 0;
   // The last block may be only partly sound.
-  const double samples = std::min<double>(static_cast<double>(units) * header_.samples_per_block, static_cast<double>(sample_count()));
+  const double samples =
+      std::min<double>(static_cast<double>(units) * header_.samples_per_block, static_cast<double>(sample_count()));
   return samples / header_.sample_rate;
 }
 
@@ -72,7 +73,8 @@ std::int64_t FileReaderWAVBlocks::sample_count() {
 std::int64_t FileReaderWAVBlocks::seek_sample(std::int64_t sample) {
   const std::int64_t per_block = decoded_per_block();
   if (per_block <= 0) return 0;
-  const std::int64_t block = std::max<std::int64_t>(std::clamp<std::int64_t>(sample, 0, sample_count()) / per_block - preroll_blocks(), 0);
+  const std::int64_t block =
+      std::max<std::int64_t>(std::clamp<std::int64_t>(sample, 0, sample_count()) / per_block - preroll_blocks(), 0);
   seek(block);
   return block * per_block;
 }

@@ -21,8 +21,8 @@ constexpr std::int32_t sample_rates[3][3] = {
 }  // namespace
 
 std::optional<FrameHeader> parse_frame_header(const std::uint8_t* bytes) {
-  const std::uint32_t h = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-                          (std::uint32_t{bytes[2]} << 8) | bytes[3];
+  const std::uint32_t h =
+      (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
   if ((h & 0xFFE00000u) != 0xFFE00000u) return std::nullopt;
   const std::uint32_t layer_bits = (h >> 17) & 3;
   const std::uint32_t bitrate_index = (h >> 12) & 15;

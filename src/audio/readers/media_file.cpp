@@ -8,11 +8,11 @@
 #include "audio/readers/decoder_mp3.h"
 #include "audio/readers/file_reader_adpcm.h"
 #include "audio/readers/file_reader_flac.h"
-#include "audio/readers/file_reader_m4a.h"
-#include "audio/readers/file_reader_opus.h"
 #include "audio/readers/file_reader_gsm.h"
+#include "audio/readers/file_reader_m4a.h"
 #include "audio/readers/file_reader_mp3.h"
 #include "audio/readers/file_reader_mpc.h"
+#include "audio/readers/file_reader_opus.h"
 #include "audio/readers/file_reader_pcm.h"
 #include "audio/readers/file_reader_vorbis.h"
 #include "audio/readers/id3v1_tag.h"
@@ -64,7 +64,8 @@ std::unique_ptr<MediaFile> try_reader(const WString& type, WStringView path, boo
   auto reader = std::make_unique<Reader>(path);
   std::unique_ptr<DecoderFilter> decoder;
   if constexpr (!std::is_void_v<Decoder>) decoder = std::make_unique<Decoder>();
-  auto file = std::make_unique<MediaFile>(type, std::move(reader), std::move(decoder), file_display_name(path), WString(path));
+  auto file =
+      std::make_unique<MediaFile>(type, std::move(reader), std::move(decoder), file_display_name(path), WString(path));
   if (!file->reader().is_ok()) {
     damaged = file->reader().is_damaged();
     return nullptr;
@@ -103,7 +104,8 @@ std::unique_ptr<MediaFile> open_mp3(WStringView path, bool& damaged) {
   if (!reader->is_ok()) return nullptr;
   WString name = file_display_name(path);
   if (auto tag = read_id3v1_tag(path); tag && !tag->title.empty()) name = tag->title;
-  return std::make_unique<MediaFile>(media_type::mp3, std::move(reader), std::make_unique<DecoderMP3>(), name, WString(path));
+  return std::make_unique<MediaFile>(media_type::mp3, std::move(reader), std::make_unique<DecoderMP3>(), name,
+                                     WString(path));
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ std::optional<VbrHeader> parse_vbr_header(const std::uint8_t* frame, std::size_t
   if (header.layer != 3 || size < 4) return std::nullopt;
   // Xing and Info follow the side information (and the CRC, when there is one).
   const bool crc = (frame[1] & 1) == 0;
-  const std::size_t side_info = header.version == 1 ? (header.channels == 1 ? 17 : 32) : (header.channels == 1 ? 9 : 17);
+  const std::size_t side_info =
+      header.version == 1 ? (header.channels == 1 ? 17 : 32) : (header.channels == 1 ? 9 : 17);
   std::size_t at = 4 + (crc ? 2 : 0) + side_info;
   if (at + 8 <= size && (std::memcmp(frame + at, "Xing", 4) == 0 || std::memcmp(frame + at, "Info", 4) == 0)) {
     VbrHeader vbr;

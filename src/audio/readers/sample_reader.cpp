@@ -88,8 +88,8 @@ AudioChunk SampleReader::pull(std::uint32_t max_frames) {
   while (pending_.frames() == 0) {
     if (position_ >= samples_ || !decode_more()) return {};
   }
-  const std::int64_t frames =
-      std::min<std::int64_t>({std::int64_t{std::min(max_frames, max_pull_frames)}, pending_.frames(), samples_ - position_});
+  const std::int64_t frames = std::min<std::int64_t>(
+      {std::int64_t{std::min(max_frames, max_pull_frames)}, pending_.frames(), samples_ - position_});
   if (frames <= 0) {
     pending_ = {};
     return {};

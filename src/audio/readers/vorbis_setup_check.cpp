@@ -52,8 +52,10 @@ std::uint64_t maptype1_values(std::uint32_t entries, std::uint32_t dim) {
       power *= mid;
       over = power > entries;
     }
-    if (over) high = mid - 1;
-    else low = mid;
+    if (over)
+      high = mid - 1;
+    else
+      low = mid;
   }
   return low;
 }

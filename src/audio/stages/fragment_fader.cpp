@@ -18,7 +18,9 @@ double FragmentFader::gain_at(std::int64_t index) const {
   // From 0 at the fragment's first frame and to 0 at its last, the cosine's half between.
   if (index < fade_in_) gain *= 0.5 - 0.5 * std::cos(M_PI * static_cast<double>(index) / static_cast<double>(fade_in_));
   const std::int64_t left = total_ - 1 - index;
-  if (left < fade_out_) gain *= 0.5 - 0.5 * std::cos(M_PI * static_cast<double>(std::max<std::int64_t>(left, 0)) / static_cast<double>(fade_out_));
+  if (left < fade_out_)
+    gain *= 0.5 - 0.5 * std::cos(M_PI * static_cast<double>(std::max<std::int64_t>(left, 0)) /
+                                 static_cast<double>(fade_out_));
   return gain;
 }
 

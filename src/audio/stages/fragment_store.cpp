@@ -1,16 +1,17 @@
 #include "audio/stages/fragment_store.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace cadenzo {
 
 FragmentStore::FragmentStore(std::int64_t capacity_frames) {
-  const std::int64_t bytes = std::clamp<std::int64_t>(capacity_frames, 0, std::numeric_limits<std::int32_t>::max() / 2) * 2;
+  const std::int64_t bytes =
+      std::clamp<std::int64_t>(capacity_frames, 0, std::numeric_limits<std::int32_t>::max() / 2) * 2;
   capacity_bytes_ = static_cast<std::uint32_t>(bytes);
   // Pages are only touched as they fill.
   if (capacity_bytes_ > 0) kept_ = SharedBuffer::allocate(capacity_bytes_);

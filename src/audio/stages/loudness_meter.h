@@ -23,6 +23,7 @@ class LoudnessMeter : public AudioFilter {
   static double integrated_of(const std::vector<LoudnessMeter*>& parts);
 
   struct State;
+
  protected:
   AudioChunk transform(const AudioChunk& input) override;
 

@@ -88,7 +88,8 @@ void MonoNormalizer::measure(int channels) {
     high = std::max(high, sum);
   }
   // Each sign against its own full scale.
-  const Fraction loudest[] = {{high, std::int64_t{channels} * 32767}, {-std::int64_t{low}, std::int64_t{channels} * 32768}};
+  const Fraction loudest[] = {{high, std::int64_t{channels} * 32767},
+                              {-std::int64_t{low}, std::int64_t{channels} * 32768}};
   for (const Fraction& level : loudest) {
     if (greater(level.numerator, level.denominator, peak_.numerator, peak_.denominator)) peak_ = level;
   }

@@ -18,7 +18,8 @@ template <>
 void scale_frame<std::int16_t>(std::uint8_t* frame, int channels, Gain gain) {
   for (int c = 0; c < channels; ++c, frame += 2) {
     const std::int64_t sample = load_pcm16(frame);
-    store_pcm16(frame, static_cast<std::int32_t>(std::clamp<std::int64_t>(sample * gain.numerator / gain.denominator, -32768, 32767)));
+    store_pcm16(frame, static_cast<std::int32_t>(
+                           std::clamp<std::int64_t>(sample * gain.numerator / gain.denominator, -32768, 32767)));
   }
 }
 
@@ -26,7 +27,8 @@ template <>
 void scale_frame<std::uint8_t>(std::uint8_t* frame, int channels, Gain gain) {
   for (int c = 0; c < channels; ++c) {
     const std::int64_t centred = std::int64_t{frame[c]} - 128;
-    frame[c] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(centred * gain.numerator / gain.denominator + 128, 0, 255));
+    frame[c] =
+        static_cast<std::uint8_t>(std::clamp<std::int64_t>(centred * gain.numerator / gain.denominator + 128, 0, 255));
   }
 }
 

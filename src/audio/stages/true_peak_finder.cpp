@@ -52,7 +52,8 @@ void TruePeakFinder::add(const std::int16_t* samples, std::size_t frames) {
   for (std::size_t first = 0; first < frames; first += block_frames) {
     const int count = static_cast<int>(std::min<std::size_t>(block_frames, frames - first));
     for (int c = 0; c < channels_; ++c) {
-      add_block(state_[static_cast<std::size_t>(c)], samples + first * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(c), count, channels_);
+      add_block(state_[static_cast<std::size_t>(c)],
+                samples + first * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(c), count, channels_);
     }
   }
 }
@@ -87,7 +88,8 @@ void TruePeakFinder::add_block(Channel& channel, const std::int16_t* samples, in
   // The newest samples become the history.
   std::copy(line.begin() + count, line.begin() + count + kept, channel.history.begin());
   float history_peak = 0;
-  for (auto it = channel.history.end() - (taps_ - 1); it != channel.history.end(); ++it) history_peak = std::max(history_peak, std::abs(*it));
+  for (auto it = channel.history.end() - (taps_ - 1); it != channel.history.end(); ++it)
+    history_peak = std::max(history_peak, std::abs(*it));
   channel.history_peak = static_cast<int>(history_peak * 32768.0f);
 }
 

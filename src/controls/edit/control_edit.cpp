@@ -24,7 +24,6 @@ constexpr int blink_period = 10;
 constexpr double blink_seconds = 0.05;
 constexpr WStringView password_sentinel = u"Hren";
 
-
 // Clipboard text without anything below 32 (line ends, tabs, the terminating zero).
 WString pasteable_clipboard_text() {
   const auto bytes = platform::clipboard_data(platform::clipboard_format::unicode_text);
@@ -268,21 +267,24 @@ void ControlEdit::paint(Surface& surface, const platform::Rect& clip) {
   const Font& font = state_font();
   // Only what the box shows is drawn: a long text costs no more than a short one.
   int first_shown = static_cast<int>(std::upper_bound(boundaries_.begin(), boundaries_.end(), -scroll_offset_) -
-                                     boundaries_.begin()) - 1;
+                                     boundaries_.begin()) -
+                    1;
   first_shown = std::max(first_shown - 1, 0);  // and the glyph before, for its overhang
   if (first_shown > 0 && platform::is_low_surrogate(shown[static_cast<std::size_t>(first_shown)])) {
     --first_shown;  // never the second half of a pair alone
   }
   const int end_shown = std::min(
       static_cast<int>(std::lower_bound(boundaries_.begin(), boundaries_.end(), area.width() - scroll_offset_) -
-                       boundaries_.begin()) + 2,
+                       boundaries_.begin()) +
+          2,
       edit_.length());
   const auto run = [&](int from, int to, ColorValue color) {
     from = std::max(from, first_shown);
     to = std::min(to, end_shown);
     if (from >= to) return;
     const int x = at(from);
-    font.draw_text(surface, color, WStringView(shown).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
+    font.draw_text(surface, color,
+                   WStringView(shown).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
                    {x, area.top}, {std::max(0, area.right - x), area.height()}, HorizontalAlignment::left,
                    VerticalAlignment::centre);
   };
@@ -392,12 +394,8 @@ bool ControlEdit::edit_key(Key key) {
     return true;
   }
   switch (key) {
-    case Key::left:
-      edit_.move_caret(ctrl ? edit_.word_left(edit_.caret()) : edit_.caret() - 1, shift);
-      return true;
-    case Key::right:
-      edit_.move_caret(ctrl ? edit_.word_right(edit_.caret()) : edit_.caret() + 1, shift);
-      return true;
+    case Key::left: edit_.move_caret(ctrl ? edit_.word_left(edit_.caret()) : edit_.caret() - 1, shift); return true;
+    case Key::right: edit_.move_caret(ctrl ? edit_.word_right(edit_.caret()) : edit_.caret() + 1, shift); return true;
     case Key::home: edit_.move_caret(0, shift); return true;
     case Key::end: edit_.move_caret(edit_.length(), shift); return true;
     case Key::backspace:
@@ -471,8 +469,7 @@ void ControlEdit::open_context_menu(platform::Point point) {
   menu.children.back().separator_after = true;
   add(u"menuSelectAll", u"Select All",
       !edit_.text().empty() && !(edit_.selection_start() == 0 && edit_.selection_end() == edit_.length()));
-  const PopupChoice choice =
-      show_popup(owner().form(), menu, point, HorizontalAlignment::left, VerticalAlignment::top);
+  const PopupChoice choice = show_popup(owner().form(), menu, point, HorizontalAlignment::left, VerticalAlignment::top);
   if (choice.id == u"menuCut") cut();
   if (choice.id == u"menuCopy") copy();
   if (choice.id == u"menuPaste") paste();

@@ -27,8 +27,7 @@ ControlEditNativeImpl::ControlEditNativeImpl(ControlEdit& edit)
     : edit_(edit), form_window_(edit.owner().window()), form_watch_(*this) {
   register_edit_window_class();
   native_ = create_window({edit_class_name, u"", window_style::child, form_window_, initial_rect});
-  get_log() << "ControlEditNativeImpl::ControlEditNativeImpl hwnd=" << native_ << " form_hwnd=" << form_window_
-            << "\n";
+  get_log() << "ControlEditNativeImpl::ControlEditNativeImpl hwnd=" << native_ << " form_hwnd=" << form_window_ << "\n";
   if (native_) WindowHook::attach(*this, native_);
   if (form_window_) WindowHook::attach(form_watch_, form_window_);
 }
@@ -112,8 +111,7 @@ MessageResult ControlEditNativeImpl::on_message(std::uint32_t message, WParam wp
   return 0;
 }
 
-MessageResult ControlEditNativeImpl::FormWatch::on_message(std::uint32_t message, WParam wparam, LParam lparam,
-                                                           bool&) {
+MessageResult ControlEditNativeImpl::FormWatch::on_message(std::uint32_t message, WParam wparam, LParam lparam, bool&) {
   if (message == msg::command && (static_cast<std::uint32_t>(wparam) >> 16) == edit_notify::change &&
       lparam == static_cast<LParam>(partner_.native_.value)) {
     partner_.on_en_change();

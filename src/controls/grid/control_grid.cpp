@@ -122,7 +122,7 @@ void ControlGrid::ensure_column_visible(int column) {
 
 void ControlGrid::paint(Surface& surface, const platform::Rect& clip) {
   if (!laid_out_) layout();
-  const Picture& background = !is_enabled() ? background_disabled_
+  const Picture& background = !is_enabled()               ? background_disabled_
                               : owner().hovered() == this ? background_highlighted_
                                                           : background_;
   background.draw(surface, position(), size());
@@ -165,7 +165,8 @@ platform::Rect ControlGrid::cell_rect(int column, int row) const {
   const platform::Rect viewport = painter_->rect();
   const int row_h = uniform_row_height();
   const int top = viewport.top + header_height() + row_h * (row - top_row_);
-  if (column < 0 || column + 1 >= static_cast<int>(boundaries_.size())) return {viewport.left, top, viewport.left, top + row_h};
+  if (column < 0 || column + 1 >= static_cast<int>(boundaries_.size()))
+    return {viewport.left, top, viewport.left, top + row_h};
   const int left = viewport.left + boundaries_[static_cast<std::size_t>(column)] - horizontal_offset_;
   const int right = viewport.left + boundaries_[static_cast<std::size_t>(column) + 1] - horizontal_offset_;
   return {left, top, right, top + row_h};

@@ -22,8 +22,9 @@ GridColumns share_columns(const std::vector<int>& widths, int painter_width) {
   for (std::size_t i = 0; i < widths.size(); ++i) {
     int width = std::max(0, widths[i]);
     if (widths[i] < 0) {
-      width = static_cast<int>(i) == last_weighted ? free - given
-                                                   : static_cast<int>(static_cast<long long>(free) * widths[i] / weights);
+      width = static_cast<int>(i) == last_weighted
+                  ? free - given
+                  : static_cast<int>(static_cast<long long>(free) * widths[i] / weights);
       given += width;
     }
     columns.boundaries.push_back(columns.boundaries.back() + width);

@@ -10,10 +10,8 @@ namespace cadenzo {
 class RowSelection : public virtual GridModel {
  public:
   bool is_selected(int column, int row) const override;
-  void on_cell_press(int column, int row, platform::Point in_cell, platform::Point pointer,
-                     Control& painter) override;
-  void on_cell_drag(int column, int row, platform::Point in_cell, platform::Point pointer,
-                    Control& painter) override;
+  void on_cell_press(int column, int row, platform::Point in_cell, platform::Point pointer, Control& painter) override;
+  void on_cell_drag(int column, int row, platform::Point in_cell, platform::Point pointer, Control& painter) override;
   void on_cell_release(int, int, platform::Point, platform::Point, Control&) override {}
   void on_cell_right_press(int column, int row, Control& painter) override;
   void on_cell_right_release(int, int, Control&) override {}

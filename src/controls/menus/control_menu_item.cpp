@@ -7,7 +7,10 @@ namespace cadenzo {
 
 ControlMenuItem::ControlMenuItem(ControlContainer& owner, WStringView name, WStringView text, WStringView position,
                                  bool submenu)
-    : Control(owner, name, ControlMode::code_only), given_text_(text), text_(text), position_(position),
+    : Control(owner, name, ControlMode::code_only),
+      given_text_(text),
+      text_(text),
+      position_(position),
       submenu_(submenu) {
   translate_text();
   list(is_visible());

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "controls/menus/menu_bar_templates.h"
 #include "base/log.h"
+#include "controls/menus/menu_bar_templates.h"
 #include "controls/menus/soft_key_menus.h"
 #include "controls/menus/toolbar_ids.h"
 #include "platform/shell/menu_bar.h"
@@ -63,7 +63,8 @@ void MenuManagerImplPocket::build(Form& form) {
     info.state = button_state::indeterminate;
     for (std::uint32_t command : {soft_key_left_command, soft_key_right_command}) {
       info.command = command;
-      platform::menu_bar_set_button_info(bar_, command, button_info::command | button_info::state | button_info::text, info);
+      platform::menu_bar_set_button_info(bar_, command, button_info::command | button_info::state | button_info::text,
+                                         info);
     }
   } else {
     // The toolbar bitmaps are not among the program's resources: text-only buttons.

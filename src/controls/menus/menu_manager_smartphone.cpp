@@ -34,9 +34,7 @@ bool is_edit_window(WindowHandle window) {
   return name == u"edit" || name == u"capedit";
 }
 
-SoftKey key_of(std::uint32_t command) {
-  return command == standard_left_key ? SoftKey::left : SoftKey::right;
-}
+SoftKey key_of(std::uint32_t command) { return command == standard_left_key ? SoftKey::left : SoftKey::right; }
 
 }  // namespace
 
@@ -55,7 +53,8 @@ void MenuManagerImplSmartphone::build(Form& form) {
   info.state = button_state::indeterminate;
   for (std::uint32_t command : {standard_left_key, standard_right_key}) {
     info.command = command;
-    platform::menu_bar_set_button_info(bar_, command, button_info::command | button_info::state | button_info::text, info);
+    platform::menu_bar_set_button_info(bar_, command, button_info::command | button_info::state | button_info::text,
+                                       info);
   }
   platform::menu_bar_override_back_key(bar_, back_override, back_override);
 }
@@ -86,10 +85,9 @@ void MenuManagerImplSmartphone::on_menu_command(Form& form, std::uint32_t comman
   // Just above the soft keys, at the key's own edge.
   const platform::Rect work = current_work_area();
   const platform::Point screen{key == SoftKey::left ? 0 : work.right, work.bottom + 1};
-  const PopupChoice choice =
-      show_popup(form, menu, platform::screen_to_client(form.window(), screen),
-                 key == SoftKey::left ? HorizontalAlignment::left : HorizontalAlignment::right,
-                 VerticalAlignment::bottom);
+  const PopupChoice choice = show_popup(form, menu, platform::screen_to_client(form.window(), screen),
+                                        key == SoftKey::left ? HorizontalAlignment::left : HorizontalAlignment::right,
+                                        VerticalAlignment::bottom);
   if (choice.owner && !choice.id.empty() && form_holds_control(form, choice.owner)) {
     choice.owner->on_command(choice.owner, choice.id);
   }

@@ -8,7 +8,7 @@
 namespace cadenzo {
 
 struct PopupChoice {
-  WString id;               // empty when nothing was chosen
+  WString id;  // empty when nothing was chosen
   Control* owner = nullptr;
 };
 

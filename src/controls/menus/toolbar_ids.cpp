@@ -1,7 +1,7 @@
 #include "controls/menus/toolbar_ids.h"
 
-#include "controls/menus/menu_bar_templates.h"
 #include "base/fatal.h"
+#include "controls/menus/menu_bar_templates.h"
 
 namespace cadenzo {
 

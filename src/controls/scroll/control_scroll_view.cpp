@@ -26,12 +26,11 @@ ScrollViewLayout layout_scroll_view(const platform::Rect& view, platform::Size c
     }
   }
   layout.content = platform::Rect::from({x, y}, {width, height});
-  layout.vertical_bar = platform::Rect::from(
-      {x + width + m.scroll_border_min.x, y + m.scroll_border_min.y},
-      {m.scroll_width, height - m.scroll_border_min.y - m.scroll_border_max.y});
-  layout.horizontal_bar = platform::Rect::from(
-      {x + m.scroll_border_min.x, y + height + m.scroll_border_min.y},
-      {width - m.scroll_border_min.x - m.scroll_border_max.x, m.scroll_height});
+  layout.vertical_bar = platform::Rect::from({x + width + m.scroll_border_min.x, y + m.scroll_border_min.y},
+                                             {m.scroll_width, height - m.scroll_border_min.y - m.scroll_border_max.y});
+  layout.horizontal_bar =
+      platform::Rect::from({x + m.scroll_border_min.x, y + height + m.scroll_border_min.y},
+                           {width - m.scroll_border_min.x - m.scroll_border_max.x, m.scroll_height});
   return layout;
 }
 

@@ -59,8 +59,8 @@ std::array<platform::Rect, 5> layout_scroll_bar(const ScrollRange& range, const 
   return parts;
 }
 
-int dragged_thumb_position(const ScrollRange& range, const ScrollBarMetrics& m, const platform::Rect& bar,
-                           int pointer, int offset) {
+int dragged_thumb_position(const ScrollRange& range, const ScrollBarMetrics& m, const platform::Rect& bar, int pointer,
+                           int offset) {
   const Axis axis = along(bar, m.vertical);
   const int free = free_length(m, axis.length);
   double r = 0;

@@ -23,7 +23,7 @@ enum class ScrollPart { min_arrow = 0, max_arrow = 1, page_before = 2, page_afte
 
 struct ScrollBarMetrics {
   bool vertical = false;
-  int min_arrow = 0;     // lengths along the bar
+  int min_arrow = 0;  // lengths along the bar
   int max_arrow = 0;
   int thumb_length = 0;  // the thumb's smallest length
 };

@@ -166,7 +166,7 @@ std::unique_ptr<DisplaySession> DisplaySession::start(DisplayPlan plan, const st
 }
 
 std::unique_ptr<DisplaySession> DisplaySession::start(std::vector<std::string>& args, std::string& error,
-                                                     const std::string& title) {
+                                                      const std::string& title) {
   auto chosen = plan(args, error);
   if (!chosen) return nullptr;
   return start(std::move(*chosen), title);

@@ -20,7 +20,7 @@ namespace cadenzo::platform {
 
 // What the display options ask for, before anything is opened.
 struct DisplayPlan {
-  std::string mode;                                // "sdl", "headless" or "none"
+  std::string mode;                               // "sdl", "headless" or "none"
   std::optional<std::vector<ScriptStep>> script;  // the steps of --script
 };
 

@@ -12,7 +12,9 @@ enum Compression : std::uint32_t { plain = 0, rle8 = 1, rle4 = 2, bitfields = 3,
 class Reader {
  public:
   explicit Reader(std::span<const std::uint8_t> data) : data_(data) {}
-  bool has(std::uint64_t offset, std::uint64_t count) const { return offset <= data_.size() && count <= data_.size() - offset; }
+  bool has(std::uint64_t offset, std::uint64_t count) const {
+    return offset <= data_.size() && count <= data_.size() - offset;
+  }
   std::uint32_t u8(std::size_t o) const { return data_[o]; }
   std::uint32_t u16(std::size_t o) const { return data_[o] | (data_[o + 1] << 8); }
   std::uint32_t u32(std::size_t o) const { return u16(o) | (u16(o + 2) << 16); }
@@ -136,9 +138,7 @@ bool read_header(const Reader& in, Header& h, std::string* error) {
   return true;
 }
 
-Color from_palette(const Header& h, std::uint32_t index) {
-  return index < h.palette.size() ? h.palette[index] : 0;
-}
+Color from_palette(const Header& h, std::uint32_t index) { return index < h.palette.size() ? h.palette[index] : 0; }
 
 std::uint64_t stride_of(const Header& h) { return ((static_cast<std::uint64_t>(h.width) * h.bpp + 31) / 32) * 4; }
 

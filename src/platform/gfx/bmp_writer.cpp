@@ -16,8 +16,8 @@ void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
   put16(b, v >> 16);
 }
 
-bool write(const std::filesystem::path& file, int width, int height, int bits, const std::vector<std::uint32_t>& palette,
-           const std::function<std::uint32_t(int, int)>& value) {
+bool write(const std::filesystem::path& file, int width, int height, int bits,
+           const std::vector<std::uint32_t>& palette, const std::function<std::uint32_t(int, int)>& value) {
   const int stride = ((width * bits + 31) / 32) * 4;
   const std::uint32_t header = 14 + 40 + 4 * static_cast<std::uint32_t>(palette.size());
   std::vector<std::uint8_t> b;

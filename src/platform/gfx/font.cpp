@@ -72,9 +72,10 @@ std::shared_ptr<Font> Font::create(const FontSpec& spec) {
   } else if (spec.height > 0) {
     const FT_Face f = face->face;
     const int cell_units = f->ascender - f->descender;
-    em = cell_units > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<double>(spec.height) *
-                                                                   f->units_per_EM / cell_units)))
-                        : spec.height;
+    em = cell_units > 0
+             ? std::max(1,
+                        static_cast<int>(std::lround(static_cast<double>(spec.height) * f->units_per_EM / cell_units)))
+             : spec.height;
   }
   em = std::clamp(em, 1, 2048);
   if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(em)) != 0) return nullptr;
@@ -90,7 +91,8 @@ Font::Font(const FontSpec& spec, std::unique_ptr<Face> face, std::string file)
   ascent_ = ceil_26_6(metrics.ascender);
   descent_ = ceil_26_6(-metrics.descender);
   if (FT_IS_SCALABLE(f)) {
-    underline_offset_ = std::max(1, static_cast<int>(std::lround(-FT_MulFix(f->underline_position, metrics.y_scale) / 64.0)));
+    underline_offset_ =
+        std::max(1, static_cast<int>(std::lround(-FT_MulFix(f->underline_position, metrics.y_scale) / 64.0)));
     underline_thickness_ =
         std::max(1, static_cast<int>(std::lround(FT_MulFix(f->underline_thickness, metrics.y_scale) / 64.0)));
   }
@@ -131,8 +133,8 @@ const Glyph& Font::glyph(char32_t code_point) const {
 }
 
 std::size_t Font::cached_glyphs() const {
-  return others_.size() + static_cast<std::size_t>(std::count_if(latin_.begin(), latin_.end(),
-                                                                  [](const auto& g) { return g != nullptr; }));
+  return others_.size() + static_cast<std::size_t>(
+                              std::count_if(latin_.begin(), latin_.end(), [](const auto& g) { return g != nullptr; }));
 }
 
 Size Font::measure(std::u16string_view text) const {

@@ -9,9 +9,9 @@ namespace cadenzo::platform {
 
 struct ResolvedFont {
   std::string file;
-  int index = 0;          // face index within the file
-  bool bold = false;      // the file's own weight is bold
-  bool italic = false;    // the file's own slant is italic or oblique
+  int index = 0;        // face index within the file
+  bool bold = false;    // the file's own weight is bold
+  bool italic = false;  // the file's own slant is italic or oblique
 };
 
 // Safe from any thread. nullopt when fontconfig knows no font at all.

@@ -38,9 +38,7 @@ void render(DrawingContext& dc, const Font& font, std::u16string_view text, Poin
 
 }  // namespace
 
-Size measure_text(const Font* font, std::u16string_view text) {
-  return font ? font->measure(text) : Size{};
-}
+Size measure_text(const Font* font, std::u16string_view text) { return font ? font->measure(text) : Size{}; }
 
 std::u16string fit_with_ellipsis(const Font* font, std::u16string_view text, int width) {
   if (measure_text(font, text).width <= width) return std::u16string(text);

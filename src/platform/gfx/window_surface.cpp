@@ -3,8 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/window/messages.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/messages.h"
 #include "platform/window/window.h"
 
 namespace cadenzo::platform {

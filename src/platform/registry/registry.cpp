@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <utility>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/registry/registry_file.h"
 #include "platform/system/host_folders.h"
@@ -105,9 +105,8 @@ Registry& Registry::user() {
   static Registry& registry = []() -> Registry& {
     static Registry store(config_folder() / "registry");
     // What killed writers left behind goes at the first look.
-    remove_leftover_files(store.file().parent_path(), [](std::string_view name) {
-      return pid_after_prefix(name, "registry.tmp.");
-    });
+    remove_leftover_files(store.file().parent_path(),
+                          [](std::string_view name) { return pid_after_prefix(name, "registry.tmp."); });
     return store;
   }();
   return registry;
@@ -170,7 +169,8 @@ void Registry::put_aside_damaged_locked() {
   }
   const bool copied = std::filesystem::copy_file(file_, copy, error);
   notices_.push_back(std::string(copied ? "" : "ERROR: ") + "Registry: the file " + file_.string() +
-                     " held nothing readable; " + (copied ? "kept as " + copy.string() : "no copy: " + error.message()));
+                     " held nothing readable; " +
+                     (copied ? "kept as " + copy.string() : "no copy: " + error.message()));
 }
 
 std::vector<std::string> Registry::take_notices() {
@@ -226,7 +226,7 @@ RegistryStatus Registry::create_key(RegistryRoot root, std::u16string_view subke
   if (tree_.count(fold(path))) return RegistryStatus::success;
   return modify_locked([&] {
     // Parents come into being with their child, as on the device.
-    for (size_t end = path.find(u'\\'); ; end = path.find(u'\\', end + 1)) {
+    for (size_t end = path.find(u'\\');; end = path.find(u'\\', end + 1)) {
       const std::u16string prefix = path.substr(0, end);
       auto& entry = tree_[fold(prefix)];
       if (entry.path.empty()) entry.path = prefix;

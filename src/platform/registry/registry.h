@@ -22,8 +22,8 @@ enum class RegistryType : std::uint32_t {
   string = 1,         // UTF-16LE text with its terminating zero
   expand_string = 2,  // the same, with %macros% for the reader to expand
   binary = 3,
-  dword = 4,          // 32-bit little-endian number
-  multi_string = 7,   // zero-terminated strings, then one more zero
+  dword = 4,         // 32-bit little-endian number
+  multi_string = 7,  // zero-terminated strings, then one more zero
 };
 
 enum class RegistryStatus : std::uint32_t {
@@ -93,7 +93,7 @@ class Registry {
     std::string text;
   };
   struct Key {
-    std::u16string path;  // "HKEY_CURRENT_USER\Software\XAMO" as first created
+    std::u16string path;                     // "HKEY_CURRENT_USER\Software\XAMO" as first created
     std::map<std::u16string, Value> values;  // by folded name
     std::vector<KeptText> kept;
   };

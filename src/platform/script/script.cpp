@@ -70,7 +70,8 @@ bool is_seconds(const std::string& s) {
 }
 
 bool is_colour(const std::string& s) {
-  return s.size() == 6 && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return s.size() == 6 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 bool is_control_state(const std::string& s) {
@@ -192,13 +193,13 @@ std::optional<std::vector<ScriptStep>> parse_script(std::string_view text, std::
 
 std::uint32_t key_from_name(std::string_view name) {
   static const std::map<std::string, std::uint32_t> names = {
-      {"left", vk::left},     {"right", vk::right},      {"up", vk::up},         {"down", vk::down},
-      {"enter", vk::enter},   {"return", vk::enter},     {"esc", vk::escape},    {"escape", vk::escape},
-      {"tab", vk::tab},       {"backspace", vk::back},   {"delete", vk::del},    {"del", vk::del},
-      {"insert", vk::insert}, {"home", vk::home},        {"end", vk::end},       {"pageup", vk::prior},
-      {"pagedown", vk::next}, {"space", vk::space},      {"shift", vk::shift},   {"ctrl", vk::control},
-      {"alt", vk::menu},      {"menu", vk::apps},        {"softleft", vk::f1},   {"softright", vk::f1 + 1},
-      {"back", vk::escape},   {"talk", vk::f3},          {"hangup", vk::f4},     {"rotate", vk::f1 + 8},
+      {"left", vk::left},     {"right", vk::right},    {"up", vk::up},       {"down", vk::down},
+      {"enter", vk::enter},   {"return", vk::enter},   {"esc", vk::escape},  {"escape", vk::escape},
+      {"tab", vk::tab},       {"backspace", vk::back}, {"delete", vk::del},  {"del", vk::del},
+      {"insert", vk::insert}, {"home", vk::home},      {"end", vk::end},     {"pageup", vk::prior},
+      {"pagedown", vk::next}, {"space", vk::space},    {"shift", vk::shift}, {"ctrl", vk::control},
+      {"alt", vk::menu},      {"menu", vk::apps},      {"softleft", vk::f1}, {"softright", vk::f1 + 1},
+      {"back", vk::escape},   {"talk", vk::f3},        {"hangup", vk::f4},   {"rotate", vk::f1 + 8},
   };
   const std::string key = lower(name);
   if (auto it = names.find(key); it != names.end()) return it->second;

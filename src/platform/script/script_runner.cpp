@@ -38,9 +38,9 @@ bool poll(double seconds, Check&& check) {
 
 bool parse_root(std::string_view path, RegistryRoot& root, std::string& rest) {
   static const std::pair<std::string_view, RegistryRoot> roots[] = {
-      {"HKEY_CURRENT_USER", RegistryRoot::current_user}, {"HKCU", RegistryRoot::current_user},
+      {"HKEY_CURRENT_USER", RegistryRoot::current_user},   {"HKCU", RegistryRoot::current_user},
       {"HKEY_LOCAL_MACHINE", RegistryRoot::local_machine}, {"HKLM", RegistryRoot::local_machine},
-      {"HKEY_CLASSES_ROOT", RegistryRoot::classes_root},  {"HKEY_USERS", RegistryRoot::users},
+      {"HKEY_CLASSES_ROOT", RegistryRoot::classes_root},   {"HKEY_USERS", RegistryRoot::users},
   };
   for (auto [name, value] : roots) {
     if (path.substr(0, name.size()) == name && (path.size() == name.size() || path[name.size()] == '\\')) {
@@ -74,7 +74,7 @@ std::string set_registry(const std::vector<std::string>& w) {
     }
   }
   return registry.set_value(key, utf8_to_utf16(w[2]), type, data) == RegistryStatus::success ? ""
-                                                                                               : "cannot write the value";
+                                                                                             : "cannot write the value";
 }
 
 }  // namespace
@@ -100,7 +100,9 @@ ScriptRunner::ScriptRunner(HeadlessDisplay& display, std::vector<ScriptStep> ste
 
 ScriptRunner::~ScriptRunner() { join(); }
 
-void ScriptRunner::start() { thread_ = std::thread([this] { run(); }); }
+void ScriptRunner::start() {
+  thread_ = std::thread([this] { run(); });
+}
 
 void ScriptRunner::join() {
   if (thread_.joinable()) thread_.join();
@@ -128,11 +130,13 @@ std::string ScriptRunner::settle() {
 bool ScriptRunner::ask(const std::function<void(Automation&)>& question, std::string& complaint) {
   // The question may outlive a time-out: it writes only to what it shares.
   auto installed = std::make_shared<std::atomic<bool>>(false);
-  const bool answered = display_.call_on_ui_thread([installed, question] {
-    Automation* forms = automation();
-    *installed = forms != nullptr;
-    if (forms) question(*forms);
-  }, response_ms);
+  const bool answered = display_.call_on_ui_thread(
+      [installed, question] {
+        Automation* forms = automation();
+        *installed = forms != nullptr;
+        if (forms) question(*forms);
+      },
+      response_ms);
   if (!answered) {
     complaint = "the program is not running or not responding";
     return false;
@@ -146,10 +150,12 @@ bool ScriptRunner::ask(const std::function<void(Automation&)>& question, std::st
 
 bool ScriptRunner::look_at(const std::string& control_name, FormView& view, std::string& complaint) {
   auto answer = std::make_shared<FormView>();
-  const bool asked = ask([answer, control_name](Automation& forms) {
-    answer->form = utf16_to_utf8(forms.modal_form_name());
-    if (!control_name.empty()) answer->control = forms.find_control(utf8_to_utf16(control_name));
-  }, complaint);
+  const bool asked = ask(
+      [answer, control_name](Automation& forms) {
+        answer->form = utf16_to_utf8(forms.modal_form_name());
+        if (!control_name.empty()) answer->control = forms.find_control(utf8_to_utf16(control_name));
+      },
+      complaint);
   if (asked) view = *answer;
   return asked;
 }
@@ -235,9 +241,8 @@ std::string ScriptRunner::perform_on_control(const ScriptStep& step) {
   if (verb == "wait") {  // control NAME visible|hidden
     const bool want_visible = w[3] == "visible";
     const double limit = w.size() > 4 ? to_seconds(w[4]) : 10.0;
-    const bool reached = poll(limit, [&] {
-      return look_at(w[2], view, complaint) && view.control.has_value() == want_visible;
-    });
+    const bool reached =
+        poll(limit, [&] { return look_at(w[2], view, complaint) && view.control.has_value() == want_visible; });
     if (reached) return "";
     if (!complaint.empty()) return complaint;
     return want_visible ? no_control(w[2], view.form) + " in time" : "the control stayed visible";
@@ -247,8 +252,7 @@ std::string ScriptRunner::perform_on_control(const ScriptStep& step) {
     if (!view.control) return no_control(w[2], view.form);
     const std::string shown = utf16_to_utf8(view.control->text);
     if (w.size() == 5) {  // matches "REGEX": found anywhere in the text
-      return std::regex_search(shown, std::regex(w[4], std::regex::ECMAScript)) ? ""
-                                                                              : "the text is \"" + shown + "\"";
+      return std::regex_search(shown, std::regex(w[4], std::regex::ECMAScript)) ? "" : "the text is \"" + shown + "\"";
     }
     return shown == w[3] ? "" : "the text is \"" + shown + "\"";
   }
@@ -311,8 +315,8 @@ std::string ScriptRunner::press_control(const std::string& name) {
            (view.form.empty() ? std::string("any form (none is modal)") : "form " + view.form);
   }
   const MenuPlacementSnapshot where = **placement;
-  const std::string pressed = tap_bar_key([&](const BarKeySnapshot& key) { return key.command == where.bar_command; },
-                                          "of " + name);
+  const std::string pressed =
+      tap_bar_key([&](const BarKeySnapshot& key) { return key.command == where.bar_command; }, "of " + name);
   if (!pressed.empty() || where.entry.empty()) return pressed;
   return choose_entry(utf16_to_utf8(where.entry));
 }
@@ -329,7 +333,8 @@ std::string ScriptRunner::perform(const ScriptStep& step) {
   const auto& w = step.words;
   const std::string& verb = w[0];
   if (verb == "press" || verb == "choose" || verb == "menu") return perform_on_menu(step);
-  const bool about_forms = w.size() >= 3 && (w[1] == "control" || w[1] == "form" || (verb == "expect" && w[1] == "text"));
+  const bool about_forms =
+      w.size() >= 3 && (w[1] == "control" || w[1] == "form" || (verb == "expect" && w[1] == "text"));
   if (about_forms) return perform_on_control(step);
   static const char* const needs_program[] = {"tap", "hold", "drag", "key", "text", "drop", "rotate", "screenshot"};
   for (const char* name : needs_program) {
@@ -365,9 +370,11 @@ std::string ScriptRunner::perform(const ScriptStep& step) {
     return settle();
   }
   if (verb == "rotate") {
-    const bool done = display_.call_on_ui_thread([] {
-      if (DeviceShell* shell = DeviceShell::current()) shell->rotate((device_profile().orientation + 1) & 3);
-    }, response_ms);
+    const bool done = display_.call_on_ui_thread(
+        [] {
+          if (DeviceShell* shell = DeviceShell::current()) shell->rotate((device_profile().orientation + 1) & 3);
+        },
+        response_ms);
     return done ? settle() : "the program is not running or not responding";
   }
   if (verb == "wait") {

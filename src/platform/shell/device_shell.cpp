@@ -64,9 +64,7 @@ DeviceShell::DeviceShell(DisplayOutput& output)
   set_surface_listener([this](WindowHandle) { mark_dirty(); });
   set_shell_changed_listener([this] { mark_dirty(); });
   set_message_box_handler([this](WindowHandle owner, std::u16string_view text, std::u16string_view caption,
-                                 std::uint32_t style) {
-    return run_message_box(owner, text, caption, style);
-  });
+                                 std::uint32_t style) { return run_message_box(owner, text, caption, style); });
   // Callers may keep a copy of the table for the life of the process, so the entry
   // asks for the shell at each call instead of holding on to this one.
   system_functions().change_display_settings = [](DisplaySettings& settings, std::uint32_t flags) {
@@ -92,9 +90,7 @@ void DeviceShell::mark_dirty() {
 
 Rect DeviceShell::screen_rect() const { return frame_->bounds(); }
 
-Rect DeviceShell::top_bar() const {
-  return {0, 0, frame_->width(), theme_.bar_height};
-}
+Rect DeviceShell::top_bar() const { return {0, 0, frame_->width(), theme_.bar_height}; }
 
 Rect DeviceShell::bottom_bar() const {
   return {0, frame_->height() - theme_.bar_height, frame_->width(), frame_->height()};

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/shell/bar_views.h"
-#include "platform/shell/menu.h"
 #include "platform/shell/display_output.h"
+#include "platform/shell/menu.h"
 #include "platform/shell/shell_overlay.h"
 #include "platform/shell/shell_theme.h"
 #include "platform/system/system_functions.h"
@@ -56,7 +56,7 @@ class DeviceShell : public WindowObserver {
 
   // Screen geometry (layout queries).
   Rect screen_rect() const;
-  Rect top_bar() const;     // empty on devices without one
+  Rect top_bar() const;  // empty on devices without one
   Rect bottom_bar() const;
   const ShellTheme& theme() const { return theme_; }
   NavigationBarLayout navigation_bar_layout() const;

@@ -289,7 +289,10 @@ MessageResult edit_procedure(WindowHandle w, std::uint32_t id, WParam wparam, LP
       break;
     }
     case edit_msg::set_read_only: s.read_only = wparam != 0; break;
-    case edit_msg::set_input_mode: s.input_mode = static_cast<std::uint32_t>(wparam); repaint = false; break;
+    case edit_msg::set_input_mode:
+      s.input_mode = static_cast<std::uint32_t>(wparam);
+      repaint = false;
+      break;
     case edit_msg::get_input_mode: return static_cast<MessageResult>(s.input_mode);
     default: return default_window_procedure(w, id, wparam, lparam);
   }

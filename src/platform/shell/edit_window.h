@@ -18,9 +18,9 @@ inline constexpr char16_t edit_class_name[] = u"edit";
 void register_edit_window_class();
 
 namespace edit_msg {
-inline constexpr std::uint32_t get_selection = 0x00B0;   // returns start | end << 16
-inline constexpr std::uint32_t set_selection = 0x00B1;   // wparam start, lparam end (-1: the end)
-inline constexpr std::uint32_t set_read_only = 0x00CF;   // wparam: nonzero for read-only
+inline constexpr std::uint32_t get_selection = 0x00B0;  // returns start | end << 16
+inline constexpr std::uint32_t set_selection = 0x00B1;  // wparam start, lparam end (-1: the end)
+inline constexpr std::uint32_t set_read_only = 0x00CF;  // wparam: nonzero for read-only
 inline constexpr std::uint32_t get_input_mode = 0x00DD;
 inline constexpr std::uint32_t set_input_mode = 0x00DE;  // wparam: the mode
 inline constexpr std::uint32_t set_text = 0x000C;        // lparam: const char16_t*, zero-terminated

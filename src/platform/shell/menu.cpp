@@ -89,8 +89,8 @@ bool insert_menu(MenuHandle menu, int position, std::uint32_t flags, std::uintpt
   auto* items = find(menu);
   if (!items) return false;
   if ((flags & menu_flags::popup) && !find(MenuHandle{static_cast<std::int64_t>(id_or_submenu)})) return false;
-  const auto at = position < 0 || position > static_cast<int>(items->size()) ? items->size()
-                                                                              : static_cast<std::size_t>(position);
+  const auto at =
+      position < 0 || position > static_cast<int>(items->size()) ? items->size() : static_cast<std::size_t>(position);
   items->insert(items->begin() + static_cast<std::ptrdiff_t>(at), make_item(flags, id_or_submenu, text));
   return true;
 }

@@ -30,9 +30,9 @@ inline constexpr std::uint32_t separator = 0x0800;
 
 struct MenuItem {
   std::uint32_t flags = 0;
-  std::uint32_t id = 0;      // the command; 0 for separators and submenus
-  MenuHandle submenu;        // with menu_flags::popup
-  std::u16string text;       // "Caption\tShortcut"
+  std::uint32_t id = 0;  // the command; 0 for separators and submenus
+  MenuHandle submenu;    // with menu_flags::popup
+  std::u16string text;   // "Caption\tShortcut"
   bool enabled() const { return !(flags & (menu_flags::grayed | menu_flags::disabled)); }
   bool checked() const { return flags & menu_flags::checked; }
   bool separator() const { return flags & menu_flags::separator; }

@@ -83,9 +83,7 @@ MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view
   // bar beside it.
   int icon = has_icon(style) ? 2 * line : 0;
   int scroll_column = 0;
-  auto text_width = [&] {
-    return std::max(line, width - 2 - 3 * pad - (icon ? icon + 2 * pad : 0) - scroll_column);
-  };
+  auto text_width = [&] { return std::max(line, width - 2 - 3 * pad - (icon ? icon + 2 * pad : 0) - scroll_column); };
   auto wrap = [&] {
     layout.lines = wrap_text(theme.font.get(), text, text_width());
     return chrome + std::max(icon, static_cast<int>(layout.lines.size()) * line);
@@ -139,7 +137,9 @@ MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view
 
 MessageBoxView::MessageBoxView(const ShellTheme& theme, std::u16string text, std::u16string caption,
                                std::uint32_t style, Rect screen)
-    : theme_(theme), caption_(std::move(caption)), style_(style),
+    : theme_(theme),
+      caption_(std::move(caption)),
+      style_(style),
       layout_(layout_message_box(theme, text, caption_, style, screen)) {}
 
 int MessageBoxView::cancel_answer() const { return is_question(style_) ? command_id::no : command_id::ok; }

@@ -21,8 +21,8 @@ struct MessageBoxLayout {
   std::vector<std::u16string> lines;  // all of the text, wrapped
   int visible_lines = 0;              // how many of them the box shows at once
   Rect scroll_bar;                    // empty when the whole text is in sight
-  std::vector<Rect> buttons;  // one per answer, left to right
-  std::vector<int> answers;   // command_id of each button
+  std::vector<Rect> buttons;          // one per answer, left to right
+  std::vector<int> answers;           // command_id of each button
   std::vector<std::u16string> labels;
 };
 
@@ -56,8 +56,7 @@ class MessageBoxView : public ShellOverlay {
   void scroll_to(int first);
   void paint_scroll_bar(DrawingContext& dc) const;
   Rect scroll_thumb() const;
-  void paint_button(DrawingContext& dc, const Rect& button, const std::u16string& label, bool down,
-                    bool focused) const;
+  void paint_button(DrawingContext& dc, const Rect& button, const std::u16string& label, bool down, bool focused) const;
   const ShellTheme& theme_;
   std::u16string caption_;
   std::uint32_t style_;

@@ -125,8 +125,9 @@ void PopupMenuView::paint(DrawingContext& dc) {
       }
       const bool hot = hot_[level] == static_cast<int>(i) && item.enabled();
       if (hot) dc.fill_rect(r, theme_.menu_highlight);
-      const Color text = !item.enabled() ? theme_.menu_disabled_text : hot ? theme_.menu_highlight_text
-                                                                            : theme_.menu_text;
+      const Color text = !item.enabled() ? theme_.menu_disabled_text
+                         : hot           ? theme_.menu_highlight_text
+                                         : theme_.menu_text;
       const Rect check{r.left + pad, r.top, r.left + pad + line, r.bottom};
       if (item.checked()) {
         // A tick: two strokes, thickened, ending short of the caption.

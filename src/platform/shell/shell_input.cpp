@@ -100,9 +100,7 @@ void DeviceShell::pointer(PointerAction action, Point p) {
       post_input_message(target, twice ? msg::left_button_double_click : msg::left_button_down, stylus_flag, where);
       break;
     }
-    case PointerAction::move:
-      post_input_message(target, msg::mouse_move, stylus_down_ ? stylus_flag : 0, where);
-      break;
+    case PointerAction::move: post_input_message(target, msg::mouse_move, stylus_down_ ? stylus_flag : 0, where); break;
     case PointerAction::up:
       stylus_down_ = false;
       post_input_message(target, msg::left_button_up, 0, where);

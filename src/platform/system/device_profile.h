@@ -17,12 +17,12 @@ enum class DeviceKind {
 struct DeviceProfile {
   DeviceKind kind = DeviceKind::pocket_pc_soft_keys;
   int os_major_version = 5;
-  int screen_width = 480;   // in the current orientation
+  int screen_width = 480;  // in the current orientation
   int screen_height = 640;
-  int dpi = 192;            // vertical dots per inch
-  int orientation = 0;      // quarter turns from the natural orientation: 0..3
-  int zoom = 1;             // desktop pixels per device pixel (SDL window only)
-  std::u16string oem_text;  // the system's OEM information text
+  int dpi = 192;                 // vertical dots per inch
+  int orientation = 0;           // quarter turns from the natural orientation: 0..3
+  int zoom = 1;                  // desktop pixels per device pixel (SDL window only)
+  std::u16string oem_text;       // the system's OEM information text
   std::u16string platform_type;  // "PocketPC" or "SmartPhone"
 };
 

@@ -21,7 +21,7 @@ inline constexpr std::uint32_t query_orientation = 0x01000000;  // ask which ori
 }  // namespace display_fields
 
 namespace display_request {
-inline constexpr std::uint32_t set = 0x40000000;  // apply the record
+inline constexpr std::uint32_t set = 0x40000000;   // apply the record
 inline constexpr std::uint32_t test = 0x00000002;  // only read back / try
 }  // namespace display_request
 

@@ -6,9 +6,9 @@ namespace cadenzo::platform {
 
 enum class CursorShape {
   arrow,
-  wait,          // hourglass
+  wait,  // hourglass
   hand,
-  text,          // I-beam
+  text,  // I-beam
   size_nesw,
   size_ns,
   size_nwse,

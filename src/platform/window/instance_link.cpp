@@ -5,20 +5,20 @@
 // runs as the same user; sockets left behind by dead processes are removed.
 #include <dirent.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -319,9 +319,8 @@ class InstanceServer {
         continue;
       }
       if (pending.size() >= max_pending) {
-        const auto oldest = std::min_element(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-          return a.deadline < b.deadline;
-        });
+        const auto oldest = std::min_element(
+            pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.deadline < b.deadline; });
         close(oldest->fd);
         pending.erase(oldest);
       }

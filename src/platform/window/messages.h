@@ -13,10 +13,10 @@ inline constexpr std::uint32_t null = 0x0000;
 inline constexpr std::uint32_t create = 0x0001;
 inline constexpr std::uint32_t destroy = 0x0002;
 inline constexpr std::uint32_t move = 0x0003;
-inline constexpr std::uint32_t size = 0x0005;           // lparam: width | height << 16
-inline constexpr std::uint32_t activate = 0x0006;       // wparam: 0 inactive, 1 active
-inline constexpr std::uint32_t set_focus = 0x0007;      // wparam: window losing focus
-inline constexpr std::uint32_t kill_focus = 0x0008;     // wparam: window getting focus
+inline constexpr std::uint32_t size = 0x0005;        // lparam: width | height << 16
+inline constexpr std::uint32_t activate = 0x0006;    // wparam: 0 inactive, 1 active
+inline constexpr std::uint32_t set_focus = 0x0007;   // wparam: window losing focus
+inline constexpr std::uint32_t kill_focus = 0x0008;  // wparam: window getting focus
 inline constexpr std::uint32_t enable = 0x000A;
 inline constexpr std::uint32_t set_text = 0x000C;
 inline constexpr std::uint32_t paint = 0x000F;
@@ -33,16 +33,16 @@ inline constexpr std::uint32_t character = 0x0102;
 inline constexpr std::uint32_t sys_key_down = 0x0104;
 inline constexpr std::uint32_t sys_key_up = 0x0105;
 inline constexpr std::uint32_t ime_composition = 0x010F;
-inline constexpr std::uint32_t command = 0x0111;         // wparam low word: command id
-inline constexpr std::uint32_t timer = 0x0113;           // wparam: timer id
+inline constexpr std::uint32_t command = 0x0111;  // wparam low word: command id
+inline constexpr std::uint32_t timer = 0x0113;    // wparam: timer id
 inline constexpr std::uint32_t init_menu_popup = 0x0117;
-inline constexpr std::uint32_t mouse_move = 0x0200;      // lparam: x | y << 16, client coordinates
+inline constexpr std::uint32_t mouse_move = 0x0200;  // lparam: x | y << 16, client coordinates
 inline constexpr std::uint32_t left_button_down = 0x0201;
 inline constexpr std::uint32_t left_button_up = 0x0202;
 inline constexpr std::uint32_t left_button_double_click = 0x0203;
 inline constexpr std::uint32_t capture_changed = 0x0215;
 inline constexpr std::uint32_t hot_key = 0x0312;
-inline constexpr std::uint32_t user = 0x0400;            // the first private message number
+inline constexpr std::uint32_t user = 0x0400;  // the first private message number
 }  // namespace msg
 
 // Command identifiers with fixed meaning.

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "platform/system/host_folders.h"
 #include "platform/system/utf.h"
@@ -21,7 +21,8 @@ bool NamedMutex::open(std::u16string_view name) {
   // The name becomes a file name: nothing in it may lead out of the folder.
   std::string file = "mutex-";
   for (char c : utf16_to_utf8(name)) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    const bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     file += plain ? c : '_';
   }
   fd_ = ::open((folder / (file + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -30,8 +30,8 @@ struct Rect {
   }
 };
 
-Rect intersect(const Rect& a, const Rect& b);    // empty when they do not meet
-Rect unite(const Rect& a, const Rect& b);        // smallest cover; an empty side is ignored
+Rect intersect(const Rect& a, const Rect& b);  // empty when they do not meet
+Rect unite(const Rect& a, const Rect& b);      // smallest cover; an empty side is ignored
 
 // A window anywhere: in this process or, for the window enumeration, in another copy
 // of the program. The value is what logs print.

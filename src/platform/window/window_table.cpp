@@ -60,7 +60,7 @@ struct ClassRecord {
 std::mutex table_mutex;
 auto& windows = *new std::map<std::int64_t, WindowRecord>();
 auto& classes = *new std::map<std::u16string, ClassRecord>();  // by folded name
-auto& z_order = *new std::vector<WindowHandle>();               // local top-level windows, topmost first
+auto& z_order = *new std::vector<WindowHandle>();              // local top-level windows, topmost first
 WindowHandle foreground;
 std::int64_t next_serial = 1;
 WindowObserver* observer = nullptr;
@@ -333,7 +333,8 @@ bool set_window_rect(WindowHandle window, const Rect& rect) {
     old = record->rect;
     record->rect = rect;
   }
-  if (old.left != rect.left || old.top != rect.top) send_message(window, msg::move, 0, make_lparam(rect.left, rect.top));
+  if (old.left != rect.left || old.top != rect.top)
+    send_message(window, msg::move, 0, make_lparam(rect.left, rect.top));
   if (old.width() != rect.width() || old.height() != rect.height()) {
     send_message(window, msg::size, 0, make_lparam(rect.width(), rect.height()));
   }

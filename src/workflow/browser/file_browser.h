@@ -39,8 +39,8 @@ class FileBrowser : public ControlGrid, public RowSelection {
   int row_count() const override { return listing_.size(); }
   int column_count() const override { return 3; }
   int column_width(int column) const override;
-  void draw_cell(int column, int row, Surface& surface, platform::Point position, platform::Size size,
-                 bool selected, bool highlighted) override;
+  void draw_cell(int column, int row, Surface& surface, platform::Point position, platform::Size size, bool selected,
+                 bool highlighted) override;
   void raise_item_click(const GridItemRecord& item) override;
   bool on_key_down(Key key) override;
   // A letter or digit jumps to the next entry whose name begins with it.

@@ -28,8 +28,7 @@ bool show_about(Form& main, Properties& main_skin, std::unique_ptr<Properties>& 
     const platform::Size screen = screen_info().size();
     auto loaded = std::make_unique<Properties>(dialog_skin_path, screen, platform::Size{0, 0});
     if (!loaded->check_version(skin_version, screen)) {
-      platform::message_box(main.window(), skin_failure_text,
-                            main_skin.translate(u"skin_ProgramName", u"Cadenzo"),
+      platform::message_box(main.window(), skin_failure_text, main_skin.translate(u"skin_ProgramName", u"Cadenzo"),
                             platform::message_box_style::icon_exclamation);
       return false;
     }

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "conversion/output_plan.h"
+#include "files/path_text.h"
 #include "scheduler/active_scheduler.h"
 #include "scheduler/timer.h"
 #include "skin/properties.h"
-#include "conversion/output_plan.h"
-#include "files/path_text.h"
 #include "workflow/forms/window_ticker.h"
 
 namespace cadenzo {
@@ -29,20 +29,19 @@ const char* outcome_name(conversion::Outcome outcome) {
 
 }  // namespace
 
-FormConverting::FormConverting(Form* parent, Properties& properties, WStringView source_path,
-                               WStringView target_path, std::int64_t left, std::int64_t right)
+FormConverting::FormConverting(Form* parent, Properties& properties, WStringView source_path, WStringView target_path,
+                               std::int64_t left, std::int64_t right)
     : FormConverting(parent, properties, source_path, target_path) {
   if (source_) span_ = span_of_units(source_->reader(), left, right);
 }
 
-FormConverting::FormConverting(Form* parent, Properties& properties, WStringView source_path,
-                               WStringView target_path, TimeSpan times)
+FormConverting::FormConverting(Form* parent, Properties& properties, WStringView source_path, WStringView target_path,
+                               TimeSpan times)
     : FormConverting(parent, properties, source_path, target_path) {
   if (source_) span_ = span_of_seconds(source_->reader(), times);
 }
 
-FormConverting::FormConverting(Form* parent, Properties& properties, WStringView source_path,
-                               WStringView target_path)
+FormConverting::FormConverting(Form* parent, Properties& properties, WStringView source_path, WStringView target_path)
     : DialogForm(parent, properties, u"FormConverting"),
       text_(make<ControlLabel>(u"frmConverting")),
       progress_(make<ControlProgress>(u"pbConverting")),
@@ -168,8 +167,8 @@ void FormConverting::on_progress_tick() {
   // never moves back.
   constexpr double measuring_share = 0.3;
   const double pass_done = worker_->progress();
-  const double overall = worker_->pass() == 2 ? measuring_share + (1 - measuring_share) * pass_done
-                                              : measuring_share * pass_done;
+  const double overall =
+      worker_->pass() == 2 ? measuring_share + (1 - measuring_share) * pass_done : measuring_share * pass_done;
   progress_.set_position(std::max(progress_.position(), overall));
 }
 

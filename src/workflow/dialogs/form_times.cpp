@@ -59,10 +59,8 @@ void FormTimes::accept() {
   if (typed.problem != TimesProblem::none) {
     show_report(this, *properties(), problem_text(typed.problem));
     // Back to the box at fault, its text as typed and all of it selected.
-    ControlEdit& at_fault = typed.problem == TimesProblem::from_not_a_time ||
-                                    typed.problem == TimesProblem::from_outside
-                                ? from_
-                                : to_;
+    ControlEdit& at_fault =
+        typed.problem == TimesProblem::from_not_a_time || typed.problem == TimesProblem::from_outside ? from_ : to_;
     at_fault.take_focus();
     at_fault.select_all();
     return;

@@ -34,7 +34,6 @@ class FormTimes : public DialogForm {
 };
 
 // Asks modally over `parent`; the typed borders, or nothing when the user cancelled.
-std::optional<TimeSpan> ask_fragment_times(Form* parent, Properties& properties, TimeSpan borders,
-                                           double song_seconds);
+std::optional<TimeSpan> ask_fragment_times(Form* parent, Properties& properties, TimeSpan borders, double song_seconds);
 
 }  // namespace cadenzo

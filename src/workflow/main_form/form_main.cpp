@@ -8,6 +8,9 @@
 #include "base/log.h"
 #include "base/registry_access.h"
 #include "controls/menus/language_menu.h"
+#include "files/display_path.h"
+#include "files/file_system.h"
+#include "files/path_text.h"
 #include "platform/shell/message_box.h"
 #include "platform/system/host_folders.h"
 #include "platform/window/window.h"
@@ -15,11 +18,8 @@
 #include "skin/properties.h"
 #include "workflow/dialogs/form_about.h"
 #include "workflow/dialogs/form_report.h"
-#include "workflow/dialogs/form_yes_no.h"
 #include "workflow/dialogs/form_times.h"
-#include "files/display_path.h"
-#include "files/file_system.h"
-#include "files/path_text.h"
+#include "workflow/dialogs/form_yes_no.h"
 #include "workflow/forms/dialog_form.h"
 #include "workflow/forms/window_ticker.h"
 #include "workflow/saving/save_ringtone.h"
@@ -239,8 +239,8 @@ WString FormMain::save_ringtone(bool assign) {
   const OpenRequest::Hold songs_from_outside_wait(open_request_);
   stop_preview();
   log_fragment("save_ringtone");
-  return cadenzo::save_ringtone(*this, skin_,
-                                {selected_path(), fragment_.left, fragment_.right, assign, typed_, save_options_.options()});
+  return cadenzo::save_ringtone(
+      *this, skin_, {selected_path(), fragment_.left, fragment_.right, assign, typed_, save_options_.options()});
 }
 
 void FormMain::show_help() {
@@ -248,9 +248,9 @@ void FormMain::show_help() {
   if (files::execute_file(help, u"")) return;
   // No desktop opener: the user can still open the file by hand.
   get_log() << "ERROR: FormMain::show_help not opened path=" << help << "\n";
-  platform::message_box(window(),
-                        skin_.translate(u"Help_not_opened", u"Help_not_opened") + u"\n" + files::display_path(help),
-                        skin_.translate(u"skin_ProgramName", u"Cadenzo"), platform::message_box_style::icon_exclamation);
+  platform::message_box(
+      window(), skin_.translate(u"Help_not_opened", u"Help_not_opened") + u"\n" + files::display_path(help),
+      skin_.translate(u"skin_ProgramName", u"Cadenzo"), platform::message_box_style::icon_exclamation);
 }
 
 void FormMain::show_about() {
@@ -368,7 +368,8 @@ void FormMain::toggle_play() {
   }
   preview_.set_fade(0, 0, true);
   const WString path = selected_path();
-  start_preview(path, fragment_.left, play_it_level_.shape(path, fragment_.left, fragment_.right, save_options_.options()));
+  start_preview(path, fragment_.left,
+                play_it_level_.shape(path, fragment_.left, fragment_.right, save_options_.options()));
 }
 
 void FormMain::fine_tune(Control* button) {
@@ -474,7 +475,8 @@ void FormMain::replay_after_steps() {
   }
   if (std::chrono::steady_clock::now() - *last_step_ < std::chrono::duration<double>(steps_settle)) return;
   last_step_.reset();
-  const std::int64_t from = panels_.is_shown(MainPanel::exact_start) ? fragment_.left : fragment_.end_loop_start(clock());
+  const std::int64_t from =
+      panels_.is_shown(MainPanel::exact_start) ? fragment_.left : fragment_.end_loop_start(clock());
   get_log() << "FormMain::replay_after_steps position=" << from << "\n";
   if (preview_.is_finished()) {
     start_preview(selected_path(), from);

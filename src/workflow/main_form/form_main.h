@@ -10,9 +10,10 @@
 // UI thread; the preview's player pulls on a thread of its own.
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
+#include "audio/peaks/waveform_scan.h"
 #include "skin/form.h"
 #include "workflow/browser/browser_settings.h"
 #include "workflow/forms/skin_files.h"
@@ -20,7 +21,6 @@
 #include "workflow/main_form/main_panels.h"
 #include "workflow/main_form/main_soft_keys.h"
 #include "workflow/main_form/open_request.h"
-#include "audio/peaks/waveform_scan.h"
 #include "workflow/main_form/play_it_level.h"
 #include "workflow/main_form/preview.h"
 #include "workflow/main_form/save_options_menu.h"

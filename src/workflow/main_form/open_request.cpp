@@ -16,8 +16,7 @@
 
 namespace cadenzo {
 
-OpenRequest::OpenRequest(FormMain& form)
-    : form_(form), ticker_(form.make<WindowTicker>([this] { on_tick(); })) {
+OpenRequest::OpenRequest(FormMain& form) : form_(form), ticker_(form.make<WindowTicker>([this] { on_tick(); })) {
   platform::set_file_drop_handler([this](const std::string& host_path) {
     get_log() << "OpenRequest drop path=" << from_host_path(host_path) << "\n";
     request(absolute_device_path(host_path));

@@ -36,7 +36,8 @@ void PlayItLevel::prepare(const WString& path, std::int64_t left, std::int64_t r
     measure.read = true;
     measure.frames = span.count();
     measure.sample_rate = reader.sample_rate();
-    if (gain->denominator != 0) measure.gain = static_cast<double>(gain->numerator) / static_cast<double>(gain->denominator);
+    if (gain->denominator != 0)
+      measure.gain = static_cast<double>(gain->numerator) / static_cast<double>(gain->denominator);
     return measure;
   });
 }

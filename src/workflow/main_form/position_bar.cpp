@@ -45,18 +45,14 @@ void PositionBar::load_properties() {
 
 platform::Rect PositionBar::track() const {
   const platform::Point at = position();
-  return platform::Rect::from({at.x + border_min_.x, at.y + border_min_.y},
-                              {size().width - border_min_.x - border_max_.x,
-                               size().height - border_min_.y - border_max_.y});
+  return platform::Rect::from(
+      {at.x + border_min_.x, at.y + border_min_.y},
+      {size().width - border_min_.x - border_max_.x, size().height - border_min_.y - border_max_.y});
 }
 
-double PositionBar::view_from() const {
-  return zoom_centre_ ? *zoom_centre_ - zoom_seconds_ / 2 : 0.0;
-}
+double PositionBar::view_from() const { return zoom_centre_ ? *zoom_centre_ - zoom_seconds_ / 2 : 0.0; }
 
-double PositionBar::view_to() const {
-  return zoom_centre_ ? *zoom_centre_ + zoom_seconds_ / 2 : song_seconds_;
-}
+double PositionBar::view_to() const { return zoom_centre_ ? *zoom_centre_ + zoom_seconds_ / 2 : song_seconds_; }
 
 double PositionBar::x_of_fraction(double fraction) const {
   const platform::Rect t = track();

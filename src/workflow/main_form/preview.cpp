@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/log.h"
-
 #include "workflow/main_form/source_clock.h"
 
 namespace cadenzo {
@@ -73,8 +72,7 @@ std::int64_t Preview::audible_position() {
   MediaReader& reader = source_->reader();
   const int rate = reader.sample_rate();
   if (rate <= 0) return reader.position();
-  const std::int64_t heard =
-      fader_.frames() - fader_frames_at_ - static_cast<std::int64_t>(player_.unplayed_frames());
+  const std::int64_t heard = fader_.frames() - fader_frames_at_ - static_cast<std::int64_t>(player_.unplayed_frames());
   return SourceClock(reader).shifted(sent_to_, static_cast<double>(std::max<std::int64_t>(heard, 0)) / rate);
 }
 

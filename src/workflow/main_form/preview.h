@@ -59,7 +59,7 @@ class Preview {
   std::unique_ptr<FragmentFader> shaper_;  // between the source and the fader, when shaped
   PlayerPCM player_;
   std::unique_ptr<MediaFile> source_;
-  std::int64_t sent_to_ = 0;         // where the preview was last started or sent
+  std::int64_t sent_to_ = 0;          // where the preview was last started or sent
   std::int64_t fader_frames_at_ = 0;  // the fader's count then, less its restarts since
 };
 

@@ -92,8 +92,8 @@ void SaveOptionsMenu::fill(const Properties& skin, MenuItem& menu) const {
   level.id = u"Level";
   level.text = skin.translate(u"Level", u"Level");
   for (const Level l : levels) {
-    level.children.push_back(choice(WString(level_command) + WString(conversion::level_name(l)),
-                                    level_text(skin, l), l == options_.level));
+    level.children.push_back(
+        choice(WString(level_command) + WString(conversion::level_name(l)), level_text(skin, l), l == options_.level));
   }
   menu.children.push_back(std::move(level));
 
@@ -128,7 +128,8 @@ std::vector<std::pair<WStringView, WString>> options_to_settings(const RingtoneO
           {u"FadeOut", milliseconds_text(options.fade_out)}};
 }
 
-RingtoneOptions options_from_settings(WStringView format, WStringView level, WStringView fade_in, WStringView fade_out) {
+RingtoneOptions options_from_settings(WStringView format, WStringView level, WStringView fade_in,
+                                      WStringView fade_out) {
   RingtoneOptions options;
   if (const auto f = format_named(format)) options.format = *f;
   if (const auto l = conversion::level_named(level)) options.level = *l;

@@ -46,14 +46,15 @@ class SongOpener::Task : public WorkerThread {
 
   const WString path_;
   const Open open_;
-  std::unique_ptr<MediaFile> file_;  // written by the thread before it notifies
+  std::unique_ptr<MediaFile> file_;          // written by the thread before it notifies
   OpenFailure failure_ = OpenFailure::none;  // likewise
   Arrival arrival_;
 };
 
 SongOpener::SongOpener(Done done, Open open)
     : done_(std::move(done)),
-      open_(open ? std::move(open) : Open([](const WString& path, OpenFailure& failure) { return open_media_file(path, &failure); })) {}
+      open_(open ? std::move(open)
+                 : Open([](const WString& path, OpenFailure& failure) { return open_media_file(path, &failure); })) {}
 
 SongOpener::~SongOpener() {
   if (task_) platform::set_cursor(previous_cursor_);

@@ -2,15 +2,15 @@
 
 #include "base/fill_in.h"
 #include "base/log.h"
-#include "skin/properties.h"
 #include "conversion/output_plan.h"
+#include "files/display_path.h"
+#include "files/file_system.h"
+#include "files/path_text.h"
+#include "skin/properties.h"
 #include "workflow/dialogs/form_converting.h"
 #include "workflow/dialogs/form_report.h"
 #include "workflow/dialogs/form_save.h"
 #include "workflow/dialogs/form_yes_no.h"
-#include "files/display_path.h"
-#include "files/file_system.h"
-#include "files/path_text.h"
 #include "workflow/saving/assign_ringtone.h"
 #include "workflow/saving/ringtone_folder.h"
 #include "workflow/saving/save_failure.h"
@@ -61,8 +61,9 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
     return {};
   }
   if (files::file_info(target).exists() &&
-      !ask_yes_no(&main, skin, fill_in(skin.translate(u"Replace_existing_file", u"Replace_existing_file"),
-                                       u"\u201C" + files::display_name(target) + u"\u201D"))) {
+      !ask_yes_no(&main, skin,
+                  fill_in(skin.translate(u"Replace_existing_file", u"Replace_existing_file"),
+                          u"\u201C" + files::display_name(target) + u"\u201D"))) {
     return {};
   }
 
@@ -103,8 +104,7 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
     assign_ringtone(target);
     show_report(&main, skin, fill_in(skin.translate(u"Ringtone_set", u"Ringtone_set"), made));
   } else {
-    show_report(&main, skin,
-                fill_in(skin.translate(u"Saved_as", u"Saved_as"), made, files::display_path(folder)));
+    show_report(&main, skin, fill_in(skin.translate(u"Saved_as", u"Saved_as"), made, files::display_path(folder)));
   }
   return target;
 }

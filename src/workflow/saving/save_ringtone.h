@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "audio/core/sample_span.h"
-#include "conversion/ringtone_options.h"
 #include "base/wide_string.h"
+#include "conversion/ringtone_options.h"
 
 namespace cadenzo {
 
@@ -17,10 +17,10 @@ class Form;
 class Properties;
 
 struct SaveRequest {
-  WString source;            // the file the fragment is taken from
-  std::int64_t left = 0;     // its borders, in the source's own units
+  WString source;         // the file the fragment is taken from
+  std::int64_t left = 0;  // its borders, in the source's own units
   std::int64_t right = 0;
-  bool assign = false;       // also make it the ring tone
+  bool assign = false;  // also make it the ring tone
   // Borders as times instead (typed to the millisecond); when set, left and right are
   // not used and the ring tone starts and ends at the samples nearest to these.
   std::optional<TimeSpan> times{};

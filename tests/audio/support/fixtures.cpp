@@ -117,8 +117,8 @@ std::string fixture_folder() {
 std::string fixture_path(const std::string& name) { return fixture_folder() + "/" + name; }
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
@@ -159,13 +159,16 @@ const std::vector<EncodedKind>& wider_kinds() {
       {"Opus", noise, {"opusenc", "--quiet", "IN", "OUT"}, "Opus"},
       // Without noise substitution, whose noise is drawn afresh by every decoder, so
       // that two decoders agree to the sample.
-      {"AAC in MP4", noise, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-aac_pns", "0", "-b:a", "128k", "OUT"}, "AAC"},
+      {"AAC in MP4",
+       noise,
+       {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-aac_pns", "0", "-b:a", "128k", "OUT"},
+       "AAC"},
       // No edit list: the priming is given by iTunes' gapless tag alone, which FFmpeg
       // reads only from iTunes' own kind of tag.
       {"AAC in MP4 with iTunSMPB",
        noise,
-       {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-aac_pns", "0", "-b:a", "128k", "-use_editlist", "0", "-movflags",
-        "use_metadata_tags", "-metadata", "iTunSMPB= 00000000 00000400 000002EC 00000000000204CC", "OUT"},
+       {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-aac_pns", "0", "-b:a", "128k", "-use_editlist", "0",
+        "-movflags", "use_metadata_tags", "-metadata", "iTunSMPB= 00000000 00000400 000002EC 00000000000204CC", "OUT"},
        "AAC",
        1024},
       {"ALAC in MP4", noise, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "alac", "OUT"}, "ALAC"},
@@ -184,13 +187,13 @@ EncodedSong encoded_song(const EncodedKind& kind, const std::string& tag) {
   } else {
     // Each tool knows its format by the name it writes.
     const std::string& tool = kind.command.front();
-    const char* extension = tool == "lame"     ? ".mp3"
-                            : tool == "oggenc" ? ".ogg"
-                            : tool == "mpcenc" ? ".mpc"
-                            : tool == "flac"   ? ".flac"
+    const char* extension = tool == "lame"      ? ".mp3"
+                            : tool == "oggenc"  ? ".ogg"
+                            : tool == "mpcenc"  ? ".mpc"
+                            : tool == "flac"    ? ".flac"
                             : tool == "opusenc" ? ".opus"
-                            : tool == "ffmpeg" ? ".m4a"
-                                               : ".wav";
+                            : tool == "ffmpeg"  ? ".m4a"
+                                                : ".wav";
     song.path = encoded_with(name + extension, kind.tone, kind.command);
   }
   return song;
@@ -199,12 +202,14 @@ EncodedSong encoded_song(const EncodedKind& kind, const std::string& tag) {
 std::vector<std::int16_t> ffmpeg_decode_mono(const std::string& path, int sample_rate) {
   const std::string raw = path + ".s16";
   std::filesystem::remove(raw);
-  if (run_program({"ffmpeg", "-v", "quiet", "-y", "-i", path, "-ac", "1", "-ar", std::to_string(sample_rate), "-f", "s16le", raw}) != 0) {
+  if (run_program({"ffmpeg", "-v", "quiet", "-y", "-i", path, "-ac", "1", "-ar", std::to_string(sample_rate), "-f",
+                   "s16le", raw}) != 0) {
     return {};
   }
   const auto bytes = read_file(raw);
   std::vector<std::int16_t> samples(bytes.size() / 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
   return samples;
 }
 
@@ -219,7 +224,8 @@ std::vector<std::int16_t> mono_mix(const std::vector<std::uint8_t>& pcm, int cha
   return samples;
 }
 
-int best_lag(const std::vector<std::int16_t>& whole, std::int64_t at, const std::vector<std::int16_t>& piece, int reach) {
+int best_lag(const std::vector<std::int16_t>& whole, std::int64_t at, const std::vector<std::int16_t>& piece,
+             int reach) {
   int best = 0;
   double best_score = -2;
   for (int lag = -reach; lag <= reach; ++lag) {
@@ -241,8 +247,10 @@ int best_lag(const std::vector<std::int16_t>& whole, std::int64_t at, const std:
 }
 
 std::string mp3_file(const std::string& name, const Tone& tone, int kbps) {
-  return make_with(name, tone, {"--quiet", "--cbr", "--resample", std::to_string(tone.sample_rate / 1000.0), "-b", std::to_string(kbps),
-                              "IN", "OUT"}, "lame");
+  return make_with(name, tone,
+                   {"--quiet", "--cbr", "--resample", std::to_string(tone.sample_rate / 1000.0), "-b",
+                    std::to_string(kbps), "IN", "OUT"},
+                   "lame");
 }
 
 std::string lame_mp3(const std::string& name, const Tone& tone, const std::vector<std::string>& options) {
@@ -330,9 +338,10 @@ double last_figure(const std::string& text, const std::string& label) {
 }  // namespace
 
 Probe ffprobe(const std::string& path) {
-  const std::string text = program_output({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
-                                           "stream=codec_name,sample_rate,channels,duration:format=format_name:format_tags=major_brand",
-                                           "-of", "flat=s=_:h=0", path});
+  const std::string text =
+      program_output({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                      "stream=codec_name,sample_rate,channels,duration:format=format_name:format_tags=major_brand",
+                      "-of", "flat=s=_:h=0", path});
   Probe probe;
   probe.codec = probe_field(text, "stream_0_codec_name");
   probe.sample_rate = std::atoi(probe_field(text, "stream_0_sample_rate").c_str());
@@ -344,7 +353,8 @@ Probe ffprobe(const std::string& path) {
 }
 
 Loudness ffmpeg_loudness(const std::string& path) {
-  const std::string text = program_output({"ffmpeg", "-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"});
+  const std::string text =
+      program_output({"ffmpeg", "-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"});
   // The summary comes last; the lines before it are running figures.
   return {last_figure(text, " I:"), last_figure(text, " Peak:")};
 }
@@ -356,7 +366,8 @@ void Collector::on_data(const AudioChunk& chunk) {
   if (chunk.file_offset >= 0) {
     // Written over what came before, as a file writer does.
     const auto at = static_cast<std::size_t>(chunk.file_offset);
-    if (at + chunk.data.length() <= bytes.size()) std::copy(chunk.data.data(), chunk.data.data() + chunk.data.length(), bytes.begin() + at);
+    if (at + chunk.data.length() <= bytes.size())
+      std::copy(chunk.data.data(), chunk.data.data() + chunk.data.length(), bytes.begin() + at);
     return;
   }
   format = chunk.with_data({});

@@ -27,7 +27,7 @@ std::vector<std::uint8_t> synthesize(const Tone& tone);
 
 struct WavLayout {
   std::uint16_t format_tag = 1;
-  std::uint32_t fmt_extra = 0;               // bytes of zeros after the 16 common ones
+  std::uint32_t fmt_extra = 0;                  // bytes of zeros after the 16 common ones
   std::vector<std::uint8_t> chunk_before_data;  // a whole chunk (id, size, body[, pad])
   bool zero_data_size = false;
 };
@@ -84,7 +84,8 @@ std::vector<std::int16_t> ffmpeg_decode_mono(const std::string& path, int sample
 std::vector<std::int16_t> mono_mix(const std::vector<std::uint8_t>& pcm, int channels);
 // The lag (in samples, within +-`reach`) at which `piece` best matches `whole` from
 // `at`: 0 when piece[i] is whole[at + i].
-int best_lag(const std::vector<std::int16_t>& whole, std::int64_t at, const std::vector<std::int16_t>& piece, int reach);
+int best_lag(const std::vector<std::int16_t>& whole, std::int64_t at, const std::vector<std::int16_t>& piece,
+             int reach);
 
 // Runs a program with arguments (no shell); its exit code, or -1.
 int run_program(const std::vector<std::string>& argv, bool quiet = true);

@@ -81,7 +81,8 @@ std::string ogg_claiming(const std::string& source, const std::string& name, std
   std::vector<std::uint8_t> bytes = read_file(source);
   const std::vector<Page> pages = ogg_pages(bytes);
   if (!pages.empty()) {
-    for (int i = 0; i < 8; ++i) bytes[pages.back().at + 6 + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(granule) >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+      bytes[pages.back().at + 6 + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(granule) >> (8 * i));
   }
   fix_ogg_checksums(bytes);
   return written(name, bytes);
@@ -113,7 +114,8 @@ std::string mp4_without_sample_sizes(const std::string& source, const std::strin
     // Version and flags, a sample size of 0 (each its own), and a count of 0; the box
     // keeps its size, the table behind it is no longer counted.
     const std::size_t at = static_cast<std::size_t>(found - bytes.begin()) + 4;
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4), bytes.begin() + static_cast<std::ptrdiff_t>(at + 12), 0);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4), bytes.begin() + static_cast<std::ptrdiff_t>(at + 12),
+              0);
   }
   return written(name, bytes);
 }

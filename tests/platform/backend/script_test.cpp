@@ -25,7 +25,8 @@ TEST(ScriptTest, StepsAreReadWithTheirLinesAndQuotedText) {
   EXPECT_EQ((*steps)[0].line, 2);
   EXPECT_EQ((*steps)[0].words, (std::vector<std::string>{"tap", "10", "20"}));
   EXPECT_EQ((*steps)[1].words[1], "say \"hi\" \\ there");
-  EXPECT_EQ((*steps)[2].words, (std::vector<std::string>{"wait", "log", "FormImpl::window_proc WM_COMMAND IDOK", "2.5"}));
+  EXPECT_EQ((*steps)[2].words,
+            (std::vector<std::string>{"wait", "log", "FormImpl::window_proc WM_COMMAND IDOK", "2.5"}));
   EXPECT_EQ((*steps)[2].line, 5);
   EXPECT_EQ((*steps)[4].words[1], "HKEY_CURRENT_USER\\Software\\XAMO");
   EXPECT_EQ((*steps)[6].words, (std::vector<std::string>{"drop", "/home/a/My Song.mp3"}));
@@ -95,10 +96,22 @@ TEST(ScriptTest, KeyNamesFollowTheDesktopKeyboardAndTheDevice) {
     const char* name;
     std::uint32_t key;
   } cases[] = {
-      {"Enter", vk::enter}, {"esc", vk::escape},       {"Backspace", vk::back}, {"PageDown", vk::next},
-      {"a", vk::letter_a},  {"Z", vk::letter_a + 25},  {"0", vk::digit_0},     {"F12", vk::f1 + 11},
-      {"SoftLeft", vk::f1}, {"SoftRight", vk::f1 + 1}, {"Back", vk::escape},   {"Talk", vk::f3},
-      {"Hangup", vk::f4},   {"F13", 0},                {"", 0},                 {"AB", 0},
+      {"Enter", vk::enter},
+      {"esc", vk::escape},
+      {"Backspace", vk::back},
+      {"PageDown", vk::next},
+      {"a", vk::letter_a},
+      {"Z", vk::letter_a + 25},
+      {"0", vk::digit_0},
+      {"F12", vk::f1 + 11},
+      {"SoftLeft", vk::f1},
+      {"SoftRight", vk::f1 + 1},
+      {"Back", vk::escape},
+      {"Talk", vk::f3},
+      {"Hangup", vk::f4},
+      {"F13", 0},
+      {"", 0},
+      {"AB", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(key_from_name(c.name), c.key) << c.name;
   EXPECT_EQ(key_chord("Ctrl+Shift+Left"), (std::vector<std::uint32_t>{vk::control, vk::shift, vk::left}));

@@ -142,10 +142,18 @@ TEST(SdlKeysTest, TheDesktopKeyboardMapsToVirtualKeys) {
     SDL_Scancode scancode;
     std::uint32_t key;
   } cases[] = {
-      {SDL_SCANCODE_A, vk::letter_a},    {SDL_SCANCODE_Z, vk::letter_a + 25}, {SDL_SCANCODE_0, vk::digit_0},
-      {SDL_SCANCODE_9, vk::digit_0 + 9}, {SDL_SCANCODE_F3, vk::f3},           {SDL_SCANCODE_F4, vk::f4},
-      {SDL_SCANCODE_KP_ENTER, vk::enter}, {SDL_SCANCODE_BACKSPACE, vk::back}, {SDL_SCANCODE_PAGEUP, vk::prior},
-      {SDL_SCANCODE_RCTRL, vk::control}, {SDL_SCANCODE_APPLICATION, vk::apps}, {SDL_SCANCODE_GRAVE, 0},
+      {SDL_SCANCODE_A, vk::letter_a},
+      {SDL_SCANCODE_Z, vk::letter_a + 25},
+      {SDL_SCANCODE_0, vk::digit_0},
+      {SDL_SCANCODE_9, vk::digit_0 + 9},
+      {SDL_SCANCODE_F3, vk::f3},
+      {SDL_SCANCODE_F4, vk::f4},
+      {SDL_SCANCODE_KP_ENTER, vk::enter},
+      {SDL_SCANCODE_BACKSPACE, vk::back},
+      {SDL_SCANCODE_PAGEUP, vk::prior},
+      {SDL_SCANCODE_RCTRL, vk::control},
+      {SDL_SCANCODE_APPLICATION, vk::apps},
+      {SDL_SCANCODE_GRAVE, 0},
       {SDL_SCANCODE_KP_5, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(virtual_key_from_sdl(c.scancode), c.key) << c.scancode;

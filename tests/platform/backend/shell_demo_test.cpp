@@ -7,8 +7,8 @@
 
 #include "platform/gfx/png_writer.h"
 #include "platform/registry/registry.h"
-#include "platform/system/host_folders.h"
 #include "platform/shell/shell_theme.h"
+#include "platform/system/host_folders.h"
 #include "support/child_process.h"
 
 namespace cadenzo::platform {
@@ -19,8 +19,8 @@ using testing_support::run_process;
 class ShellDemoTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::path(std::getenv("CADENZO_TEST_ROOT") ? std::getenv("CADENZO_TEST_ROOT") : "/tmp") /
-             "demo";
+    folder =
+        std::filesystem::path(std::getenv("CADENZO_TEST_ROOT") ? std::getenv("CADENZO_TEST_ROOT") : "/tmp") / "demo";
     std::filesystem::create_directories(folder);
   }
   // Runs the demo with the script and extra options; screenshots land in `folder`.
@@ -81,8 +81,11 @@ TEST_F(ShellDemoTest, StackedWindowsTextAndTheMaskedSprite) {
 TEST_F(ShellDemoTest, PopupMenuMessageBoxAndSoftKeyMenu) {
   const auto result = run("tap 100 100\nkey P\nscreenshot " + (folder / "popup.png").string() +
                           "\nkey Down\nkey Down\nkey Enter\n"
-                          "key Q\nscreenshot " + (folder / "box.png").string() + "\nkey N\n"
-                          "key F2\nscreenshot " + (folder / "menu.png").string() + "\nkey Esc\n");
+                          "key Q\nscreenshot " +
+                          (folder / "box.png").string() +
+                          "\nkey N\n"
+                          "key F2\nscreenshot " +
+                          (folder / "menu.png").string() + "\nkey Esc\n");
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.out.find("popup chose 107"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("question answered 7"), std::string::npos) << result.out;
@@ -113,9 +116,10 @@ TEST_F(ShellDemoTest, PopupMenuMessageBoxAndSoftKeyMenu) {
 TEST_F(ShellDemoTest, TheClassicBarAndTheNativeEditBox) {
   // At 240 x 320 and 96 dpi: bars of 26 pixels; the classic bar's first button is the
   // drop-down "Menu".
-  const auto result = run("tap 10 307\nscreenshot " + (folder / "classic.png").string() +
-                          "\nkey Esc\ntap 20 196\nkey Shift+Home\nscreenshot " + (folder / "edit.png").string() +
-                          "\n", {"--device=pocketpc"});
+  const auto result =
+      run("tap 10 307\nscreenshot " + (folder / "classic.png").string() +
+              "\nkey Esc\ntap 20 196\nkey Shift+Home\nscreenshot " + (folder / "edit.png").string() + "\n",
+          {"--device=pocketpc"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const Bitmap classic = shot("classic.png");
   ASSERT_EQ(classic.size(), (Size{240, 320}));
@@ -155,7 +159,8 @@ TEST_F(ShellDemoTest, RotationRegistryFilesAndLogSteps) {
   EXPECT_EQ(turned.size(), (Size{640, 480}));
   EXPECT_EQ(turned.pixel(636, 2), rgb(0, 40, 120)) << "the navigation bar spans the new width";
   RegistryKey key;
-  ASSERT_EQ(Registry::user().create_key(RegistryRoot::current_user, u"Software\\DemoTest", key), RegistryStatus::success);
+  ASSERT_EQ(Registry::user().create_key(RegistryRoot::current_user, u"Software\\DemoTest", key),
+            RegistryStatus::success);
   std::byte value[4];
   const auto query = Registry::user().query_value(key, u"Answer", value);
   EXPECT_EQ(query.status, RegistryStatus::success);

@@ -129,8 +129,10 @@ TEST(BmpDecoderTest, MalformedFilesAreRejected) {
   const Bytes good = make_bmp(2, 2, 24, Bytes(16, 0));
   auto patched = [&](std::size_t at, std::uint32_t value, int width = 4) {
     Bytes b = good;
-    if (width == 2) put16(b, at, value);
-    else put32(b, at, value);
+    if (width == 2)
+      put16(b, at, value);
+    else
+      put32(b, at, value);
     return b;
   };
   struct Case {
@@ -138,7 +140,12 @@ TEST(BmpDecoderTest, MalformedFilesAreRejected) {
     Bytes file;
   } cases[] = {
       {"empty", {}},
-      {"not BM", [&] { Bytes b = good; b[0] = 'X'; return b; }()},
+      {"not BM",
+       [&] {
+         Bytes b = good;
+         b[0] = 'X';
+         return b;
+       }()},
       {"header cut", Bytes(good.begin(), good.begin() + 20)},
       {"unknown header size", patched(14, 41)},
       {"zero width", patched(18, 0)},
@@ -152,7 +159,12 @@ TEST(BmpDecoderTest, MalformedFilesAreRejected) {
       {"pixels outside the file", patched(10, 5000)},
       {"rows cut short", Bytes(good.begin(), good.end() - 5)},
       {"palette larger than the depth", make_bmp(1, 1, 1, {0, 0, 0, 0}, {A, B, C})},
-      {"palette past the end", [] { Bytes b = make_bmp(1, 1, 8, {0, 0, 0, 0}, {A}); put32(b, 46, 200); return b; }()},
+      {"palette past the end",
+       [] {
+         Bytes b = make_bmp(1, 1, 8, {0, 0, 0, 0}, {A});
+         put32(b, 46, 200);
+         return b;
+       }()},
       {"masks not contiguous", make_bmp(1, 1, 16, {0, 0, 0, 0}, {}, 3, {0xF00F, 0x0FF0, 0})},
       {"top-down rle", make_bmp(2, -2, 8, {0, 1}, {A}, 1)},
       {"rle without its end", make_bmp(2, 2, 8, {2, 0, 0, 0}, {A}, 1)},

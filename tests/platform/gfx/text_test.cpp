@@ -14,8 +14,8 @@ Rect ink_box(const Bitmap& b) {
   Rect box{b.width(), b.height(), 0, 0};
   for (int y = 0; y < b.height(); ++y) {
     for (int x = 0; x < b.width(); ++x) {
-      if (b.pixel(x, y) != paper) box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-                                         std::max(box.bottom, y + 1)};
+      if (b.pixel(x, y) != paper)
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
     }
   }
   return box;
@@ -116,8 +116,10 @@ TEST(TextTest, DrawingLeavesTheBackgroundAndUsesTheColour) {
   draw_text(dc, f.get(), u"H", {0, 0, 120, 40}, ink);
   int solid = 0, partial = 0;
   for (Color c : b->pixels()) {
-    if (c == ink) ++solid;
-    else if (c != paper) ++partial;
+    if (c == ink)
+      ++solid;
+    else if (c != paper)
+      ++partial;
     if (c != paper && c != ink) {
       // Anti-aliased edges lie between the two colours.
       EXPECT_GE(red_of(c), 200);

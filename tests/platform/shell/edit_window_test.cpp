@@ -1,8 +1,9 @@
 // The native edit window: typing, selection, keys, change notices and input modes.
+#include "platform/shell/edit_window.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/shell/clipboard.h"
-#include "platform/shell/edit_window.h"
 #include "platform/shell/shell_fixture.h"
 #include "platform/window/focus.h"
 #include "platform/window/virtual_keys.h"
@@ -16,8 +17,7 @@ class EditWindowTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     form = make_window(work_area(), rgb(200, 200, 200));
-    edit = create_window({edit_class_name, u"", window_style::child | window_style::visible, form,
-                          {10, 10, 200, 40}});
+    edit = create_window({edit_class_name, u"", window_style::child | window_style::visible, form, {10, 10, 200, 40}});
     pump();
     set_focus(edit);
     journal.clear();
@@ -114,7 +114,8 @@ TEST_F(EditWindowTest, TheStylusPlacesTheCaretAndADoubleTapSelectsAll) {
   const Bitmap& s = screen();
   int dark = 0;
   for (int x = 10; x < 200; ++x) {
-    for (int y = work_area().top + 10; y < work_area().top + 40; ++y) dark += s.pixel(x, y) != shell->theme().edit_background;
+    for (int y = work_area().top + 10; y < work_area().top + 40; ++y)
+      dark += s.pixel(x, y) != shell->theme().edit_background;
   }
   EXPECT_GT(dark, 50);
 }

@@ -1,13 +1,14 @@
 // Menu bars: templates, the operations on buttons, soft keys, drop-downs, classic
 // buttons and the Back key.
+#include "platform/shell/menu_bar.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/gfx/text.h"
 #include "platform/shell/bar_views.h"
 #include "platform/shell/edit_window.h"
-#include "platform/shell/shell_theme.h"
-#include "platform/shell/menu_bar.h"
 #include "platform/shell/shell_fixture.h"
+#include "platform/shell/shell_theme.h"
 #include "platform/window/focus.h"
 #include "platform/window/virtual_keys.h"
 
@@ -19,7 +20,9 @@ constexpr std::uint32_t left_command = 40000, right_command = 40001, item_comman
 MenuBarTemplate two_keys() {
   MenuBarTemplate t;
   t.buttons.push_back({left_command, u"Left", button_state::enabled, button_style::auto_size, {}});
-  t.buttons.push_back({right_command, u"&Menu", button_state::enabled,
+  t.buttons.push_back({right_command,
+                       u"&Menu",
+                       button_state::enabled,
                        button_style::auto_size | button_style::drop_down,
                        {{u"New", item_command, 0, {}}, {u"Other", item_command + 1, 0, {}}}});
   return t;
@@ -181,8 +184,8 @@ TEST_F(SmartphoneBarTest, TheBackKeyGoesToTheProgramWhenItAsksForIt) {
 
 TEST_F(SmartphoneBarTest, WithoutTheOverrideBackDeletesInAnEditOrLeaves) {
   const WindowHandle form = make_window(work_area(), rgb(200, 200, 200));
-  const WindowHandle edit = create_window({edit_class_name, u"ab", window_style::child | window_style::visible,
-                                           form, {0, 0, 100, 30}});
+  const WindowHandle edit =
+      create_window({edit_class_name, u"ab", window_style::child | window_style::visible, form, {0, 0, 100, 30}});
   pump();
   set_focus(edit);
   send_message(edit, edit_msg::set_selection, 2, 2);

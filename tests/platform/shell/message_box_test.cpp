@@ -1,11 +1,12 @@
 // Message boxes: answers through keys and the stylus, the owner while the box is up,
 // the layout and what is drawn.
+#include "platform/shell/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 
-#include "platform/shell/message_box.h"
 #include "platform/shell/message_box_view.h"
 #include "platform/shell/shell_fixture.h"
 #include "platform/window/virtual_keys.h"
@@ -115,7 +116,8 @@ TEST_F(MessageBoxTest, TheBoxIsDrawnOverEverything) {
   const Rect icon = l.icon;
   ASSERT_FALSE(icon.empty());
   EXPECT_EQ(seen.pixel(icon.left + icon.width() / 2 - icon.width() / 5, icon.top + icon.height() * 3 / 4),
-            rgb(255, 204, 0)) << "the yellow of the warning sign";
+            rgb(255, 204, 0))
+      << "the yellow of the warning sign";
   const Rect ok = l.buttons[0];
   EXPECT_EQ(seen.pixel(ok.left, ok.top + ok.height() / 2), theme.border);
   EXPECT_EQ(seen.pixel(ok.left + 3, ok.top + 3), theme.button_face);
@@ -246,10 +248,8 @@ TEST(WrapTextTest, LinesBreakAtBlanksAndLineEnds) {
     int columns;
     std::vector<std::u16string> lines;
   } cases[] = {
-      {u"one two three", 7, {u"one two", u"three"}},
-      {u"one\ntwo", 20, {u"one", u"two"}},
-      {u"abcdefghij", 4, {u"abcd", u"efgh", u"ij"}},
-      {u"", 5, {u""}},
+      {u"one two three", 7, {u"one two", u"three"}}, {u"one\ntwo", 20, {u"one", u"two"}},
+      {u"abcdefghij", 4, {u"abcd", u"efgh", u"ij"}}, {u"", 5, {u""}},
       {u"a\r\n\nb", 5, {u"a", u"", u"b"}},
   };
   for (const auto& c : cases) EXPECT_EQ(wrap_text(font.get(), c.text, c.columns * ch), c.lines);

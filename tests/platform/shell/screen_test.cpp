@@ -239,10 +239,10 @@ TEST(DesktopKeysTest, TheShellKeepsSomeKeysPerDevice) {
     std::uint32_t key;
     KeyRole role;
   } cases[] = {
-      {pocket, vk::f1, KeyRole::device_key},     {soft, vk::f1, KeyRole::soft_left},
-      {soft, vk::f1 + 1, KeyRole::soft_right},   {phone, vk::f1, KeyRole::soft_left},
-      {soft, vk::escape, KeyRole::device_key},   {phone, vk::escape, KeyRole::back},
-      {pocket, rotate_key, KeyRole::rotate},     {phone, vk::f3, KeyRole::device_key},
+      {pocket, vk::f1, KeyRole::device_key},      {soft, vk::f1, KeyRole::soft_left},
+      {soft, vk::f1 + 1, KeyRole::soft_right},    {phone, vk::f1, KeyRole::soft_left},
+      {soft, vk::escape, KeyRole::device_key},    {phone, vk::escape, KeyRole::back},
+      {pocket, rotate_key, KeyRole::rotate},      {phone, vk::f3, KeyRole::device_key},
       {phone, vk::letter_a, KeyRole::device_key},
   };
   for (const auto& c : cases) EXPECT_EQ(desktop_key_role(c.key, c.profile), c.role) << c.key;

@@ -41,7 +41,8 @@ LongWav long_wav_with_tone_at(double at, double length) {
     const int fd = open(path.c_str(), O_WRONLY);
     const off_t offset = header_size + static_cast<off_t>(std::llround(at * long_wav_rate)) * long_wav_align;
     if (fd >= 0) {
-      if (pwrite(fd, samples.data(), samples.size(), offset) != static_cast<ssize_t>(samples.size())) unlink(path.c_str());
+      if (pwrite(fd, samples.data(), samples.size(), offset) != static_cast<ssize_t>(samples.size()))
+        unlink(path.c_str());
       close(fd);
     }
   }

@@ -114,7 +114,9 @@ bool FfmpegM4rEncoder::open() {
   if (!buffer) return false;
   io_ = avio_alloc_context(
       buffer, write_buffer_size, 1, this, nullptr,
-      [](void* self, std::uint8_t* bytes, int size) { return static_cast<FfmpegM4rEncoder*>(self)->write_bytes(bytes, size); },
+      [](void* self, std::uint8_t* bytes, int size) {
+        return static_cast<FfmpegM4rEncoder*>(self)->write_bytes(bytes, size);
+      },
       [](void* self, std::int64_t offset, int whence) {
         return static_cast<FfmpegM4rEncoder*>(self)->seek_bytes(offset, whence);
       });
@@ -202,7 +204,8 @@ bool FfmpegM4rEncoder::resample(const std::uint8_t* pcm, int frames) {
     return false;
   }
   const int converted = swr_convert(resampler_, planes, room, pcm ? &pcm : nullptr, frames);
-  const bool written = converted <= 0 || av_audio_fifo_write(fifo_, reinterpret_cast<void**>(planes), converted) == converted;
+  const bool written =
+      converted <= 0 || av_audio_fifo_write(fifo_, reinterpret_cast<void**>(planes), converted) == converted;
   av_freep(&planes[0]);
   av_freep(&planes);
   return converted >= 0 && written;

@@ -174,7 +174,8 @@ bool FfmpegMp4Decoder::open() {
   if (first_pts >= 0) origin_ = gapless.priming;
   description_.bitrate = parameters->bit_rate > 0 ? parameters->bit_rate : format_->bit_rate;
   if (description_.bitrate <= 0) {
-    description_.bitrate = static_cast<std::int64_t>(static_cast<double>(file_.size()) * 8 * rate / static_cast<double>(samples));
+    description_.bitrate =
+        static_cast<std::int64_t>(static_cast<double>(file_.size()) * 8 * rate / static_cast<double>(samples));
   }
   return seek(0);
 }
@@ -197,8 +198,10 @@ bool FfmpegMp4Decoder::decode(std::int64_t from, const std::int16_t** pcm, int* 
   for (;;) {
     const int received = avcodec_receive_frame(codec_, frame_);
     if (received == 0) {
-      const std::int64_t pts = frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp : frame_->pts;
-      const std::int64_t at = pts == AV_NOPTS_VALUE ? from : av_rescale_q(pts, time_base_, AVRational{1, rate}) - origin_;
+      const std::int64_t pts =
+          frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp : frame_->pts;
+      const std::int64_t at =
+          pts == AV_NOPTS_VALUE ? from : av_rescale_q(pts, time_base_, AVRational{1, rate}) - origin_;
       const int count = frame_->nb_samples;
       const std::int64_t skip = from == any_sample ? 0 : std::clamp<std::int64_t>(from - at, 0, count);
       if (skip >= count) {
@@ -207,7 +210,8 @@ bool FfmpegMp4Decoder::decode(std::int64_t from, const std::int16_t** pcm, int* 
       }
       pcm_.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(description_.channels));
       auto* out = reinterpret_cast<std::uint8_t*>(pcm_.data());
-      const int converted = swr_convert(resampler_, &out, count, const_cast<const std::uint8_t**>(frame_->extended_data), count);
+      const int converted =
+          swr_convert(resampler_, &out, count, const_cast<const std::uint8_t**>(frame_->extended_data), count);
       av_frame_unref(frame_);
       if (converted <= skip) continue;
       *pcm = pcm_.data() + skip * description_.channels;

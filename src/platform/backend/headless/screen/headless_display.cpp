@@ -137,9 +137,9 @@ void HeadlessDisplay::run_on_ui_thread(std::function<void()> task) {
 bool HeadlessDisplay::wait_until_idle(int timeout_ms) {
   std::unique_lock lock(mutex_);
   const std::uint64_t target = queued_;
-  return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                           [&] { return ended_ || (rested_ && idle_mark_ >= target && handled_ >= target); }) &&
-         !ended_;
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+    return ended_ || (rested_ && idle_mark_ >= target && handled_ >= target);
+  }) && !ended_;
 }
 
 bool HeadlessDisplay::call_on_ui_thread(const std::function<void()>& task, int timeout_ms) {
@@ -160,9 +160,11 @@ bool HeadlessDisplay::call_on_ui_thread(const std::function<void()>& task, int t
 
 std::optional<Bitmap> HeadlessDisplay::capture(int timeout_ms) {
   auto copy = std::make_shared<Bitmap>();
-  if (!call_on_ui_thread([this, copy] {
-        if (shell_) *copy = shell_->compose();
-      }, timeout_ms)) {
+  if (!call_on_ui_thread(
+          [this, copy] {
+            if (shell_) *copy = shell_->compose();
+          },
+          timeout_ms)) {
     return std::nullopt;
   }
   if (copy->empty()) return std::nullopt;

@@ -18,7 +18,7 @@ Opened open_library() {
     opened.error = why ? why : "libSDL2-2.0.so.0 cannot be opened";
     return opened;
   }
-#define CADENZO_SDL_BIND(name)                                                                   \
+#define CADENZO_SDL_BIND(name)                                                                        \
   opened.library.name = reinterpret_cast<decltype(opened.library.name)>(dlsym(handle, "SDL_" #name)); \
   if (!opened.library.name && opened.error.empty()) opened.error = "SDL has no SDL_" #name;
   CADENZO_SDL_FUNCTIONS(CADENZO_SDL_BIND)

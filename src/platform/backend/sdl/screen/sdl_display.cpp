@@ -54,7 +54,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::stri
   if (sdl->GetDisplayUsableBounds(0, &usable) == 0) area = Rect::from({usable.x, usable.y}, {usable.w, usable.h});
   const WindowPlacement first = place_window(screen, display->zoom_, area, {});
   display->window_ = sdl->CreateWindow(title.c_str(), first.client.left, first.client.top, first.client.width(),
-                                      first.client.height(), 0);
+                                       first.client.height(), 0);
   if (display->window_) display->place(screen);
   if (!display->window_ || !display->create_frame({profile.screen_width, profile.screen_height})) {
     error = sdl->GetError();
@@ -135,7 +135,9 @@ void SdlDisplay::pump() {
         shell_->pointer(mouse_down_ ? PointerAction::down : PointerAction::up,
                         {event.button.x / zoom_, event.button.y / zoom_});
         break;
-      case SDL_MOUSEMOTION: shell_->pointer(PointerAction::move, {event.motion.x / zoom_, event.motion.y / zoom_}); break;
+      case SDL_MOUSEMOTION:
+        shell_->pointer(PointerAction::move, {event.motion.x / zoom_, event.motion.y / zoom_});
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (const std::uint32_t key = virtual_key_from_sdl(event.key.keysym.scancode)) {
@@ -160,7 +162,8 @@ void SdlDisplay::present(const Bitmap& frame) {
   if (!frame_ || frame.empty() || frame.width() != frame_->w || frame.height() != frame_->h) return;
   auto* pixels = static_cast<std::uint8_t*>(frame_->pixels);
   for (int y = 0; y < frame.height(); ++y) {
-    std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * frame_->pitch, frame.row(y), static_cast<std::size_t>(frame.width()) * 4);
+    std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * frame_->pitch, frame.row(y),
+                static_cast<std::size_t>(frame.width()) * 4);
   }
   show_last_frame();
   if (!shown_once_) {
@@ -207,8 +210,8 @@ void SdlDisplay::place(Size screen) {
   const WindowPlacement placement = place_window(screen, asked, area, frame);
   if (placement.zoom != asked && placement.zoom != zoom_) {
     notes_.push_back("zoom " + std::to_string(asked) + " lowered to " + std::to_string(placement.zoom) +
-                               ": the window fits the desktop's usable area " + std::to_string(area.width()) + "x" +
-                               std::to_string(area.height()));
+                     ": the window fits the desktop's usable area " + std::to_string(area.width()) + "x" +
+                     std::to_string(area.height()));
   }
   zoom_ = placement.zoom;
   sdl->SetWindowSize(window_, placement.client.width(), placement.client.height());

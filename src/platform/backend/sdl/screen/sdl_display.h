@@ -3,12 +3,11 @@
 // surface (no GPU renderer: its set-up costs more than the whole start-up where no GPU
 // is present), with nearest-neighbour
 // zoom by the profile's zoom (lowered where the window would not fit the desktop, and
-// the window kept inside the desktop's usable area: window_placement.h), the mouse as the stylus, the keyboard as the device's
-// keys, typed text as characters, files dropped on the window as drops (file_drop.h),
-// the desktop's clipboard and cursors, and the screen saver held off while the
-// program runs. It is the UI thread's event source:
-// waiting sleeps in SDL's event wait, and other threads wake it with an SDL user
-// event. Everything but wake() on the UI thread (SDL's video rules).
+// the window kept inside the desktop's usable area: window_placement.h), the mouse as the stylus, the keyboard as the
+// device's keys, typed text as characters, files dropped on the window as drops (file_drop.h), the desktop's clipboard
+// and cursors, and the screen saver held off while the program runs. It is the UI thread's event source: waiting sleeps
+// in SDL's event wait, and other threads wake it with an SDL user event. Everything but wake() on the UI thread (SDL's
+// video rules).
 #include <atomic>
 #include <memory>
 #include <optional>

@@ -9,7 +9,8 @@ WindowPlacement place_window(Size screen, int zoom, const Rect& usable, const Wi
   placement.zoom = std::max(1, zoom);
   const int frame_width = frame.left + frame.right, frame_height = frame.top + frame.bottom;
   if (usable.empty()) {
-    placement.client = Rect::from({frame.left, frame.top}, {screen.width * placement.zoom, screen.height * placement.zoom});
+    placement.client =
+        Rect::from({frame.left, frame.top}, {screen.width * placement.zoom, screen.height * placement.zoom});
     return placement;
   }
   // Zoom 1 is kept even where it does not fit: the device's screen cannot shrink.
