@@ -38,13 +38,29 @@ std::unique_ptr<MediaFile> open_input(const std::string& host_path) {
     std::fprintf(stderr, "cadenzo-cli: '%s' is not a regular file\n", terminal_text(host_path).c_str());
     return nullptr;
   }
-  auto file = open_media_file(device_path(host_path));
+  OpenFailure failure = OpenFailure::none;
+  auto file = open_media_file(device_path(host_path), &failure);
+  if (!file && failure == OpenFailure::damaged) {
+    std::fprintf(stderr, "cadenzo-cli: '%s' is damaged: its header or its contents cannot be right\n",
+                 host_path.c_str());
+    return nullptr;
+  }
   if (!file) {
     std::fprintf(stderr, "cadenzo-cli: '%s' is not an audio file Cadenzo can read\n", terminal_text(host_path).c_str());
     // An MP4 file needs FFmpeg's module, which was asked for then.
     if (const std::string why = ffmpeg::module_failure(); !why.empty()) {
       std::fprintf(stderr, "cadenzo-cli: FFmpeg's module, which reads MP4 files, did not load (%s)\n", why.c_str());
     }
+    return nullptr;
+  }
+  // As the program: a file a reader takes that holds no sound has nothing to show or cut.
+  if (file->reader().sample_count() <= 0) {
+    if (info.st_size == 0) {
+      std::fprintf(stderr, "cadenzo-cli: '%s' is empty\n", host_path.c_str());
+    } else {
+      std::fprintf(stderr, "cadenzo-cli: '%s' holds no sound\n", host_path.c_str());
+    }
+    return nullptr;
   }
   return file;
 }

@@ -98,6 +98,7 @@ int run_cut_command(const std::vector<std::string>& args) {
 
   catch_interrupt();
   conversion::Outcome outcome;
+  std::int64_t frames = 0;
   {
     conversion::ConversionWorker worker(*source, *range, bitrate, target, options->ringtone);
     ProgressBar bar;
@@ -110,16 +111,18 @@ int run_cut_command(const std::vector<std::string>& args) {
     }
     worker.wait();
     outcome = worker.outcome();
+    frames = worker.decoded_frames();
     if (outcome == conversion::Outcome::written) bar.show("pass 2/2", 1.0);
   }
   switch (outcome) {
     case conversion::Outcome::written:
       std::printf("%s\n", shown_on_stdout(to_host_path(target)).c_str());
-      if (format == OutputFormat::m4r && range->count() > iphone_longest_ringtone * reader.sample_rate()) {
+      // What was written, not what the header promised.
+      if (format == OutputFormat::m4r && frames > iphone_longest_ringtone * reader.sample_rate()) {
         std::fprintf(
             stderr,
             "cadenzo-cli cut: warning: the ring tone lasts %.1f s; an iPhone refuses ring tones longer than %.0f s\n",
-            static_cast<double>(range->count()) / reader.sample_rate(), iphone_longest_ringtone);
+            static_cast<double>(frames) / reader.sample_rate(), iphone_longest_ringtone);
       }
       return exit_ok;
     case conversion::Outcome::stopped:

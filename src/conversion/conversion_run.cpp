@@ -146,6 +146,7 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
       measured_.true_peak = std::max(measured_.true_peak, part->loudness->true_peak());
     }
   }
+  decoded_frames_ = static_cast<std::int64_t>(frames);
   // Nothing decoded: a source without sound, not a fault of the target.
   if (frames == 0) return Outcome::unusable;
   measured_.integrated_lufs = meters.empty() ? 0 : LoudnessMeter::integrated_of(meters);

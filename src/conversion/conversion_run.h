@@ -56,6 +56,9 @@ class ConversionRun {
   Fraction gain() const { return gain_; }
   // What pass 1 measured.
   const LevelMeasure& measured() const { return measured_; }
+  // The sample frames pass 1 decoded: the ring tone's length, which a source whose
+  // header claims more than it holds makes shorter than the span.
+  std::int64_t decoded_frames() const { return decoded_frames_; }
   // Pass 2 encoded what pass 1 kept, without decoding again.
   bool encoded_from_memory() const { return from_memory_; }
 
@@ -86,6 +89,7 @@ class ConversionRun {
   std::atomic<bool> from_memory_{false};
   Fraction gain_;
   LevelMeasure measured_;
+  std::atomic<std::int64_t> decoded_frames_{0};
 };
 
 }  // namespace cadenzo::conversion

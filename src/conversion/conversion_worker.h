@@ -20,6 +20,8 @@ class ConversionWorker : public WorkerThread {
   // Safe from any thread.
   double progress() const { return run_.progress(); }
   int pass() const { return run_.pass(); }
+  // The ring tone's length in sample frames, once pass 1 is done.
+  std::int64_t decoded_frames() const { return run_.decoded_frames(); }
   // Valid once the thread has ended.
   Outcome outcome() const { return outcome_; }
 

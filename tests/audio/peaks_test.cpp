@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "audio/peaks/peak_cache.h"
@@ -22,7 +24,8 @@ namespace fs = std::filesystem;
 
 // The song decoded once from its start, folded into slots the way the waveform shows
 // them: each slot's lowest and highest sample of the mono mix-down.
-std::vector<Peak> plain_peaks(const std::string& path, std::size_t slots) {
+std::vector<Peak> plain_peaks(const std::string& path, const PeakTrack& track) {
+  const std::size_t slots = track.size();
   std::vector<Peak> peaks(slots);
   std::vector<bool> seen(slots);
   auto file = open_media_file(test::device(path));
@@ -46,7 +49,7 @@ std::vector<Peak> plain_peaks(const std::string& path, std::size_t slots) {
       sum += v;
     }
     const auto value = static_cast<std::int16_t>(sum / channels);
-    const auto slot = static_cast<std::size_t>(sample * waveform_slots_per_second / sink.format.sample_rate);
+    const auto slot = static_cast<std::size_t>(track.slot_of_sample(sample, sink.format.sample_rate));
     if (slot >= slots) break;
     if (!seen[slot]) peaks[slot] = {value, value};
     peaks[slot].low = std::min(peaks[slot].low, value);
@@ -104,7 +107,7 @@ TEST(WaveformScan, PartsJoinToWhatOnePlainDecodeGives) {
     const ScannedSong song = scan(path);
     ASSERT_TRUE(song.track);
     ASSERT_TRUE(song.track->complete());
-    const std::vector<Peak> plain = plain_peaks(path, song.track->size());
+    const std::vector<Peak> plain = plain_peaks(path, *song.track);
     ASSERT_EQ(plain.size(), song.track->size());
     int worst = 0;
     std::size_t worst_slot = 0;
@@ -118,6 +121,45 @@ TEST(WaveformScan, PartsJoinToWhatOnePlainDecodeGives) {
     }
     EXPECT_LE(worst, c.tolerance) << "at slot " << worst_slot << " of " << plain.size();
   }
+}
+
+// A song longer than 16 MB of slots at 200 a second (about 5.8 hours) gets slots of
+// two steps each; the parts still join to one plain decode.
+TEST(WaveformScan, ASongLongerThanTheTracksMemoryAtFullResolutionIsScannedAtHalfOfIt) {
+  const test::Tone six_hours{1, 16, 100, 6 * 3600.0, 0.5, 3, true};
+  const std::string path = test::pcm_wav("scan_six_hours.wav", six_hours);
+  const ScannedSong song = scan(path);
+  ASSERT_TRUE(song.track);
+  EXPECT_EQ(song.track->slot_span(), 2);
+  EXPECT_LE(song.track->size() * 4, PeakTrack::max_bytes);
+  ASSERT_TRUE(song.track->complete());
+  const std::vector<Peak> plain = plain_peaks(path, *song.track);
+  ASSERT_EQ(plain.size(), song.track->size());
+  for (std::size_t s = 0; s < plain.size(); ++s) {
+    const Peak p = song.track->at(s);
+    ASSERT_TRUE(p.low == plain[s].low && p.high == plain[s].high) << "slot " << s;
+  }
+}
+
+TEST(PeakTrack, NoLengthTakesMoreThanSixteenMegabytesAndTenHoursStillShow) {
+  const PeakTrack ten_hours(10 * 3600.0, waveform_slots_per_second);
+  EXPECT_EQ(ten_hours.slot_span(), 2);
+  EXPECT_EQ(ten_hours.size(), 3'600'000u);  // 100 slots a second, 14.4 MB
+  // What a FLAC header may claim: 2^36 - 1 samples at 1 Hz.
+  for (const double seconds : {6.9e10, 1.0e15, 1.0e300}) {
+    const PeakTrack claimed(seconds, waveform_slots_per_second);
+    EXPECT_LE(claimed.size(), PeakTrack::max_slots) << seconds;
+  }
+  EXPECT_EQ(PeakTrack(std::numeric_limits<double>::infinity(), 200).size(), 0u);
+  EXPECT_EQ(PeakTrack(std::nan(""), 200).size(), 0u);
+  // A slot of the ten-hour track is 1/100 s: its columns read the slots they cover.
+  PeakTrack track(10 * 3600.0, waveform_slots_per_second);
+  track.set(track.slot_of_sample(5 * 3600 * 44100, 44100), {-100, 200});
+  std::vector<ColumnPeak> columns(36000);
+  track.columns(0, 10 * 3600.0, columns);
+  EXPECT_TRUE(columns[18000].known);
+  EXPECT_EQ(columns[18000].peak.high, 200);
+  EXPECT_EQ(track.first_sample_of_slot(track.slot_of_sample(5 * 3600 * 44100, 44100), 44100), 5 * 3600 * 44100);
 }
 
 TEST(WaveformScan, ACancelStopsAtOnceAndLeavesTheRestUnknown) {

@@ -21,6 +21,7 @@
 #include "audio/ffmpeg/ffmpeg_module.h"
 #include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
+#include "audio/support/hostile_files.h"
 
 extern char** environ;
 
@@ -439,6 +440,64 @@ TEST(CliCut, HostileInputsAreRefusedWithTheirOwnCodesAndLeaveNothing) {
   EXPECT_GT(decode(test::fixture_path("hostile.mp3")).seconds, 1.95) << "the odd byte rate still gives all of it";
 }
 
+// What crashed or aborted the program once: a Vorbis setup header that libvorbis
+// cannot build (SIGFPE), lengths no file can hold (std::bad_alloc); and files damaged
+// in plainer ways. Each is refused as damaged, with exit 2, by cut and info alike.
+TEST(CliCut, DamagedAndCraftedSongsAreRefusedAsDamaged) {
+  const Tone tone{1, 16, 22050, 1.0, 0.5, 440};
+  // Long enough for pages of sound after the first: a stream of one page claims nothing.
+  const Tone longer{1, 16, 22050, 5.0, 0.5, 440};
+  const std::string ogg = test::ogg_file("crafted.ogg", tone);
+  const std::string long_ogg = test::ogg_file("crafted_long.ogg", longer);
+  const std::string opus = test::encoded_with("crafted.opus", longer, {"opusenc", "--quiet", "IN", "OUT"});
+  const std::string flac = test::encoded_with("crafted.flac", tone, {"flac", "-s", "-f", "IN", "-o", "OUT"});
+  const std::string m4a =
+      test::encoded_with("crafted.m4a", tone, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "OUT"});
+  std::vector<std::pair<std::string, std::string>> cases{
+      {"a FLAC claiming 2^36-1 samples at 1 Hz",
+       test::flac_claiming(flac, "claims.flac", 1, (std::uint64_t{1} << 36) - 1)},
+      {"a FLAC at 0 Hz", test::flac_claiming(flac, "rate0.flac", 0, 22050)},
+      {"an Ogg Vorbis claiming 2^62 samples", test::ogg_claiming(long_ogg, "claims.ogg", std::int64_t{1} << 62)},
+      {"an Opus claiming 2^62 samples", test::ogg_claiming(opus, "claims.opus", std::int64_t{1} << 62)},
+      {"a truncated M4A", test::truncated(m4a, "half.m4a", 0.5)},
+      {"an M4A with an empty stsz", test::mp4_without_sample_sizes(m4a, "nostsz.m4a")},
+  };
+  // Setup headers libvorbis cannot build: the first five of the mutants the reader refuses.
+  const std::vector<std::uint8_t> source = test::read_file(ogg);
+  for (std::uint32_t seed = 1; seed < 300 && cases.size() < 11; ++seed) {
+    const std::string path = test::fixture_path("mutant" + std::to_string(seed) + ".ogg");
+    test::write_file(path, test::vorbis_setup_mutant(source, seed));
+    OpenFailure failure = OpenFailure::none;
+    if (!open_media_file(test::device(path), &failure) && failure == OpenFailure::damaged) {
+      cases.emplace_back("Vorbis setup mutant " + std::to_string(seed), path);
+    }
+  }
+  ASSERT_EQ(cases.size(), 11u);
+  for (const auto& [what, input] : cases) {
+    SCOPED_TRACE(what);
+    const std::string target = test::fixture_path("crafted.mp3");
+    fs::remove(target);
+    const Result cut = cli({"cut", input, "-o", target});
+    EXPECT_EQ(cut.exit_code, 2) << cut.err;
+    EXPECT_NE(cut.err.find("is damaged"), std::string::npos) << cut.err;
+    EXPECT_FALSE(fs::exists(target));
+    const Result info = cli({"info", input});
+    EXPECT_EQ(info.exit_code, 2) << info.err;
+    EXPECT_NE(info.err.find("is damaged"), std::string::npos) << info.err;
+    EXPECT_TRUE(info.out.empty()) << info.out;
+  }
+}
+
+TEST(CliInfo, AnEmptyFileIsRefused) {
+  const std::string empty = test::fixture_path("empty.mp3");
+  test::write_file(empty, {});
+  const Result info = cli({"info", empty});
+  EXPECT_EQ(info.exit_code, 2);
+  EXPECT_TRUE(info.out.empty()) << info.out;
+  EXPECT_NE(info.err.find("is empty"), std::string::npos) << info.err;
+  EXPECT_EQ(cli({"cut", empty, "-o", test::fixture_path("empty_cut.mp3")}).exit_code, 2);
+}
+
 TEST(CliCut, AFileSizeLimitAHangupOrAKillLeavesNothingBehind) {
   const std::string wav = test::pcm_wav("long.wav", Tone{1, 16, 44100, 120.0, 0.5, 440});
   const std::string target = test::fixture_path("limited.mp3");
@@ -654,6 +713,13 @@ TEST(CliCut, AnM4RLongerThanFortySecondsIsWrittenWithAWarning) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
   }
+  // The warning tells what was written: four seconds of a FLAC whose header claims a
+  // hundred (a claim its bytes could hold) are no ring tone too long.
+  const std::string flac =
+      test::encoded_with("four.flac", Tone{1, 16, 8000, 4.0, 0.5, 440}, {"flac", "-s", "-f", "IN", "-o", "OUT"});
+  r = cli({"cut", test::flac_claiming(flac, "claims100.flac", 8000, 800000), "-o", "four.m4r"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err.find("lasts"), std::string::npos) << r.err;
 }
 
 // A copy of cadenzo-cli away from the build tree, without FFmpeg's module beside it or

@@ -14,6 +14,7 @@
 
 #include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
+#include "audio/support/hostile_files.h"
 #include "base/command_line.h"
 #include "platform/system/utf.h"
 #include "platform/window/message_queue.h"
@@ -108,6 +109,35 @@ TEST_F(OpenFromOutside, WhatCannotBeOpenedIsReportedAndAFolderIsShown) {
   EXPECT_FALSE(main->preview().is_open());
 }
 
+// Songs of a kind the program knows whose headers or contents cannot be right: each is
+// reported as damaged, and none crashes the program (a Vorbis setup header libvorbis
+// cannot build once ended it with SIGFPE, a FLAC claiming 2^36 samples with bad_alloc).
+TEST_F(OpenFromOutside, ADamagedSongIsReportedAsDamaged) {
+  const test::Tone tone{1, 16, 22050, 1.0, 0.5, 440};
+  std::vector<std::uint8_t> wav = test::wav_bytes(tone, test::synthesize(tone));
+  std::fill(wav.begin() + 24, wav.begin() + 28, 0);  // 0 Hz
+  const fs::path rate0 = folder / "rate0.wav";
+  test::write_file(rate0.string(), wav);
+  const std::string flac = test::encoded_with("damaged.flac", tone, {"flac", "-s", "-f", "IN", "-o", "OUT"});
+  const fs::path huge = folder / "huge.flac";
+  fs::copy_file(test::flac_claiming(flac, "huge.flac", 1, (std::uint64_t{1} << 36) - 1), huge,
+                fs::copy_options::overwrite_existing);
+  // The first setup header mutant the Vorbis reader refuses.
+  const std::vector<std::uint8_t> ogg = test::read_file(test::ogg_file("damaged.ogg", tone));
+  const fs::path mutant = folder / "mutant.ogg";
+  for (std::uint32_t seed = 1; seed < 100; ++seed) {
+    test::write_file(mutant.string(), test::vorbis_setup_mutant(ogg, seed));
+    OpenFailure failure = OpenFailure::none;
+    if (!open_media_file(device(mutant), &failure) && failure == OpenFailure::damaged) break;
+  }
+  EXPECT_EQ(run_modal(*main, "wait form FormMain\n" + drop(rate0) + drop(huge) + drop(mutant)), "");
+  const WString damaged = skin->translate(u"Damaged_file", u"");
+  EXPECT_FALSE(damaged.empty());
+  ASSERT_EQ(boxes.size(), 3u);
+  for (const auto& box : boxes) EXPECT_EQ(box.text, damaged);
+  EXPECT_TRUE(main->panels().is_shown(MainPanel::file));
+}
+
 // The newest of the songs dropped while a dialog was open opens once the main form
 // runs again, not before.
 TEST_F(OpenFromOutside, SongsDroppedDuringADialogWaitForTheMainForm) {
@@ -133,9 +163,9 @@ TEST_F(OpenFromOutside, ASongDroppedWhileTheChosenOneStillOpensFollowsIt) {
   const fs::path slow = folder / "first song.wav";
   const fs::path song = folder / "second.wav";
   main.reset();  // its drop handler goes before the new form's comes
-  main = std::make_unique<FormMain>(*skin, [&](const WString& path) {
+  main = std::make_unique<FormMain>(*skin, [&](const WString& path, OpenFailure& failure) {
     if (path == device(slow)) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    return open_media_file(path);
+    return open_media_file(path, &failure);
   });
   main->open_folder(device(folder));
   main->select_path(device(slow));

@@ -19,12 +19,12 @@ using testing_support::pump_until;
 // An open that takes as long as the test wants.
 class SlowOpen {
  public:
-  std::unique_ptr<MediaFile> operator()(const WString& path) {
+  std::unique_ptr<MediaFile> operator()(const WString& path, OpenFailure& failure) {
     std::unique_lock lock(mutex_);
     ++started_;
     released_.wait(lock, [this] { return released_count_ > 0; });
     --released_count_;
-    return open_media_file(path);
+    return open_media_file(path, &failure);
   }
   void release() {
     {
@@ -50,9 +50,10 @@ class SongOpenerTest : public testing::Test {
   CActiveScheduler scheduler{u"PelmarkClass_SongOpener"};
   SlowOpen slow;
   std::vector<std::pair<WString, bool>> arrived;
-  SongOpener opener{
-      [this](const WString& path, std::unique_ptr<MediaFile> file) { arrived.emplace_back(path, file != nullptr); },
-      [this](const WString& path) { return slow(path); }};
+  SongOpener opener{[this](const WString& path, std::unique_ptr<MediaFile> file, OpenFailure) {
+                      arrived.emplace_back(path, file != nullptr);
+                    },
+                    [this](const WString& path, OpenFailure& failure) { return slow(path, failure); }};
 };
 
 TEST_F(SongOpenerTest, TheScreenLivesOnWithTheBusyCursorUntilTheSongArrives) {

@@ -19,6 +19,10 @@ class MediaReader : public AudioSource {
 
   // The file was recognised and no read error has occurred.
   virtual bool is_ok() = 0;
+  // Refused though the file bears this kind's mark: its header or its contents cannot
+  // be right (a length the file cannot hold, a table the decoder cannot build, a box
+  // cut short). Set while the reader is made, never after.
+  bool is_damaged() const { return damaged_; }
   // No more data can be read.
   virtual bool at_end() = 0;
   virtual int channels() = 0;
@@ -56,7 +60,8 @@ class MediaReader : public AudioSource {
   virtual std::int64_t sample_at(double seconds);
 
  protected:
-  Lock reader_lock_;  // guards the file and the reader's position, for one operation
+  Lock reader_lock_;
+  bool damaged_ = false;  // guards the file and the reader's position, for one operation
 };
 
 }  // namespace cadenzo

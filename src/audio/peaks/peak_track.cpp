@@ -1,7 +1,9 @@
 #include "audio/peaks/peak_track.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace cadenzo {
 
@@ -16,13 +18,42 @@ Peak unpack(std::uint32_t value) {
   return {static_cast<std::int16_t>(value & 0xFFFF), static_cast<std::int16_t>(value >> 16)};
 }
 
+// The steps of 1/rate seconds that each slot covers, so that the slots stay within
+// max_slots. A length past any real song (beyond 9e18 steps) gets no slots at all.
+constexpr std::int64_t no_slots = INT64_MAX;
+
+std::int64_t span_for(double seconds, int rate) {
+  const double steps = std::ceil(seconds * rate);
+  if (steps <= static_cast<double>(PeakTrack::max_slots)) return 1;
+  if (!(steps < 9.0e18)) return no_slots;
+  return static_cast<std::int64_t>(std::ceil(steps / static_cast<double>(PeakTrack::max_slots)));
+}
+
+std::size_t slot_count(double seconds, int rate, std::int64_t span) {
+  if (span == no_slots) return 0;
+  const double slots = std::ceil(std::ceil(seconds * rate) / static_cast<double>(span));
+  return static_cast<std::size_t>(std::min(slots, static_cast<double>(PeakTrack::max_slots)));
+}
+
 }  // namespace
 
 PeakTrack::PeakTrack(double seconds, int slots_per_second)
-    : seconds_(std::max(seconds, 0.0)),
+    : seconds_(std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0),
       rate_(std::max(slots_per_second, 1)),
-      slots_(static_cast<std::size_t>(std::ceil(seconds_ * rate_))) {
+      span_(span_for(seconds_, rate_)),
+      slots_(slot_count(seconds_, rate_, span_)) {
   for (auto& slot : slots_) slot.store(unknown, std::memory_order_relaxed);
+}
+
+std::int64_t PeakTrack::slot_of_sample(std::int64_t sample, int sample_rate) const {
+  const auto wide = static_cast<__int128>(sample) * rate_ / (static_cast<__int128>(std::max(sample_rate, 1)) * span_);
+  return static_cast<std::int64_t>(wide);
+}
+
+std::int64_t PeakTrack::first_sample_of_slot(std::int64_t slot, int sample_rate) const {
+  const __int128 per = rate_;
+  const __int128 wide = (static_cast<__int128>(slot) * span_ * std::max(sample_rate, 1) + per - 1) / per;
+  return static_cast<std::int64_t>(std::min<__int128>(wide, INT64_MAX));
 }
 
 void PeakTrack::set(std::size_t slot, Peak peak) {
@@ -51,8 +82,9 @@ void PeakTrack::columns(double from, double to, std::span<ColumnPeak> out) const
     const double start = from + per_column * static_cast<double>(c);
     const double end = start + per_column;
     if (end > 0 && start < seconds_ && per_column > 0) {
-      auto first = static_cast<std::int64_t>(std::floor(std::max(start, 0.0) * rate_));
-      auto last = static_cast<std::int64_t>(std::ceil(std::min(end, seconds_) * rate_));  // exclusive
+      const double per_second = static_cast<double>(rate_) / static_cast<double>(span_);
+      auto first = static_cast<std::int64_t>(std::floor(std::max(start, 0.0) * per_second));
+      auto last = static_cast<std::int64_t>(std::ceil(std::min(end, seconds_) * per_second));  // exclusive
       last = std::max(last, first + 1);
       first = std::clamp<std::int64_t>(first, 0, static_cast<std::int64_t>(slots_.size()));
       last = std::clamp<std::int64_t>(last, 0, static_cast<std::int64_t>(slots_.size()));

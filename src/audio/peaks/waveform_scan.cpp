@@ -17,11 +17,6 @@ namespace cadenzo {
 
 namespace {
 
-// The first sample of a slot: samples belong to slot floor(s * rate / sample_rate).
-std::int64_t first_sample_of(std::int64_t slot, int sample_rate) {
-  return (slot * sample_rate + waveform_slots_per_second - 1) / waveform_slots_per_second;
-}
-
 // Folds the mono mix-down of time-line samples into the track's slots. Samples before
 // `first` (the pre-roll) or from `end` on belong to other parts.
 class SlotFolder {
@@ -41,7 +36,7 @@ class SlotFolder {
     const std::int64_t to = std::min(at + count, end_);
     while (from < to) {
       const std::int64_t slot = slot_of(from);
-      const std::int64_t run_end = std::min(to, first_sample_of(slot + 1, sample_rate_));
+      const std::int64_t run_end = std::min(to, track_.first_sample_of_slot(slot + 1, sample_rate_));
       const auto [low, high] = extremes(mono + (from - at), run_end - from);
       merge(slot, to_16_bits(low), to_16_bits(high));
       from = run_end;
@@ -55,7 +50,7 @@ class SlotFolder {
   }
 
  private:
-  std::int64_t slot_of(std::int64_t sample) const { return sample * waveform_slots_per_second / sample_rate_; }
+  std::int64_t slot_of(std::int64_t sample) const { return track_.slot_of_sample(sample, sample_rate_); }
   // Eight lanes side by side, so the compiler can use vector registers for them.
   static std::pair<float, float> extremes(const float* v, std::int64_t count) {
     constexpr int lanes = 8;
@@ -203,8 +198,8 @@ void WaveformScan::cancel() {
 void WaveformScan::scan_part(std::int64_t first_slot, std::int64_t end_slot) {
   // The scan may take both processors for a while; the screen and the sound come first.
   platform::lower_current_thread_priority();
-  const std::int64_t first = std::min(first_sample_of(first_slot, sample_rate_), sample_count_);
-  const std::int64_t end = std::min(first_sample_of(end_slot, sample_rate_), sample_count_);
+  const std::int64_t first = std::min(track_->first_sample_of_slot(first_slot, sample_rate_), sample_count_);
+  const std::int64_t end = std::min(track_->first_sample_of_slot(end_slot, sample_rate_), sample_count_);
   bool complete = false;  // this part's sound has all come
   if (auto song = open_media_file(path_)) {
     const std::int64_t from = song->seek_sample(first);

@@ -49,7 +49,8 @@ class WaveformScan {
   std::vector<std::thread> threads_;
 };
 
-// The slots a waveform of the song gets per second.
+// The slots a waveform of the song gets per second, up to about 5.8 hours; a longer
+// song gets fewer (PeakTrack::max_bytes).
 inline constexpr int waveform_slots_per_second = 200;
 
 }  // namespace cadenzo

@@ -57,7 +57,8 @@ struct FileReaderFLAC::Library {
       return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     }
     // A frame that disagrees with the stream's description is not delivered.
-    if (channels != static_cast<int>(self.info.channels) || bits < 4 || bits > 32) {
+    if (channels != static_cast<int>(self.info.channels) || bits < 4 || bits > 32 ||
+        frame->header.sample_rate != self.info.sample_rate) {
       return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     }
     const int out = self.channels_out;
@@ -109,6 +110,8 @@ bool FileReaderFLAC::open() {
   if (!file_.seek(tag) || file_.read(marker, 4) != 4 || std::memcmp(marker, "fLaC", 4) != 0 || !file_.seek(0))
     return false;
 
+  // From here on the file is a FLAC: a refusal is a damaged one.
+  damaged_ = true;
   library_ = std::make_unique<Library>();
   library_->owner = this;
   library_->decoder = FLAC__stream_decoder_new();
@@ -121,15 +124,25 @@ bool FileReaderFLAC::open() {
     return false;
   }
   const auto& info = library_->info;
-  if (info.channels < 1 || info.bits_per_sample < 4 || info.sample_rate == 0) return false;
+  if (info.channels < 1 || info.bits_per_sample < 4 || info.sample_rate == 0 || info.sample_rate > max_sample_rate) {
+    return false;
+  }
   library_->channels_out = info.channels <= 2 ? static_cast<int>(info.channels) : 1;
   std::int64_t samples = static_cast<std::int64_t>(info.total_samples);
+  // The length STREAMINFO claims must fit in the file: a frame holds at most 65535
+  // samples and takes at least 10 bytes (a 6-byte header, a one-byte subframe of a
+  // constant and its value, the 2-byte CRC).
+  if (const std::int64_t most = static_cast<std::int64_t>(file_.size()) / 10 * 65535 + 65535; samples > most) {
+    get_log() << "FileReaderFLAC: STREAMINFO claims " << samples << " samples in " << file_.size() << " bytes\n";
+    return false;
+  }
   // A stream that does not say its length is counted once, frame by frame.
   if (samples == 0 && (samples = count_samples()) <= 0) return false;
   const double seconds = static_cast<double>(samples) / info.sample_rate;
   const double bits = static_cast<double>(file_.size()) * 8 / seconds;
   describe(library_->channels_out, static_cast<int>(info.sample_rate), samples,
            static_cast<int>(std::min(bits, 2.0e9)));
+  damaged_ = !is_ok();
   return is_ok();
 }
 

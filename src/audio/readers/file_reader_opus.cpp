@@ -39,6 +39,13 @@ int seek_callback(void* stream, opus_int64 offset, int whence) {
 
 opus_int64 tell_callback(void* stream) { return static_cast<opus_int64>(static_cast<FileStream*>(stream)->tell()); }
 
+// The first page holds the identification header alone: "OggS", then "OpusHead".
+bool starts_as_opus(FileStream& file) {
+  std::uint8_t head[27 + 255 + 8];
+  const std::uint32_t got = file.seek(0) ? file.read(head, sizeof head) : 0;
+  return got >= 27 && got >= 27u + head[26] + 8 && std::memcmp(head + 27 + head[26], "OpusHead", 8) == 0;
+}
+
 }  // namespace
 
 FileReaderOpus::FileReaderOpus(WStringView path) {
@@ -59,9 +66,21 @@ bool FileReaderOpus::open() {
   int error = 0;
   library_ = std::make_unique<Library>();
   library_->file = op_open_callbacks(&file_, &callbacks, nullptr, 0, &error);
-  if (!library_->file) return false;
+  // An Ogg stream whose first packet is an Opus head, refused all the same, is damaged.
+  if (!library_->file) {
+    damaged_ = error != OP_ENOTFORMAT && starts_as_opus(file_);
+    return false;
+  }
   const opus_int64 samples = op_pcm_total(library_->file, -1);
+  // A packet takes at least a byte of its page and lasts at most 120 ms: the last
+  // page may claim no more than that.
   if (samples <= 0) return false;
+  if (const std::int64_t most = static_cast<std::int64_t>(file_.size()) * piece_frames; samples > most) {
+    get_log() << "FileReaderOpus: the stream claims " << static_cast<std::int64_t>(samples) << " samples in "
+              << file_.size() << " bytes\n";
+    damaged_ = true;
+    return false;
+  }
   const opus_int32 bitrate = op_bitrate(library_->file, -1);
   describe(2, opus_rate, samples, bitrate > 0 ? bitrate : 0);
   return is_ok();

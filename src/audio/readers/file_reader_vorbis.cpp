@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <vector>
 
+#include "audio/readers/vorbis_setup_check.h"
 #include "base/log.h"
 
 namespace cadenzo {
@@ -34,6 +37,48 @@ int close_callback(void*) { return 0; }
 
 long tell_callback(void* source) { return static_cast<long>(static_cast<FileStream*>(source)->tell()); }
 
+// The first page holds the identification header alone: "OggS", then "\x01vorbis".
+bool starts_as_vorbis(FileStream& file) {
+  std::uint8_t head[27 + 255 + 7];
+  const std::uint32_t got = file.read(head, sizeof head);
+  const bool vorbis = got >= 27 && std::memcmp(head, "OggS", 4) == 0 && got >= 27u + head[26] + 7 &&
+                      std::memcmp(head + 27 + head[26], "\x01vorbis", 7) == 0;
+  file.seek(0);
+  return vorbis;
+}
+
+// The setup header (the third packet) of the logical stream `serial` whose first page
+// is at `offset`. Empty when it cannot be read.
+std::vector<std::uint8_t> setup_header(FileStream& file, std::int64_t offset, long serial) {
+  std::vector<std::uint8_t> setup;
+  if (offset < 0 || !file.seek(static_cast<std::uint64_t>(offset))) return setup;
+  ogg_sync_state sync;
+  ogg_stream_state stream;
+  ogg_sync_init(&sync);
+  ogg_stream_init(&stream, static_cast<int>(serial));
+  int packets = 0;
+  bool done = false;
+  while (!done) {
+    char* buffer = ogg_sync_buffer(&sync, 4096);
+    const std::uint32_t got = buffer ? file.read(buffer, 4096) : 0;
+    if (got == 0) break;
+    ogg_sync_wrote(&sync, static_cast<long>(got));
+    ogg_page page;
+    while (!done && ogg_sync_pageout(&sync, &page) == 1) {
+      if (ogg_page_serialno(&page) != static_cast<int>(serial) || ogg_stream_pagein(&stream, &page) != 0) continue;
+      ogg_packet packet;
+      while (!done && ogg_stream_packetout(&stream, &packet) == 1) {
+        if (++packets < 3) continue;
+        setup.assign(packet.packet, packet.packet + packet.bytes);
+        done = true;
+      }
+    }
+  }
+  ogg_stream_clear(&stream);
+  ogg_sync_clear(&sync);
+  return setup;
+}
+
 }  // namespace
 
 FileReaderVorbis::FileReaderVorbis(WStringView path) {
@@ -43,6 +88,12 @@ FileReaderVorbis::FileReaderVorbis(WStringView path) {
   const ov_callbacks callbacks{read_callback, seek_callback, close_callback, tell_callback};
   if (const int result = ov_open_callbacks(&file_, &library->file, nullptr, 0, callbacks); result != 0) {
     report("open", result);
+    damaged_ = result != OV_ENOTVORBIS && starts_as_vorbis(file_);
+    return;
+  }
+  if (!decodable(library->file) || !length_possible(library->file)) {
+    damaged_ = true;
+    ov_clear(&library->file);
     return;
   }
   const vorbis_info* info = ov_info(&library->file, -1);
@@ -74,6 +125,37 @@ FileReaderVorbis::FileReaderVorbis(WStringView path) {
 FileReaderVorbis::~FileReaderVorbis() {
   LockGuard guard(reader_lock_);
   if (library_) ov_clear(&library_->file);
+}
+
+bool FileReaderVorbis::decodable(OggVorbis_File& vorbis) {
+  // Every link of a chained file has headers of its own. A file that cannot seek has
+  // no table of links: the files given here always can.
+  if (!vorbis.seekable || !vorbis.offsets || !vorbis.serialnos) return false;
+  const std::uint64_t resume = file_.tell();
+  bool decodable = true;
+  for (int link = 0; link < vorbis.links && decodable; ++link) {
+    const std::vector<std::uint8_t> setup = setup_header(file_, vorbis.offsets[link], vorbis.serialnos[link]);
+    decodable = vorbis_check::codebooks_acceptable(setup.data(), setup.size()) &&
+                vorbis_check::decoder_builds(ov_info(&vorbis, link));
+    if (!decodable)
+      get_log() << "FileReaderVorbis: link " << link << " cannot be decoded: its setup header is damaged\n";
+  }
+  // The library reads on from where it was.
+  return file_.seek(resume) && decodable;
+}
+
+bool FileReaderVorbis::length_possible(OggVorbis_File& vorbis) {
+  // A packet yields at most half a long block, and takes at least a byte of its page.
+  for (int link = 0; link < vorbis.links; ++link) {
+    const std::int64_t bytes = vorbis.offsets[link + 1] - vorbis.offsets[link];
+    const std::int64_t most = std::max<std::int64_t>(bytes, 0) * (vorbis_info_blocksize(ov_info(&vorbis, link), 1) / 2);
+    if (ov_pcm_total(&vorbis, link) > most) {
+      get_log() << "FileReaderVorbis: link " << link << " claims "
+                << static_cast<std::int64_t>(ov_pcm_total(&vorbis, link)) << " samples in " << bytes << " bytes\n";
+      return false;
+    }
+  }
+  return true;
 }
 
 void FileReaderVorbis::report(const char* operation, long code) {

@@ -1,6 +1,9 @@
 #pragma once
 // Ogg Vorbis files through libvorbisfile. Decodes inside the reader: pulls return
-// 16-bit PCM of the current link. Positions are samples (frames).
+// 16-bit PCM of the current link. Positions are samples (frames). A file whose setup
+// header libvorbis could not decode safely (vorbis_setup_check.h), or whose pages
+// claim more samples than its bytes can hold, is refused as damaged before any packet
+// is decoded.
 // Not Tremor, the integer decoder: it exports libvorbis' own function names with other
 // structures behind them, so it cannot share a process with libvorbisenc, which writes
 // the Ogg ring tones.
@@ -9,6 +12,8 @@
 
 #include "audio/core/media_reader.h"
 #include "base/file_stream.h"
+
+typedef struct OggVorbis_File OggVorbis_File;
 
 namespace cadenzo {
 
@@ -43,6 +48,10 @@ class FileReaderVorbis : public MediaReader {
  private:
   struct Library;
   void report(const char* operation, long code);
+  // Every link's setup header passes the checks and its decoder can be set up.
+  bool decodable(OggVorbis_File& vorbis);
+  // No link claims more samples than its bytes could hold.
+  bool length_possible(OggVorbis_File& vorbis);
 
   FileStream file_;
   std::unique_ptr<Library> library_;  // present while the stream is open; guarded by reader_lock_

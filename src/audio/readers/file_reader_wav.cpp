@@ -17,7 +17,12 @@ bool FileReaderWAV::parse() {
       !read_u16(file_, h.block_align) || !read_u16(file_, h.bits_per_sample)) {
     return false;
   }
-  if (h.fmt_size < 16 || h.sample_rate == 0 || h.sample_rate > max_sample_rate) return false;
+  // A WAVE file whose format chunk no WAVE file can have is damaged, whatever its format.
+  if (h.fmt_size < 16 || h.sample_rate == 0 || h.sample_rate > max_sample_rate) {
+    damaged_ = true;
+    return false;
+  }
+  // The fields of the format's own are for the reader of that format to judge.
   std::uint32_t consumed = 0;
   if (!read_format_fields(file_, consumed)) return false;
   if (consumed > h.fmt_size - 16) return false;
@@ -25,6 +30,8 @@ bool FileReaderWAV::parse() {
   if (file_.skip(rest) != rest) return false;
   if (!skip_pad_byte(file_, h.fmt_size)) return false;
   if (!accepts()) return false;
+  // A format this reader takes from here on: a missing chunk is a damaged file.
+  damaged_ = true;
   if (needs_fact()) {
     std::uint32_t fact_size = 0;
     if (!find_chunk(file_, "fact", fact_size) || fact_size < 4 || !read_u32(file_, h.fact_samples)) return false;
@@ -33,6 +40,7 @@ bool FileReaderWAV::parse() {
   }
   if (!find_chunk(file_, "data", h.data_size)) return false;
   h.data_offset = static_cast<std::uint32_t>(file_.tell());
+  damaged_ = false;
   return true;
 }
 

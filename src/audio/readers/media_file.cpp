@@ -58,21 +58,25 @@ WString file_display_name(WStringView path) {
 
 namespace {
 
+// `damaged` is set when the reader knows the file by its mark but refuses it.
 template <typename Reader, typename Decoder = void>
-std::unique_ptr<MediaFile> try_reader(const WString& type, WStringView path) {
+std::unique_ptr<MediaFile> try_reader(const WString& type, WStringView path, bool& damaged) {
   auto reader = std::make_unique<Reader>(path);
   std::unique_ptr<DecoderFilter> decoder;
   if constexpr (!std::is_void_v<Decoder>) decoder = std::make_unique<Decoder>();
   auto file =
       std::make_unique<MediaFile>(type, std::move(reader), std::move(decoder), file_display_name(path), WString(path));
-  if (!file->reader().is_ok()) return nullptr;
+  if (!file->reader().is_ok()) {
+    damaged = file->reader().is_damaged();
+    return nullptr;
+  }
   return file;
 }
 
 // The kinds that know their files by a mark of their own, in the order they are tried.
 struct Kind {
   const WString& type;
-  std::unique_ptr<MediaFile> (*open)(const WString& type, WStringView path);
+  std::unique_ptr<MediaFile> (*open)(const WString& type, WStringView path, bool& damaged);
 };
 const Kind marked_kinds[] = {
     {media_type::pcm, &try_reader<FileReaderPCM>},
@@ -85,16 +89,18 @@ const Kind marked_kinds[] = {
 };
 
 // `mp4` tells whether the file is an MP4 at all, opened or not.
-std::unique_ptr<MediaFile> open_m4a(WStringView path, bool& mp4) {
+std::unique_ptr<MediaFile> open_m4a(WStringView path, bool& mp4, bool& damaged) {
   auto reader = std::make_unique<FileReaderM4A>(path);
   mp4 = reader->is_mp4();
+  damaged = reader->is_damaged();
   if (!reader->is_ok()) return nullptr;
   const WString type = reader->codec_name();
   return std::make_unique<MediaFile>(type, std::move(reader), nullptr, file_display_name(path), WString(path));
 }
 
-std::unique_ptr<MediaFile> open_mp3(WStringView path) {
+std::unique_ptr<MediaFile> open_mp3(WStringView path, bool& damaged) {
   auto reader = std::make_unique<FileReaderMP3>(path);
+  damaged = reader->is_damaged();
   if (!reader->is_ok()) return nullptr;
   WString name = file_display_name(path);
   if (auto tag = read_id3v1_tag(path); tag && !tag->title.empty()) name = tag->title;
@@ -104,27 +110,37 @@ std::unique_ptr<MediaFile> open_mp3(WStringView path) {
 
 }  // namespace
 
-std::unique_ptr<MediaFile> open_media_file(WStringView path) {
+std::unique_ptr<MediaFile> open_media_file(WStringView path, OpenFailure* failure) {
+  bool damaged = false;
+  const auto refused = [&]() -> std::unique_ptr<MediaFile> {
+    if (failure) *failure = damaged ? OpenFailure::damaged : OpenFailure::not_audio;
+    return nullptr;
+  };
+  if (failure) *failure = OpenFailure::none;
+  // A file that bears a kind's mark but is damaged is no other kind either.
   for (const Kind& kind : marked_kinds) {
-    if (auto file = kind.open(kind.type, path)) return file;
+    if (auto file = kind.open(kind.type, path, damaged)) return file;
+    if (damaged) return refused();
   }
   bool mp4 = false;
-  if (auto file = open_m4a(path, mp4)) return file;
+  if (auto file = open_m4a(path, mp4, damaged)) return file;
   // An MP4 the module cannot read (or a missing module) is not an MP3 either. MP3 comes
   // last: a frame header is the weakest mark of all.
-  if (mp4) return nullptr;
-  return open_mp3(path);
+  if (mp4) return refused();
+  if (auto file = open_mp3(path, damaged)) return file;
+  return refused();
 }
 
 std::unique_ptr<MediaFile> open_media_file_again(const MediaFile& open) {
   const WString& type = open.type_name();
+  bool damaged = false;
   for (const Kind& kind : marked_kinds) {
-    if (kind.type == type) return kind.open(type, open.path());
+    if (kind.type == type) return kind.open(type, open.path(), damaged);
   }
-  if (type == media_type::mp3) return open_mp3(open.path());
+  if (type == media_type::mp3) return open_mp3(open.path(), damaged);
   if (type == media_type::aac || type == media_type::alac) {
     bool mp4 = false;
-    return open_m4a(open.path(), mp4);
+    return open_m4a(open.path(), mp4, damaged);
   }
   return open_media_file(open.path());
 }

@@ -46,8 +46,15 @@ class MediaFile {
 // The file name after the last "\" or "/".
 WString file_display_name(WStringView path);
 
-// Null when no reader accepts the file.
-std::unique_ptr<MediaFile> open_media_file(WStringView path);
+// Why open_media_file gave no song.
+enum class OpenFailure {
+  none,
+  not_audio,  // no reader knows the file
+  damaged,    // a reader knows it by its mark, but its header or contents cannot be right
+};
+
+// Null when no reader accepts the file; `failure` (where given) says why.
+std::unique_ptr<MediaFile> open_media_file(WStringView path, OpenFailure* failure = nullptr);
 // Another MediaFile on the song `open` reads, by the kind of reader that took it: the
 // kinds tried before it need not refuse the file again. Null when it cannot be opened.
 std::unique_ptr<MediaFile> open_media_file_again(const MediaFile& open);

@@ -47,7 +47,8 @@ FormMain::FormMain(Properties& properties, SongOpener::Open open_song)
       call_timer_(make<WindowTicker>([this] { on_call_tick(); })),
       start_delay_(make<WindowTicker>([this] { on_start_delay(); })),
       open_request_(*this),
-      opener_([this](const WString& path, std::unique_ptr<MediaFile> song) { song_opened(path, std::move(song)); },
+      opener_([this](const WString& path, std::unique_ptr<MediaFile> song,
+                     OpenFailure failure) { song_opened(path, std::move(song), failure); },
               std::move(open_song)) {
   add_main_menu(*this);
   position_timer_.start(position_period);
@@ -177,7 +178,15 @@ void FormMain::select_entry() {
   opener_.open(item.path);
 }
 
-void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song) {
+void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song, OpenFailure failure) {
+  // A file of a kind the program knows whose header or contents cannot be right.
+  if (!song && failure == OpenFailure::damaged) {
+    get_log() << "FormMain::select_entry Damaged_file path=" << path << "\n";
+    platform::message_box(window(), skin_.translate(u"Damaged_file", u"Damaged_file"),
+                          skin_.translate(u"skin_ProgramName", u"Cadenzo"),
+                          platform::message_box_style::icon_exclamation);
+    return;
+  }
   // A file a reader takes that holds no sound (empty, or a header alone) has nothing to cut.
   if (!song || song->reader().sample_count() <= 0) {
     get_log() << "FormMain::select_entry Invalid_media_type path=" << path << "\n";

@@ -88,7 +88,7 @@ class FormMain : public Form, public BrowserSettings {
  private:
   void select_entry();
   // The chosen song has opened (or no reader took it): on to the listening panel.
-  void song_opened(const WString& path, std::unique_ptr<MediaFile> song);
+  void song_opened(const WString& path, std::unique_ptr<MediaFile> song, OpenFailure failure);
   void cancel();
   void confirm();
   void assign();

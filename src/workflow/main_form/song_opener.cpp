@@ -25,10 +25,11 @@ class SongOpener::Task : public WorkerThread {
   }
   const WString& path() const { return path_; }
   std::unique_ptr<MediaFile> take_file() { return std::move(file_); }
+  OpenFailure failure() const { return failure_; }
 
  private:
   void run() override {
-    file_ = open_(path_);
+    file_ = open_(path_, failure_);
     process_scheduler().notify(arrival_);
   }
 
@@ -45,13 +46,15 @@ class SongOpener::Task : public WorkerThread {
 
   const WString path_;
   const Open open_;
-  std::unique_ptr<MediaFile> file_;  // written by the thread before it notifies
+  std::unique_ptr<MediaFile> file_;          // written by the thread before it notifies
+  OpenFailure failure_ = OpenFailure::none;  // likewise
   Arrival arrival_;
 };
 
 SongOpener::SongOpener(Done done, Open open)
     : done_(std::move(done)),
-      open_(open ? std::move(open) : Open([](const WString& path) { return open_media_file(path); })) {}
+      open_(open ? std::move(open)
+                 : Open([](const WString& path, OpenFailure& failure) { return open_media_file(path, &failure); })) {}
 
 SongOpener::~SongOpener() {
   if (task_) platform::set_cursor(previous_cursor_);
@@ -87,9 +90,10 @@ void SongOpener::finished() {
   }
   platform::set_cursor(previous_cursor_);
   auto file = task->take_file();
+  const OpenFailure failure = task->failure();
   const WString path = task->path();
   task.reset();
-  done_(path, std::move(file));
+  done_(path, std::move(file), failure);
 }
 
 }  // namespace cadenzo

@@ -16,10 +16,11 @@ namespace cadenzo {
 
 class SongOpener {
  public:
-  // `file` is null when no reader takes the song.
-  using Done = std::function<void(const WString& path, std::unique_ptr<MediaFile> file)>;
-  // How a file is opened, on the opening thread (open_media_file unless a test says).
-  using Open = std::function<std::unique_ptr<MediaFile>(const WString& path)>;
+  // `file` is null when no reader takes the song; `failure` then says why.
+  using Done = std::function<void(const WString& path, std::unique_ptr<MediaFile> file, OpenFailure failure)>;
+  // How a file is opened, on the opening thread (open_media_file unless a test says);
+  // sets `failure` when it gives no file.
+  using Open = std::function<std::unique_ptr<MediaFile>(const WString& path, OpenFailure& failure)>;
   explicit SongOpener(Done done, Open open = {});
   // Waits for an open under way (its result is dropped).
   ~SongOpener();
