@@ -48,8 +48,28 @@ std::vector<Screen> screens_of_this_device() {
   return {{{240, 320}, {240, 268}}, {{240, 400}, {240, 348}}, {{240, 240}, {240, 188}}, {{320, 240}, {320, 188}}};
 }
 
-// The caption control only names the window: the title bar draws that text.
-bool draws_its_text(const std::string& control) { return control != "btnCaption"; }
+// The caption control only names the window: the title bar draws that text. On a
+// Smartphone a form's button is an entry of the soft keys' menu unless the skin keeps
+// it off the menu, so its control's size does not hold its text.
+bool draws_its_text(Properties& skin, const TextControl& c) {
+  if (c.control == "btnCaption") return false;
+  if (!is_smartphone_device() || c.control.rfind("btn", 0) != 0) return true;
+  const WString form = platform::utf8_to_utf16(c.form), control = platform::utf8_to_utf16(c.control);
+  return skin.get_string(form, control, u"Action", u"") == u"BUTTON_NO_MENU";
+}
+
+// The process runs as the device it tests while the check lasts, as the forms would:
+// the skin picks the device's forms by it.
+class AsTestDevice {
+ public:
+  AsTestDevice() : saved_(platform::device_profile()) {
+    platform::set_device_profile(platform::default_profile(test_device()));
+  }
+  ~AsTestDevice() { platform::set_device_profile(saved_); }
+
+ private:
+  platform::DeviceProfile saved_;
+};
 
 std::string why_it_does_not_fit(Properties& skin, const TextControl& c) {
   const WString form = platform::utf8_to_utf16(c.form), control = platform::utf8_to_utf16(c.control);
@@ -76,6 +96,7 @@ std::string why_it_does_not_fit(Properties& skin, const TextControl& c) {
 }
 
 TEST(ShippedTexts, EveryFixedTextFitsItsControlInEveryLanguageOnEveryScreen) {
+  const AsTestDevice device;
   const fs::path app = CADENZO_APP_DIR, sources = CADENZO_SKIN_SOURCES;
   const std::pair<const char*, const char*> skins[] = {{"skins/default/default.skin", "default/default.skinsrc"},
                                                        {"skins/settings/dialogs.skin", "settings/dialogs.skinsrc"}};
@@ -93,7 +114,7 @@ TEST(ShippedTexts, EveryFixedTextFitsItsControlInEveryLanguageOnEveryScreen) {
       for (const fs::path& language : languages) {
         ASSERT_TRUE(skin.load_language(from_host_path(language.string())));
         for (const TextControl& c : controls) {
-          if (!draws_its_text(c.control) ||
+          if (!draws_its_text(skin, c) ||
               !skin.has_control(platform::utf8_to_utf16(c.form), platform::utf8_to_utf16(c.control))) {
             continue;
           }
