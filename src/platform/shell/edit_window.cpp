@@ -38,8 +38,8 @@ struct EditState {
 std::mutex edit_mutex;
 std::map<std::int64_t, EditState> edits;
 
-FontPtr edit_font() {
-  static FontPtr font = make_shell_theme(device_profile()).font;
+GlyphFontPtr edit_font() {
+  static GlyphFontPtr font = make_shell_theme(device_profile()).font;
   return font;
 }
 
@@ -57,7 +57,7 @@ int text_left() { return 3; }
 
 // The character boundary nearest to x (client coordinates).
 int boundary_at(const std::u16string& text, int x, int scroll) {
-  const Font* font = edit_font().get();
+  const GlyphFont* font = edit_font().get();
   int best = 0, best_distance = 1 << 30;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     const int at = text_left() - scroll + measure_text(font, std::u16string_view(text).substr(0, i)).width;
@@ -108,7 +108,7 @@ void paint(WindowHandle w) {
   dc.fill_rect(client, theme.edit_background);
   dc.frame_rect(client, s.focused ? theme.menu_highlight : theme.border);
   const std::u16string text = window_caption(w);
-  const Font* font = edit_font().get();
+  const GlyphFont* font = edit_font().get();
   const Rect inner{text_left(), 1, client.right - text_left(), client.bottom - 1};
   dc.set_clip(inner);
   const int top = inner.top + (inner.height() - (font ? font->line_height() : 0)) / 2;
