@@ -119,33 +119,8 @@ bool FormImpl::handle(std::uint32_t id, platform::WParam wparam, platform::LPara
                       platform::MessageResult& result) {
   const bool smartphone = static_capability_is_smartphone();
   switch (id) {
-    case platform::msg::size:
-      if (wparam == size_minimised) return true;
-      form_.on_size({0, 0}, {platform::low_word(static_cast<std::uintptr_t>(lparam)),
-                             platform::high_word(static_cast<std::uintptr_t>(lparam))});
-      mark_all_dirty();
-      drop_back_buffer();
-      return true;
-    case platform::msg::activate: {
-      const bool active = platform::low_word(wparam) != 0;
-      if (active) {
-        form_.on_activated();
-      } else {
-        form_.on_deactivated();
-      }
-      if (!smartphone) {
-        if (active) {
-          form_.set_active(true);
-          form_.layout_window();
-          menu_manager_->set_visible(form_, platform::is_window_visible(window_));
-        } else {
-          form_.set_active(false);
-        }
-      } else if (active && form_.focused() && form_.focused()->on_window_activated()) {
-        return false;
-      }
-      return true;
-    }
+    case platform::msg::size: on_size(wparam, lparam); return true;
+    case platform::msg::activate: return on_activate(platform::low_word(wparam) != 0, smartphone);
     case platform::msg::set_focus:
       if (smartphone)
         log_focus_change("WM_SETFOCUS", {static_cast<std::int64_t>(wparam)}, "from us", "from another app");
@@ -154,33 +129,88 @@ bool FormImpl::handle(std::uint32_t id, platform::WParam wparam, platform::LPara
       if (smartphone) log_focus_change("WM_KILLFOCUS", {static_cast<std::int64_t>(wparam)}, "to us", "to another app");
       return true;
     case platform::msg::paint: paint(); return false;
-    case platform::msg::close:
-      get_log() << platform::tick_count() << " WM_CLOSE received\n";
-      if (form_.can_close()) {
-        platform::post_message(window_, form_message::closed, 0, 0);
-        if (form_.parent()) platform::set_foreground_window(form_.parent()->window());
-        platform::show_window(window_, false);
-      }
-      return false;
+    case platform::msg::close: on_close(); return false;
     case platform::msg::erase_background: result = 1; return false;
     case platform::msg::setting_change:
     case form_message::settings_changed: on_settings_changed(wparam); return true;
-    case platform::msg::copy_data: {
-      const auto* data = reinterpret_cast<const platform::CopyData*>(lparam);
-      if (!data || data->id != 0) return true;
-      const auto* text = static_cast<const char16_t*>(data->data);
-      pending_commands_.emplace_back(text ? WString(text, data->size / 2) : WString());
-      platform::post_message(window_, form_message::instance_command, 0, 0);
-      result = 1;
-      return false;
+    case platform::msg::copy_data: return on_copy_data(lparam, result);
+    case form_message::instance_command: run_pending_command(); return true;
+    case platform::msg::key_down:
+    case platform::msg::sys_key_down:
+    case platform::msg::key_up:
+    case platform::msg::sys_key_up:
+    case platform::msg::character:
+    case form_message::key:
+    case platform::msg::ime_composition: return handle_key_message(id, wparam, lparam, smartphone, result);
+    case platform::msg::command:
+    case platform::msg::init_menu_popup:
+    case platform::msg::hot_key: handle_menu_message(id, wparam, lparam); return true;
+    case platform::msg::timer: form_.on_window_timer(static_cast<WindowTimerId>(wparam)); return true;
+    case platform::msg::mouse_move:
+    case platform::msg::left_button_down:
+    case platform::msg::left_button_double_click:
+    case platform::msg::left_button_up:
+    case platform::msg::capture_changed: handle_pointer_message(id, lparam); return true;
+    default: return true;
+  }
+}
+
+void FormImpl::on_size(platform::WParam wparam, platform::LParam lparam) {
+  if (wparam == size_minimised) return;
+  form_.on_size({0, 0}, {platform::low_word(static_cast<std::uintptr_t>(lparam)),
+                         platform::high_word(static_cast<std::uintptr_t>(lparam))});
+  mark_all_dirty();
+  drop_back_buffer();
+}
+
+bool FormImpl::on_activate(bool active, bool smartphone) {
+  if (active) {
+    form_.on_activated();
+  } else {
+    form_.on_deactivated();
+  }
+  if (!smartphone) {
+    if (active) {
+      form_.set_active(true);
+      form_.layout_window();
+      menu_manager_->set_visible(form_, platform::is_window_visible(window_));
+    } else {
+      form_.set_active(false);
     }
-    case form_message::instance_command:
-      if (!pending_commands_.empty()) {
-        const WString text = std::move(pending_commands_.front());
-        pending_commands_.pop_front();
-        form_.on_instance_command(text);
-      }
-      return true;
+  } else if (active && form_.focused() && form_.focused()->on_window_activated()) {
+    return false;
+  }
+  return true;
+}
+
+void FormImpl::on_close() {
+  get_log() << platform::tick_count() << " WM_CLOSE received\n";
+  if (!form_.can_close()) return;
+  platform::post_message(window_, form_message::closed, 0, 0);
+  if (form_.parent()) platform::set_foreground_window(form_.parent()->window());
+  platform::show_window(window_, false);
+}
+
+bool FormImpl::on_copy_data(platform::LParam lparam, platform::MessageResult& result) {
+  const auto* data = reinterpret_cast<const platform::CopyData*>(lparam);
+  if (!data || data->id != 0) return true;
+  const auto* text = static_cast<const char16_t*>(data->data);
+  pending_commands_.emplace_back(text ? WString(text, data->size / 2) : WString());
+  platform::post_message(window_, form_message::instance_command, 0, 0);
+  result = 1;
+  return false;
+}
+
+void FormImpl::run_pending_command() {
+  if (pending_commands_.empty()) return;
+  const WString text = std::move(pending_commands_.front());
+  pending_commands_.pop_front();
+  form_.on_instance_command(text);
+}
+
+bool FormImpl::handle_key_message(std::uint32_t id, platform::WParam wparam, platform::LParam lparam, bool smartphone,
+                                  platform::MessageResult& result) {
+  switch (id) {
     case platform::msg::key_down:
     case platform::msg::sys_key_down:
       if (smartphone) form_.on_key_down(key_from_virtual_key(static_cast<std::uint32_t>(wparam)));
@@ -201,38 +231,46 @@ bool FormImpl::handle(std::uint32_t id, platform::WParam wparam, platform::LPara
       if (!taken && wparam != 0) form_.on_key_down(key_from_virtual_key(static_cast<std::uint32_t>(wparam)));
       return true;
     }
-    case platform::msg::ime_composition:
+    default:  // an input method's composition
       if (!(lparam & composition_result) || !wparam) return true;
       form_.on_text(*reinterpret_cast<const std::u16string*>(wparam));
       result = 1;
       return false;
-    case platform::msg::command: on_command(static_cast<std::uint32_t>(wparam & 0xFFFF)); return true;
+  }
+}
+
+void FormImpl::handle_menu_message(std::uint32_t id, platform::WParam wparam, platform::LParam lparam) {
+  switch (id) {
+    case platform::msg::command: on_command(static_cast<std::uint32_t>(wparam & 0xFFFF)); break;
     case platform::msg::init_menu_popup:
       menu_manager_->on_init_popup(form_, platform::MenuHandle{static_cast<std::int64_t>(wparam)},
                                    static_cast<std::uint32_t>(lparam) & 0xFFFF);
-      return true;
-    case platform::msg::hot_key: {
+      break;
+    default: {  // the back key, registered as a hot key
       const auto value = static_cast<std::uint32_t>(lparam);
       menu_manager_->on_back_key(form_, value >> 16, (value & 0x1000) != 0);
-      return true;
+      break;
     }
-    case platform::msg::timer: form_.on_window_timer(static_cast<WindowTimerId>(wparam)); return true;
+  }
+}
+
+void FormImpl::handle_pointer_message(std::uint32_t id, platform::LParam lparam) {
+  switch (id) {
     case platform::msg::mouse_move:
       last_pointer_ = point_of(lparam);
       form_.on_pointer_move(point_of(lparam));
-      return true;
-    case platform::msg::left_button_down: left_button_down(point_of(lparam)); return true;
-    case platform::msg::left_button_double_click: pointer_down(left, point_of(lparam), true); return true;
-    case platform::msg::left_button_up: pointer_up(left, point_of(lparam)); return true;
-    case platform::msg::capture_changed:
+      break;
+    case platform::msg::left_button_down: left_button_down(point_of(lparam)); break;
+    case platform::msg::left_button_double_click: pointer_down(left, point_of(lparam), true); break;
+    case platform::msg::left_button_up: pointer_up(left, point_of(lparam)); break;
+    default:  // the capture went elsewhere: buttons still down come up where the pointer was
       get_log() << "WM_CAPTURECHANGED\n";
       for (Button button : {left, middle, right}) {
         if (!buttons_[button].down) continue;
         buttons_[button].down = false;
         forward_up(button, last_pointer_, buttons_[button].double_click);
       }
-      return true;
-    default: return true;
+      break;
   }
 }
 
