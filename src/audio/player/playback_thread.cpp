@@ -8,8 +8,6 @@
 
 namespace cadenzo {
 
-using namespace platform;
-
 PlaybackThread::PlaybackThread(AudioSink& player) : player_(player) {}
 
 bool PlaybackThread::post_command() { return platform::post_thread_message(thread_id(), command_message, 0, 0); }
