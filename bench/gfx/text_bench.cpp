@@ -7,7 +7,7 @@ namespace cadenzo::platform {
 namespace {
 
 void BM_DrawTextLine40(benchmark::State& state) {
-  auto font = Font::create({u"Tahoma", -16, static_cast<int>(state.range(0)), false, false});
+  auto font = GlyphFont::create({u"Tahoma", -16, static_cast<int>(state.range(0)), false, false});
   auto bitmap = make_bitmap(480, 40, rgb(255, 255, 255));
   DrawingContext dc(bitmap);
   const std::u16string text = u"The quick brown fox jumps over the dog 40";
@@ -22,7 +22,7 @@ void BM_DrawTextLine40(benchmark::State& state) {
 BENCHMARK(BM_DrawTextLine40)->Arg(400)->Arg(700)->Unit(benchmark::kMicrosecond);
 
 void BM_MeasureTextLine40(benchmark::State& state) {
-  auto font = Font::create({u"Tahoma", -16, 400, false, false});
+  auto font = GlyphFont::create({u"Tahoma", -16, 400, false, false});
   const std::u16string text = u"The quick brown fox jumps over the dog 40";
   font->measure(text);
   for (auto _ : state) benchmark::DoNotOptimize(font->measure(text));

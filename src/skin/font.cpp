@@ -38,7 +38,7 @@ FontRep::FontRep(const FontDescription& description, int scale) : description_(d
   spec.weight = description.bold ? 700 : 400;
   spec.italic = description.italic;
   spec.underline = description.underline;
-  font_ = platform::Font::create(spec);
+  font_ = platform::GlyphFont::create(spec);
   if (!font_) get_log() << "ERROR: FontRep::FontRep() Failed to create font\n";
 }
 

@@ -26,7 +26,7 @@ class FontRep {
   // The height handed to the system: minus the character height in pixels.
   int logical_height() const { return logical_height_; }
   // Null when the system could not make the font.
-  const platform::Font* system_font() const { return font_.get(); }
+  const platform::GlyphFont* system_font() const { return font_.get(); }
 
  private:
   FontRep(const FontDescription& description, int scale);
@@ -34,7 +34,7 @@ class FontRep {
   FontDescription description_;
   int scale_;
   int logical_height_;
-  platform::FontPtr font_;
+  platform::GlyphFontPtr font_;
 };
 
 enum class HorizontalAlignment { left = 0, centre = 1, right = 2 };

@@ -22,18 +22,17 @@ namespace cadenzo {
 
 namespace {
 
-using namespace platform;
-
 Form* current_modal_form = nullptr;
 
 // The reading of the tick counter the modal loop's log lines count from.
 std::uint32_t process_start_tick() {
-  static const std::uint32_t start = tick_count();
+  static const std::uint32_t start = platform::tick_count();
   return start;
 }
 
 void log_modal_step(int step) {
-  get_log() << static_cast<double>(tick_count() - process_start_tick()) * 0.001 << " Form::do_modal: " << step << "\n";
+  get_log() << static_cast<double>(platform::tick_count() - process_start_tick()) * 0.001 << " Form::do_modal: " << step
+            << "\n";
 }
 
 Form* as_form(RegisteredForm* registered) { return dynamic_cast<Form*>(registered); }
@@ -97,9 +96,9 @@ Form::~Form() {
   impl_.reset();
 }
 
-platform::WindowHandle Form::window() const { return impl_ ? impl_->window() : WindowHandle{}; }
+platform::WindowHandle Form::window() const { return impl_ ? impl_->window() : platform::WindowHandle{}; }
 
-void Form::invalidate(const Rect& rect) {
+void Form::invalidate(const platform::Rect& rect) {
   if (impl_) impl_->mark_dirty(rect);
 }
 
@@ -127,22 +126,22 @@ void Form::refresh() {
   Properties* skin = properties();
   if (!skin) return;
   if (auto caption = skin->find_translation(skin_form_name() + u"_caption")) {
-    set_window_caption(window(), *caption);
+    platform::set_window_caption(window(), *caption);
   } else if (auto name = skin->find_translation(u"skin_ProgramName")) {
-    set_window_caption(window(), *name);
+    platform::set_window_caption(window(), *name);
   }
 }
 
 void Form::layout_window() {
-  const Size required = required_size();
-  const Size current = size();
-  Size window_size{std::max(current.width, required.width), std::max(current.height, required.height)};
-  const Rect now = window_rect(window());
-  Point position{now.left, now.top};
+  const platform::Size required = required_size();
+  const platform::Size current = size();
+  platform::Size window_size{std::max(current.width, required.width), std::max(current.height, required.height)};
+  const platform::Rect now = platform::window_rect(window());
+  platform::Point position{now.left, now.top};
   if (start_position_x_ == 6 || start_position_y_ == 6 || (current.width == 0 && current.height == 0)) return;
-  const Rect work = current_work_area();
-  const Rect reference = parent_ ? window_rect(parent_->window()) : work;
-  Point skin_position{0, 0};
+  const platform::Rect work = current_work_area();
+  const platform::Rect reference = parent_ ? platform::window_rect(parent_->window()) : work;
+  platform::Point skin_position{0, 0};
   if ((start_position_x_ == 0 || start_position_y_ == 0) && properties() && !skin_form_name().empty()) {
     skin_position = properties()->get_form_point(skin_form_name(), u"Position", {0, 0});
   }
@@ -150,13 +149,13 @@ void Form::layout_window() {
              skin_position.x, position.x, window_size.width);
   place_axis(start_position_y_, required.height, work.top, work.height(), reference.top, reference.height(),
              skin_position.y, position.y, window_size.height);
-  set_window_rect(window(), Rect::from(position, window_size));
+  platform::set_window_rect(window(), platform::Rect::from(position, window_size));
   first_layout_ = false;
 }
 
 void Form::on_instance_command(WStringView) {
-  show_window(window(), true);
-  set_foreground_window(window());
+  platform::show_window(window(), true);
+  platform::set_foreground_window(window());
 }
 
 void Form::on_picture_failed_to_load(const Picture& picture) {
@@ -167,14 +166,14 @@ void Form::on_picture_failed_to_load(const Picture& picture) {
     }
     const WString caption = properties() ? properties()->translate(u"on_picture_failed_to_load", u"Out of memory")
                                          : WString(u"Out of memory");
-    message_box(window(), text, caption, message_box_style::ok);
+    platform::message_box(window(), text, caption, platform::message_box_style::ok);
   }
   if (modal_) close();
   if (parent_) parent_->on_picture_failed_to_load(picture);
 }
 
 void Form::close() {
-  send_message(window(), msg::close, 0, 0);
+  platform::send_message(window(), platform::msg::close, 0, 0);
   get_log() << "Form WM_CLOSE sent\n";
 }
 
@@ -256,44 +255,46 @@ void Form::run_modal_loop() {
   if (parent_) {
     for (RegisteredForm* registered : registered_forms()) {
       Form* other = as_form(registered);
-      if (!other || other == this || !is_window_enabled(other->window())) continue;
-      enable_window(other->window(), false);
+      if (!other || other == this || !platform::is_window_enabled(other->window())) continue;
+      platform::enable_window(other->window(), false);
       disabled.push_back(other);
     }
   }
   if (menu_main_) impl_->menu_manager().rebuild(*this);
 
   const bool pair_keys = !static_capability_is_smartphone();
-  Message message;
+  platform::Message message;
   for (;;) {
-    if (!get_message(message)) {
+    if (!platform::get_message(message)) {
       // Every loop outside this one must end too.
-      post_quit_message(static_cast<int>(message.wparam));
+      platform::post_quit_message(static_cast<int>(message.wparam));
       break;
     }
-    dispatch_message(message);
+    platform::dispatch_message(message);
     if (message.id == form_message::closed && message.window == window()) break;
     if (!pair_keys) continue;
-    if (message.id == msg::key_down || message.id == msg::sys_key_down) {
-      Message character;
-      WParam c = 0;
-      if (peek_message(character, {{}, msg::character, msg::character}, true)) c = character.wparam;
+    if (message.id == platform::msg::key_down || message.id == platform::msg::sys_key_down) {
+      platform::Message character;
+      platform::WParam c = 0;
+      if (platform::peek_message(character, {{}, platform::msg::character, platform::msg::character}, true))
+        c = character.wparam;
       if (c < 32) c = 0;
-      send_message(message.window, form_message::key, message.wparam, static_cast<LParam>(c));
-    } else if (message.id == msg::character) {
+      platform::send_message(message.window, form_message::key, message.wparam, static_cast<platform::LParam>(c));
+    } else if (message.id == platform::msg::character) {
       // A character without its key (input panel, input method): printable ones are
       // text only, since their codes would read as other keys ("(" as Down).
-      const WParam c = message.wparam;
-      send_message(message.window, form_message::key, c < 32 ? c : 0, static_cast<LParam>(c < 32 ? 0 : c));
+      const platform::WParam c = message.wparam;
+      platform::send_message(message.window, form_message::key, c < 32 ? c : 0,
+                             static_cast<platform::LParam>(c < 32 ? 0 : c));
     }
   }
 
   for (Form* other : disabled) {
-    if (still_registered(other)) enable_window(other->window(), true);
+    if (still_registered(other)) platform::enable_window(other->window(), true);
   }
-  if (parent_ && still_registered(parent_) && is_window_visible(parent_->window())) {
-    show_window(parent_->window(), true);
-    if (is_window_enabled(parent_->window())) set_foreground_window(parent_->window());
+  if (parent_ && still_registered(parent_) && platform::is_window_visible(parent_->window())) {
+    platform::show_window(parent_->window(), true);
+    if (platform::is_window_enabled(parent_->window())) platform::set_foreground_window(parent_->window());
   }
 }
 

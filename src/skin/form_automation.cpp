@@ -55,7 +55,7 @@ std::optional<std::vector<platform::MenuEntrySnapshot>> FormAutomation::open_men
   const platform::PopupLayout& level = popup->levels().back();
   std::vector<platform::MenuEntrySnapshot> entries;
   for (std::size_t i = 0; i < level.items.size(); ++i) {
-    const platform::MenuItem& item = level.items[i];
+    const platform::ShellMenuItem& item = level.items[i];
     if (item.separator()) continue;
     entries.push_back({item.text.substr(0, item.text.find(u'\t')), level.item_rects[i], item.enabled(), item.checked(),
                        static_cast<bool>(item.submenu)});

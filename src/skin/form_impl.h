@@ -59,6 +59,16 @@ class FormImpl {
   enum Button { left = 0, middle = 1, right = 2 };
   // Returns whether the platform's default handling is to follow.
   bool handle(std::uint32_t id, platform::WParam wparam, platform::LParam lparam, platform::MessageResult& result);
+  // The handling of one kind of message each; those returning bool say as handle does.
+  void on_size(platform::WParam wparam, platform::LParam lparam);
+  bool on_activate(bool active, bool smartphone);
+  void on_close();
+  bool on_copy_data(platform::LParam lparam, platform::MessageResult& result);
+  void run_pending_command();
+  bool handle_key_message(std::uint32_t id, platform::WParam wparam, platform::LParam lparam, bool smartphone,
+                          platform::MessageResult& result);
+  void handle_menu_message(std::uint32_t id, platform::WParam wparam, platform::LParam lparam);
+  void handle_pointer_message(std::uint32_t id, platform::LParam lparam);
   void paint();
   void pointer_down(Button button, platform::Point point, bool double_click);
   void pointer_up(Button button, platform::Point point);

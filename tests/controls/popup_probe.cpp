@@ -43,7 +43,7 @@ void PopupProbe::look() {
   const platform::PopupLayout& level = view->levels().back();
   platform::Rect target;
   for (std::size_t i = 0; i < level.items.size(); ++i) {
-    const platform::MenuItem& item = level.items[i];
+    const platform::ShellMenuItem& item = level.items[i];
     if (item.separator()) continue;
     const std::u16string caption = item.text.substr(0, item.text.find(u'\t'));
     entries_.push_back({caption, item.enabled(), item.checked()});

@@ -60,7 +60,7 @@ void paint_main(DrawingContext& dc, const Rect& client) {
   };
   int y = 8;
   for (const auto& s : samples) {
-    auto font = Font::create({s.face, s.height, s.weight, s.italic, s.underline});
+    auto font = GlyphFont::create({s.face, s.height, s.weight, s.italic, s.underline});
     draw_text(dc, font.get(), s.text, {8, y, client.right - 8, y + 40}, rgb(0, 0, 0));
     y += font ? font->line_height() + 4 : 20;
   }
@@ -81,7 +81,7 @@ void paint_main(DrawingContext& dc, const Rect& client) {
 void paint_notes(DrawingContext& dc, const Rect& client) {
   dc.fill_rect(client, rgb(255, 255, 220));
   dc.frame_rect(client, rgb(120, 120, 60));
-  auto font = Font::create({u"Tahoma", -13, 400, false, false});
+  auto font = GlyphFont::create({u"Tahoma", -13, 400, false, false});
   const Rect box{10, 10, client.right - 10, client.bottom - 10};
   dc.frame_rect(box, rgb(200, 200, 160));
   static const std::pair<TextPlacement, const char16_t*> placements[] = {

@@ -8,11 +8,9 @@
 
 namespace cadenzo {
 
-using namespace platform;
-
 PlaybackThread::PlaybackThread(AudioSink& player) : player_(player) {}
 
-bool PlaybackThread::post_command() { return post_thread_message(thread_id(), command_message, 0, 0); }
+bool PlaybackThread::post_command() { return platform::post_thread_message(thread_id(), command_message, 0, 0); }
 
 bool PlaybackThread::request_play() {
   started_.wait();
@@ -32,7 +30,7 @@ bool PlaybackThread::request_stop_playing() {
 std::uint32_t PlaybackThread::unplayed_frames() {
   LockGuard guard(player_.sink_lock());
   std::uint32_t played = 0;
-  if (!device_ || wave_out_get_position(device_, &played) != WaveResult::ok) return 0;
+  if (!device_ || platform::wave_out_get_position(device_, &played) != platform::WaveResult::ok) return 0;
   return frames_queued_ > played ? frames_queued_ - played : 0;
 }
 
@@ -46,25 +44,26 @@ void PlaybackThread::shut_down() {
 
 void PlaybackThread::run() {
   set_priority(1);
-  ensure_message_queue();
+  platform::ensure_message_queue();
   started_.set();
-  Message message;
-  while (!stop_requested() && get_message(message)) {
+  platform::Message message;
+  while (!stop_requested() && platform::get_message(message)) {
     switch (message.id) {
       case command_message: on_command(); break;
-      case mm_wom_open: on_device_opened(WaveOutHandle{message.wparam}); break;
-      case mm_wom_done:
-        on_buffer_done(WaveOutHandle{message.wparam}, reinterpret_cast<WaveHeader*>(message.lparam));
+      case platform::mm_wom_open: on_device_opened(platform::WaveOutHandle{message.wparam}); break;
+      case platform::mm_wom_done:
+        on_buffer_done(platform::WaveOutHandle{message.wparam},
+                       reinterpret_cast<platform::WaveHeader*>(message.lparam));
         break;
-      case mm_wom_close: on_device_closed(WaveOutHandle{message.wparam}); break;
+      case platform::mm_wom_close: on_device_closed(platform::WaveOutHandle{message.wparam}); break;
       default: break;
     }
   }
   LockGuard guard(player_.sink_lock());
   if (device_) {
-    wave_out_reset(device_);
-    for (WaveHeader& header : headers_) wave_out_unprepare_header(device_, &header);
-    wave_out_close(device_);
+    platform::wave_out_reset(device_);
+    for (platform::WaveHeader& header : headers_) platform::wave_out_unprepare_header(device_, &header);
+    platform::wave_out_close(device_);
     device_ = {};
   }
 }
@@ -92,7 +91,7 @@ void PlaybackThread::on_command() {
     pending_ = {};
     if (state_ != State::idle) {
       state_ = State::draining;
-      if (device_) wave_out_reset(device_);
+      if (device_) platform::wave_out_reset(device_);
     }
   }
   if (play_requested_ && state_ == State::idle) {
@@ -109,13 +108,14 @@ void PlaybackThread::on_command() {
 
 void PlaybackThread::open_device() {
   if (device_) return;
-  WaveFormat format;
+  platform::WaveFormat format;
   format.channels = static_cast<std::uint16_t>(open_format_.channels);
   format.samples_per_second = static_cast<std::uint32_t>(open_format_.sample_rate);
   format.bits_per_sample = static_cast<std::uint16_t>(open_format_.bits_per_sample);
   format.block_align = static_cast<std::uint16_t>(format.bits_per_sample * format.channels / 8);
   format.average_bytes_per_second = format.samples_per_second * format.block_align;
-  if (const WaveResult result = wave_out_open(&device_, format, thread_id()); result != WaveResult::ok) {
+  if (const platform::WaveResult result = platform::wave_out_open(&device_, format, thread_id());
+      result != platform::WaveResult::ok) {
     // Nothing will notify us: the run ends here rather than waiting for ever.
     get_log() << "ERROR: PlayerPCM::open_device result=" << static_cast<int>(result) << " channels=" << format.channels
               << " bits=" << format.bits_per_sample << " rate=" << format.samples_per_second << "\n";
@@ -133,7 +133,7 @@ void PlaybackThread::open_device() {
     buffer_size_ = size;
     for (auto& area : areas_) area.assign(size, 0);
   }
-  for (int i = 0; i < buffer_count; ++i) headers_[i] = WaveHeader{areas_[i].data(), 0, 0, 0};
+  for (int i = 0; i < buffer_count; ++i) headers_[i] = platform::WaveHeader{areas_[i].data(), 0, 0, 0};
   // What is pending now is the first thing this device will play.
   frames_queued_ = pending_.frames();
 }
@@ -141,11 +141,11 @@ void PlaybackThread::open_device() {
 void PlaybackThread::close_device() {
   closing_ = device_;
   device_ = {};
-  wave_out_close(closing_);
+  platform::wave_out_close(closing_);
 }
 
 void PlaybackThread::reset_step() {
-  for (WaveHeader& header : headers_) header.user = 0;
+  for (platform::WaveHeader& header : headers_) header.user = 0;
   state_ = State::idle;
   frames_queued_ = 0;
   open_format_ = {};
@@ -153,7 +153,7 @@ void PlaybackThread::reset_step() {
 }
 
 bool PlaybackThread::all_free() const {
-  return std::all_of(headers_.begin(), headers_.end(), [](const WaveHeader& h) { return h.user == 0; });
+  return std::all_of(headers_.begin(), headers_.end(), [](const platform::WaveHeader& h) { return h.user == 0; });
 }
 
 void PlaybackThread::keep_going() {
@@ -161,22 +161,22 @@ void PlaybackThread::keep_going() {
   if (state_ == State::draining && device_ && all_free()) close_device();
 }
 
-void PlaybackThread::on_device_opened(WaveOutHandle device) {
+void PlaybackThread::on_device_opened(platform::WaveOutHandle device) {
   LockGuard guard(player_.sink_lock());
   if (device != device_ || !device_) return;
-  wave_out_set_volume(device_, 0xFFFFFFFF);
+  platform::wave_out_set_volume(device_, 0xFFFFFFFF);
   keep_going();
 }
 
-void PlaybackThread::on_buffer_done(WaveOutHandle device, WaveHeader* header) {
+void PlaybackThread::on_buffer_done(platform::WaveOutHandle device, platform::WaveHeader* header) {
   LockGuard guard(player_.sink_lock());
   if (device != device_ || !device_) return;
   header->user = 0;
-  wave_out_unprepare_header(device_, header);
+  platform::wave_out_unprepare_header(device_, header);
   keep_going();
 }
 
-void PlaybackThread::on_device_closed(WaveOutHandle device) {
+void PlaybackThread::on_device_closed(platform::WaveOutHandle device) {
   LockGuard guard(player_.sink_lock());
   if (device != closing_ || !closing_) return;
   closing_ = {};
@@ -187,7 +187,7 @@ void PlaybackThread::on_device_closed(WaveOutHandle device) {
 }
 
 bool PlaybackThread::fill_buffers() {
-  for (WaveHeader& header : headers_) {
+  for (platform::WaveHeader& header : headers_) {
     if (header.user != 0) continue;
     std::uint8_t* area = header.data;
     std::uint32_t size = 0;
@@ -203,8 +203,8 @@ bool PlaybackThread::fill_buffers() {
     if (size > 0) {
       header.buffer_length = size;
       header.user = 1;
-      wave_out_prepare_header(device_, &header);
-      wave_out_write(device_, &header);
+      platform::wave_out_prepare_header(device_, &header);
+      platform::wave_out_write(device_, &header);
     }
     if (size < buffer_size_) return false;
   }

@@ -28,8 +28,8 @@ FT_Library library() {
 }
 
 using CacheKey = std::tuple<std::u16string, int, int, bool, bool>;
-std::map<CacheKey, std::weak_ptr<Font>>& font_cache() {
-  static std::map<CacheKey, std::weak_ptr<Font>> cache;
+std::map<CacheKey, std::weak_ptr<GlyphFont>>& font_cache() {
+  static std::map<CacheKey, std::weak_ptr<GlyphFont>> cache;
   return cache;
 }
 
@@ -37,7 +37,7 @@ int ceil_26_6(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
 
 }  // namespace
 
-struct Font::Face {
+struct GlyphFont::Face {
   FT_Face face = nullptr;
   bool embolden = false;
   bool slant = false;
@@ -46,7 +46,7 @@ struct Font::Face {
   }
 };
 
-std::shared_ptr<Font> Font::create(const FontSpec& spec) {
+std::shared_ptr<GlyphFont> GlyphFont::create(const FontSpec& spec) {
   auto& cache = font_cache();
   const CacheKey key{spec.face, spec.height, spec.weight, spec.italic, spec.underline};
   if (auto it = cache.find(key); it != cache.end()) {
@@ -79,12 +79,12 @@ std::shared_ptr<Font> Font::create(const FontSpec& spec) {
   }
   em = std::clamp(em, 1, 2048);
   if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(em)) != 0) return nullptr;
-  std::shared_ptr<Font> font(new Font(spec, std::move(face), resolved->file));
+  std::shared_ptr<GlyphFont> font(new GlyphFont(spec, std::move(face), resolved->file));
   cache[key] = font;
   return font;
 }
 
-Font::Font(const FontSpec& spec, std::unique_ptr<Face> face, std::string file)
+GlyphFont::GlyphFont(const FontSpec& spec, std::unique_ptr<Face> face, std::string file)
     : spec_(spec), face_(std::move(face)), file_(std::move(file)) {
   const FT_Face f = face_->face;
   const auto& metrics = f->size->metrics;
@@ -99,9 +99,9 @@ Font::Font(const FontSpec& spec, std::unique_ptr<Face> face, std::string file)
   underline_offset_ = std::min(underline_offset_, std::max(1, descent_ - underline_thickness_));
 }
 
-Font::~Font() = default;
+GlyphFont::~GlyphFont() = default;
 
-const Glyph& Font::glyph(char32_t code_point) const {
+const Glyph& GlyphFont::glyph(char32_t code_point) const {
   if (code_point < latin_.size() && latin_[code_point]) return *latin_[code_point];
   if (code_point >= latin_.size()) {
     if (auto it = others_.find(code_point); it != others_.end()) return it->second;
@@ -132,12 +132,12 @@ const Glyph& Font::glyph(char32_t code_point) const {
   return others_.emplace(code_point, std::move(glyph)).first->second;
 }
 
-std::size_t Font::cached_glyphs() const {
+std::size_t GlyphFont::cached_glyphs() const {
   return others_.size() + static_cast<std::size_t>(
                               std::count_if(latin_.begin(), latin_.end(), [](const auto& g) { return g != nullptr; }));
 }
 
-Size Font::measure(std::u16string_view text) const {
+Size GlyphFont::measure(std::u16string_view text) const {
   int width = 0;
   for_each_code_point(text, [&](char32_t c) { width += glyph(c).advance; });
   return {width, line_height()};

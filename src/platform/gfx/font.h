@@ -1,7 +1,7 @@
 #pragma once
-// Fonts: a face name resolved through fontconfig, rendered by FreeType with
-// anti-aliasing; each font keeps the glyphs it has rendered. Fonts with the same
-// description are shared. UI thread only.
+// Glyph fonts: a face name resolved through fontconfig, rendered by FreeType with
+// anti-aliasing; each glyph font keeps the glyphs it has rendered. Glyph fonts with
+// the same description are shared. UI thread only.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -35,13 +35,13 @@ struct Glyph {
   std::vector<std::uint8_t> coverage;
 };
 
-class Font {
+class GlyphFont {
  public:
   // A shared font for the description; null when no font file can be loaded.
-  static std::shared_ptr<Font> create(const FontSpec& spec);
-  ~Font();
-  Font(const Font&) = delete;
-  Font& operator=(const Font&) = delete;
+  static std::shared_ptr<GlyphFont> create(const FontSpec& spec);
+  ~GlyphFont();
+  GlyphFont(const GlyphFont&) = delete;
+  GlyphFont& operator=(const GlyphFont&) = delete;
 
   const FontSpec& spec() const { return spec_; }
   const std::string& file() const { return file_; }
@@ -61,7 +61,7 @@ class Font {
 
  private:
   struct Face;
-  Font(const FontSpec& spec, std::unique_ptr<Face> face, std::string file);
+  GlyphFont(const FontSpec& spec, std::unique_ptr<Face> face, std::string file);
 
   FontSpec spec_;
   std::unique_ptr<Face> face_;
@@ -72,7 +72,7 @@ class Font {
   mutable std::unordered_map<char32_t, Glyph> others_;
 };
 
-using FontPtr = std::shared_ptr<Font>;
+using GlyphFontPtr = std::shared_ptr<GlyphFont>;
 
 // Walks UTF-16 text as code points; unpaired surrogates become U+FFFD.
 template <typename Visit>

@@ -8,7 +8,7 @@ namespace cadenzo::platform {
 
 namespace {
 
-void render(DrawingContext& dc, const Font& font, std::u16string_view text, Point top_left, Color color,
+void render(DrawingContext& dc, const GlyphFont& font, std::u16string_view text, Point top_left, Color color,
             const Rect& device_clip) {
   Bitmap* target = dc.target();
   if (!target || device_clip.empty()) return;
@@ -38,9 +38,9 @@ void render(DrawingContext& dc, const Font& font, std::u16string_view text, Poin
 
 }  // namespace
 
-Size measure_text(const Font* font, std::u16string_view text) { return font ? font->measure(text) : Size{}; }
+Size measure_text(const GlyphFont* font, std::u16string_view text) { return font ? font->measure(text) : Size{}; }
 
-std::u16string fit_with_ellipsis(const Font* font, std::u16string_view text, int width) {
+std::u16string fit_with_ellipsis(const GlyphFont* font, std::u16string_view text, int width) {
   if (measure_text(font, text).width <= width) return std::u16string(text);
   const std::vector<int> widths = prefix_widths(font, text);
   const int ellipsis = measure_text(font, u"\u2026").width;
@@ -52,7 +52,7 @@ std::u16string fit_with_ellipsis(const Font* font, std::u16string_view text, int
   return std::u16string(text.substr(0, keep)) + u"\u2026";
 }
 
-std::vector<int> prefix_widths(const Font* font, std::u16string_view text) {
+std::vector<int> prefix_widths(const GlyphFont* font, std::u16string_view text) {
   std::vector<int> widths(text.size() + 1, 0);
   if (!font) return widths;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -68,7 +68,7 @@ std::vector<int> prefix_widths(const Font* font, std::u16string_view text) {
   return widths;
 }
 
-Point place_text(const Font& font, std::u16string_view text, const Rect& box, TextPlacement placement) {
+Point place_text(const GlyphFont& font, std::u16string_view text, const Rect& box, TextPlacement placement) {
   const Size size = font.measure(text);
   Point p{box.left, box.top};
   switch (placement.horizontal) {
@@ -84,7 +84,7 @@ Point place_text(const Font& font, std::u16string_view text, const Rect& box, Te
   return p;
 }
 
-void draw_text(DrawingContext& dc, const Font* font, std::u16string_view text, const Rect& box, Color color,
+void draw_text(DrawingContext& dc, const GlyphFont* font, std::u16string_view text, const Rect& box, Color color,
                TextPlacement placement) {
   if (!font || text.empty()) return;
   const Point o = dc.origin();
@@ -92,7 +92,7 @@ void draw_text(DrawingContext& dc, const Font* font, std::u16string_view text, c
   render(dc, *font, text, place_text(*font, text, box, placement), color, intersect(device_box, dc.device_clip()));
 }
 
-void draw_text_at(DrawingContext& dc, const Font& font, std::u16string_view text, Point top_left, Color color) {
+void draw_text_at(DrawingContext& dc, const GlyphFont& font, std::u16string_view text, Point top_left, Color color) {
   render(dc, font, text, top_left, color, dc.device_clip());
 }
 

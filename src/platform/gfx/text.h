@@ -19,24 +19,24 @@ struct TextPlacement {
 };
 
 // Width and height the text needs; (0, 0) without a font.
-Size measure_text(const Font* font, std::u16string_view text);
+Size measure_text(const GlyphFont* font, std::u16string_view text);
 // The longest start of `text` that, followed by "…", is narrower than `width`; the
 // whole text when it fits. A pair of surrogates is never split.
-std::u16string fit_with_ellipsis(const Font* font, std::u16string_view text, int width);
+std::u16string fit_with_ellipsis(const GlyphFont* font, std::u16string_view text, int width);
 // The width of every start of `text`, in one pass: entry i is measure_text of its first
 // i code units (a pair's first half alone counts as U+FFFD, as it would be drawn).
-std::vector<int> prefix_widths(const Font* font, std::u16string_view text);
+std::vector<int> prefix_widths(const GlyphFont* font, std::u16string_view text);
 
 // Where the line's top-left corner goes in `box` (a layout query; draws nothing).
 // Centring halves the spare room toward the top-left.
-Point place_text(const Font& font, std::u16string_view text, const Rect& box, TextPlacement placement);
+Point place_text(const GlyphFont& font, std::u16string_view text, const Rect& box, TextPlacement placement);
 
 // Draws the text in `box`, clipped to it and to the context's clip. Draws nothing
 // without a font.
-void draw_text(DrawingContext& dc, const Font* font, std::u16string_view text, const Rect& box, Color color,
+void draw_text(DrawingContext& dc, const GlyphFont* font, std::u16string_view text, const Rect& box, Color color,
                TextPlacement placement = {});
 
 // Draws from `top_left` without a box (clipped to the context only).
-void draw_text_at(DrawingContext& dc, const Font& font, std::u16string_view text, Point top_left, Color color);
+void draw_text_at(DrawingContext& dc, const GlyphFont& font, std::u16string_view text, Point top_left, Color color);
 
 }  // namespace cadenzo::platform

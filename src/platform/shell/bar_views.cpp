@@ -53,7 +53,7 @@ SoftKeyLabel fit_soft_key_label(const ShellTheme& theme, const std::u16string& t
   // Clear of the divider and of the screen's edge on either side.
   const int room = half.width() - 2 * theme.padding;
   if (measure_text(theme.font.get(), text).width <= room) return {theme.font.get(), text};
-  const Font* small = theme.small_font ? theme.small_font.get() : theme.font.get();
+  const GlyphFont* small = theme.small_font ? theme.small_font.get() : theme.font.get();
   return {small, fit_with_ellipsis(small, text, room)};
 }
 

@@ -41,7 +41,7 @@ void paint_menu_bar(DrawingContext& dc, const ShellTheme& theme, const MenuBarLa
 // A soft key's label as drawn in its half: in the bar's font when it fits, else in the
 // smaller font, cut with "…" if it still does not.
 struct SoftKeyLabel {
-  const Font* font = nullptr;
+  const GlyphFont* font = nullptr;
   std::u16string text;
 };
 SoftKeyLabel fit_soft_key_label(const ShellTheme& theme, const std::u16string& text, const Rect& half);

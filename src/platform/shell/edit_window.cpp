@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/gfx/text.h"
 #include "platform/gfx/window_surface.h"
@@ -38,8 +39,8 @@ struct EditState {
 std::mutex edit_mutex;
 std::map<std::int64_t, EditState> edits;
 
-FontPtr edit_font() {
-  static FontPtr font = make_shell_theme(device_profile()).font;
+GlyphFontPtr edit_font() {
+  static GlyphFontPtr font = make_shell_theme(device_profile()).font;
   return font;
 }
 
@@ -57,7 +58,7 @@ int text_left() { return 3; }
 
 // The character boundary nearest to x (client coordinates).
 int boundary_at(const std::u16string& text, int x, int scroll) {
-  const Font* font = edit_font().get();
+  const GlyphFont* font = edit_font().get();
   int best = 0, best_distance = 1 << 30;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     const int at = text_left() - scroll + measure_text(font, std::u16string_view(text).substr(0, i)).width;
@@ -108,7 +109,7 @@ void paint(WindowHandle w) {
   dc.fill_rect(client, theme.edit_background);
   dc.frame_rect(client, s.focused ? theme.menu_highlight : theme.border);
   const std::u16string text = window_caption(w);
-  const Font* font = edit_font().get();
+  const GlyphFont* font = edit_font().get();
   const Rect inner{text_left(), 1, client.right - text_left(), client.bottom - 1};
   dc.set_clip(inner);
   const int top = inner.top + (inner.height() - (font ? font->line_height() : 0)) / 2;
@@ -189,22 +190,28 @@ void on_key(WindowHandle w, EditState& s, std::uint32_t key, bool& changed) {
   }
 }
 
-MessageResult edit_procedure(WindowHandle w, std::uint32_t id, WParam wparam, LParam lparam) {
-  EditState s = state_of(w);
-  bool changed = false, repaint = true;
+// What a message leaves to do. An answer ends the message there; without one the
+// selection is clamped to the text, the caret kept in view and the state stored.
+struct Handled {
+  std::optional<MessageResult> answer;
+  bool changed = false;  // the text changed: the parent hears of it
+  bool repaint = true;
+};
+
+Handled answered(MessageResult result) { return {result}; }
+
+void on_lifetime(WindowHandle w, std::uint32_t id) {
+  std::lock_guard lock(edit_mutex);
+  if (id == msg::create) {
+    edits[w.value] = EditState{};
+  } else {
+    edits.erase(w.value);
+  }
+}
+
+// Gaining and losing the focus, and the caret's blinking.
+Handled on_focus_message(WindowHandle w, EditState& s, std::uint32_t id, WParam wparam) {
   switch (id) {
-    case msg::create: {
-      std::lock_guard lock(edit_mutex);
-      edits[w.value] = EditState{};
-      return 0;
-    }
-    case msg::nc_destroy: {
-      std::lock_guard lock(edit_mutex);
-      edits.erase(w.value);
-      return 0;
-    }
-    case msg::paint: paint(w); return 0;
-    case msg::erase_background: return 1;
     case msg::set_focus:
       s.focused = true;
       s.caret_on = true;
@@ -216,34 +223,50 @@ MessageResult edit_procedure(WindowHandle w, std::uint32_t id, WParam wparam, LP
       s.shift = s.control = false;
       kill_timer(w, caret_timer);
       break;
-    case msg::timer:
-      if (wparam != caret_timer) return 0;
+    default:  // the timer
+      if (wparam != caret_timer) return answered(0);
       s.caret_on = !s.caret_on;
       break;
+  }
+  return {};
+}
+
+Handled on_keyboard_message(WindowHandle w, EditState& s, std::uint32_t id, WParam wparam) {
+  Handled handled;
+  const bool modifier = wparam == vk::shift || wparam == vk::control;
+  switch (id) {
     case msg::key_down:
-      if (wparam == vk::shift || wparam == vk::control) {
+      if (modifier) {
         (wparam == vk::shift ? s.shift : s.control) = true;
-        repaint = false;
+        handled.repaint = false;
         break;
       }
-      on_key(w, s, static_cast<std::uint32_t>(wparam), changed);
+      on_key(w, s, static_cast<std::uint32_t>(wparam), handled.changed);
       break;
     case msg::key_up:
-      if (wparam != vk::shift && wparam != vk::control) return 0;
+      if (!modifier) return answered(0);
       (wparam == vk::shift ? s.shift : s.control) = false;
-      repaint = false;
+      handled.repaint = false;
       break;
-    case msg::character: {
+    default: {  // a character
       const char16_t c = static_cast<char16_t>(wparam);
-      if (c < 32 || s.read_only) return 0;
-      changed = replace_selection(w, s, std::u16string(1, c));
+      if (c < 32 || s.read_only) return answered(0);
+      handled.changed = replace_selection(w, s, std::u16string(1, c));
       break;
     }
+  }
+  return handled;
+}
+
+// Placing the caret, selecting everything with a double click and selecting by dragging.
+Handled on_pointer_message(WindowHandle w, EditState& s, std::uint32_t id, LParam lparam) {
+  const int x = low_word(static_cast<std::uintptr_t>(lparam));
+  switch (id) {
     case msg::left_button_down:
     case msg::left_button_double_click: {
       set_focus(w);
       s = state_of(w);
-      const int at = boundary_at(window_caption(w), low_word(static_cast<std::uintptr_t>(lparam)), s.scroll);
+      const int at = boundary_at(window_caption(w), x, s.scroll);
       if (id == msg::left_button_double_click) {
         s.anchor = 0;
         s.caret = static_cast<int>(window_caption(w).size());
@@ -255,27 +278,35 @@ MessageResult edit_procedure(WindowHandle w, std::uint32_t id, WParam wparam, LP
       break;
     }
     case msg::mouse_move:
-      if (!s.dragging) return 0;
-      s.caret = boundary_at(window_caption(w), low_word(static_cast<std::uintptr_t>(lparam)), s.scroll);
+      if (!s.dragging) return answered(0);
+      s.caret = boundary_at(window_caption(w), x, s.scroll);
       break;
     case msg::left_button_up:
-      if (!s.dragging) return 0;
+      if (!s.dragging) return answered(0);
       s.dragging = false;
       store(w, s);
       release_capture();
-      return 0;
-    case msg::capture_changed: s.dragging = false; break;
+      return answered(0);
+    default: s.dragging = false; break;  // the capture went elsewhere
+  }
+  return {};
+}
+
+// The edit's own messages: its text, selection, read-only state and input mode.
+Handled on_edit_message(WindowHandle w, EditState& s, std::uint32_t id, WParam wparam, LParam lparam) {
+  Handled handled;
+  switch (id) {
     case edit_msg::set_text: {
       const auto* text = reinterpret_cast<const char16_t*>(lparam);
       set_window_caption(w, text ? std::u16string(text) : std::u16string());
       s.anchor = s.caret = 0;
       s.scroll = 0;
-      changed = true;
+      handled.changed = true;
       break;
     }
     case edit_msg::get_selection: {
       const int from = std::min(s.anchor, s.caret), to = std::max(s.anchor, s.caret);
-      return static_cast<MessageResult>((from & 0xFFFF) | ((to & 0xFFFF) << 16));
+      return answered(static_cast<MessageResult>((from & 0xFFFF) | ((to & 0xFFFF) << 16)));
     }
     case edit_msg::set_selection: {
       const int length = static_cast<int>(window_caption(w).size());
@@ -291,18 +322,52 @@ MessageResult edit_procedure(WindowHandle w, std::uint32_t id, WParam wparam, LP
     case edit_msg::set_read_only: s.read_only = wparam != 0; break;
     case edit_msg::set_input_mode:
       s.input_mode = static_cast<std::uint32_t>(wparam);
-      repaint = false;
+      handled.repaint = false;
       break;
-    case edit_msg::get_input_mode: return static_cast<MessageResult>(s.input_mode);
-    default: return default_window_procedure(w, id, wparam, lparam);
+    default: return answered(static_cast<MessageResult>(s.input_mode));  // get_input_mode
   }
+  return handled;
+}
+
+void settle(WindowHandle w, EditState& s, const Handled& handled) {
   const int length = static_cast<int>(window_caption(w).size());
   s.anchor = std::clamp(s.anchor, 0, length);
   s.caret = std::clamp(s.caret, 0, length);
   keep_caret_visible(w, s);
   store(w, s);
-  if (repaint) invalidate_window(w);
-  if (changed) notify_change(w);
+  if (handled.repaint) invalidate_window(w);
+  if (handled.changed) notify_change(w);
+}
+
+MessageResult edit_procedure(WindowHandle w, std::uint32_t id, WParam wparam, LParam lparam) {
+  EditState s = state_of(w);
+  Handled handled;
+  switch (id) {
+    case msg::create:
+    case msg::nc_destroy: on_lifetime(w, id); return 0;
+    case msg::paint: paint(w); return 0;
+    case msg::erase_background: return 1;
+    case msg::set_focus:
+    case msg::kill_focus:
+    case msg::timer: handled = on_focus_message(w, s, id, wparam); break;
+    case msg::key_down:
+    case msg::key_up:
+    case msg::character: handled = on_keyboard_message(w, s, id, wparam); break;
+    case msg::left_button_down:
+    case msg::left_button_double_click:
+    case msg::mouse_move:
+    case msg::left_button_up:
+    case msg::capture_changed: handled = on_pointer_message(w, s, id, lparam); break;
+    case edit_msg::set_text:
+    case edit_msg::get_selection:
+    case edit_msg::set_selection:
+    case edit_msg::set_read_only:
+    case edit_msg::set_input_mode:
+    case edit_msg::get_input_mode: handled = on_edit_message(w, s, id, wparam, lparam); break;
+    default: return default_window_procedure(w, id, wparam, lparam);
+  }
+  if (handled.answer) return *handled.answer;
+  settle(w, s, handled);
   return id == edit_msg::set_text ? 1 : 0;
 }
 

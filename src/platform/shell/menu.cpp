@@ -11,16 +11,16 @@ namespace {
 // Guards menus and next_menu; menus are built on the UI thread but may be read while
 // another thread asks about them.
 std::mutex menu_mutex;
-std::map<std::int64_t, std::vector<MenuItem>> menus;
+std::map<std::int64_t, std::vector<ShellMenuItem>> menus;
 std::int64_t next_menu = 1;
 
-std::vector<MenuItem>* find(MenuHandle menu) {
+std::vector<ShellMenuItem>* find(MenuHandle menu) {
   auto it = menus.find(menu.value);
   return it == menus.end() ? nullptr : &it->second;
 }
 
-MenuItem make_item(std::uint32_t flags, std::uintptr_t id_or_submenu, std::u16string_view text) {
-  MenuItem item;
+ShellMenuItem make_item(std::uint32_t flags, std::uintptr_t id_or_submenu, std::u16string_view text) {
+  ShellMenuItem item;
   item.flags = flags & ~menu_flags::by_position;
   if (flags & menu_flags::popup) {
     item.submenu = MenuHandle{static_cast<std::int64_t>(id_or_submenu)};
@@ -33,7 +33,7 @@ MenuItem make_item(std::uint32_t flags, std::uintptr_t id_or_submenu, std::u16st
 
 // Visits items of the menu and its submenus until `visit` returns true; depth-limited
 // so that a menu that contains itself cannot loop.
-bool visit_items(MenuHandle menu, const std::function<bool(MenuItem&)>& visit, int depth = 0) {
+bool visit_items(MenuHandle menu, const std::function<bool(ShellMenuItem&)>& visit, int depth = 0) {
   auto* items = find(menu);
   if (!items || depth > 16) return false;
   for (auto& item : *items) {
@@ -109,7 +109,7 @@ int menu_item_count(MenuHandle menu) {
   return items ? static_cast<int>(items->size()) : -1;
 }
 
-std::optional<MenuItem> menu_item_at(MenuHandle menu, int position) {
+std::optional<ShellMenuItem> menu_item_at(MenuHandle menu, int position) {
   std::lock_guard lock(menu_mutex);
   auto* items = find(menu);
   if (!items || position < 0 || position >= static_cast<int>(items->size())) return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<MenuItem> menu_item_at(MenuHandle menu, int position) {
 int check_menu_item(MenuHandle menu, std::uint32_t id, bool checked) {
   std::lock_guard lock(menu_mutex);
   int previous = -1;
-  visit_items(menu, [&](MenuItem& item) {
+  visit_items(menu, [&](ShellMenuItem& item) {
     if (item.id != id || item.submenu || item.separator()) return false;
     previous = item.checked() ? 1 : 0;
     item.flags = checked ? item.flags | menu_flags::checked : item.flags & ~menu_flags::checked;
@@ -131,7 +131,7 @@ int check_menu_item(MenuHandle menu, std::uint32_t id, bool checked) {
 int enable_menu_item(MenuHandle menu, std::uint32_t id, bool enabled) {
   std::lock_guard lock(menu_mutex);
   int previous = -1;
-  visit_items(menu, [&](MenuItem& item) {
+  visit_items(menu, [&](ShellMenuItem& item) {
     if (item.id != id || item.submenu || item.separator()) return false;
     previous = item.enabled() ? 0 : 1;  // the device reports the old flags: 0 when enabled
     item.flags = enabled ? item.flags & ~(menu_flags::grayed | menu_flags::disabled) : item.flags | menu_flags::grayed;

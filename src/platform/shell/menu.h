@@ -28,7 +28,8 @@ inline constexpr std::uint32_t by_position = 0x0400;
 inline constexpr std::uint32_t separator = 0x0800;
 }  // namespace menu_flags
 
-struct MenuItem {
+// One entry of a menu the shell keeps (the skin describes its menus with MenuItem).
+struct ShellMenuItem {
   std::uint32_t flags = 0;
   std::uint32_t id = 0;  // the command; 0 for separators and submenus
   MenuHandle submenu;    // with menu_flags::popup
@@ -52,7 +53,7 @@ bool insert_menu(MenuHandle menu, int position, std::uint32_t flags, std::uintpt
 bool delete_menu_item(MenuHandle menu, int position);
 // -1 for an unknown menu.
 int menu_item_count(MenuHandle menu);
-std::optional<MenuItem> menu_item_at(MenuHandle menu, int position);
+std::optional<ShellMenuItem> menu_item_at(MenuHandle menu, int position);
 // By command id, searching submenus too; return the previous state, or -1 when no
 // item has the id.
 int check_menu_item(MenuHandle menu, std::uint32_t id, bool checked);

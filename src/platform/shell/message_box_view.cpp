@@ -31,7 +31,7 @@ void draw_exclamation(DrawingContext& dc, const Rect& r, const ShellTheme& theme
 
 }  // namespace
 
-std::vector<std::u16string> wrap_text(const Font* font, std::u16string_view text, int width) {
+std::vector<std::u16string> wrap_text(const GlyphFont* font, std::u16string_view text, int width) {
   std::vector<std::u16string> lines;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -202,7 +202,7 @@ void MessageBoxView::paint_button(DrawingContext& dc, const Rect& b, const std::
     dc.frame_rect(b, theme_.border);
     if (focused) dc.frame_rect(inset_rect(b, 1), theme_.button_focus);
   }
-  const Font* font = theme_.bold_buttons && theme_.bold_font ? theme_.bold_font.get() : theme_.font.get();
+  const GlyphFont* font = theme_.bold_buttons && theme_.bold_font ? theme_.bold_font.get() : theme_.font.get();
   draw_text(dc, font, label, b, down ? theme_.button_pressed_text : theme_.button_text,
             {HorizontalAlign::centre, VerticalAlign::centre});
 }

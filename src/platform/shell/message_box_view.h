@@ -31,7 +31,7 @@ MessageBoxLayout layout_message_box(const ShellTheme& theme, std::u16string_view
 
 // Breaks text into lines no wider than `width` at spaces and line ends; a word wider
 // than the line is cut between characters.
-std::vector<std::u16string> wrap_text(const Font* font, std::u16string_view text, int width);
+std::vector<std::u16string> wrap_text(const GlyphFont* font, std::u16string_view text, int width);
 
 class MessageBoxView : public ShellOverlay {
  public:

@@ -15,7 +15,7 @@ namespace cadenzo::platform {
 struct PopupLayout {
   MenuHandle menu;
   Rect frame;  // screen coordinates, border included
-  std::vector<MenuItem> items;
+  std::vector<ShellMenuItem> items;
   std::vector<Rect> item_rects;  // one per item, screen coordinates
 };
 

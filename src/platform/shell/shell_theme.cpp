@@ -31,9 +31,9 @@ ShellTheme make_shell_theme(const DeviceProfile& profile, const ShellSkinStyle& 
   theme.padding = scale_for_dpi(4, profile);
   // About nine points, whatever the dpi.
   const int pixels = std::max(9, (9 * profile.dpi + 36) / 72);
-  theme.font = Font::create({u"Tahoma", -pixels, 400, false, false});
-  theme.bold_font = Font::create({u"Tahoma", -pixels, 700, false, false});
-  theme.small_font = Font::create({u"Tahoma", -std::max(8, pixels * 4 / 5), 400, false, false});
+  theme.font = GlyphFont::create({u"Tahoma", -pixels, 400, false, false});
+  theme.bold_font = GlyphFont::create({u"Tahoma", -pixels, 700, false, false});
+  theme.small_font = GlyphFont::create({u"Tahoma", -std::max(8, pixels * 4 / 5), 400, false, false});
   // Each colour the skin gives replaces the device's.
   using Pair = std::pair<Color ShellTheme::*, std::optional<Color> ShellSkinStyle::*>;
   constexpr Pair colours[] = {

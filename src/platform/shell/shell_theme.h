@@ -45,9 +45,9 @@ struct ShellTheme {
   Color button_focus = rgb(0, 0, 0);
   int button_radius = 0;  // rounded corners, pixels
   bool bold_buttons = false;
-  FontPtr font;        // bars, menus, message boxes
-  FontPtr bold_font;   // captions
-  FontPtr small_font;  // a soft key's label too wide for its half
+  GlyphFontPtr font;        // bars, menus, message boxes
+  GlyphFontPtr bold_font;   // captions
+  GlyphFontPtr small_font;  // a soft key's label too wide for its half
 
   // The height of a line of the shell's text.
   int line_height() const { return font ? font->line_height() : 12; }

@@ -21,17 +21,17 @@ Rect ink_box(const Bitmap& b) {
   return box;
 }
 
-FontPtr font(int height, int weight = 400, bool italic = false, bool underline = false) {
-  auto f = Font::create({u"Tahoma", height, weight, italic, underline});
+GlyphFontPtr font(int height, int weight = 400, bool italic = false, bool underline = false) {
+  auto f = GlyphFont::create({u"Tahoma", height, weight, italic, underline});
   EXPECT_NE(f, nullptr) << "fontconfig found no font at all";
   return f;
 }
 
-TEST(FontTest, FaceNamesResolveToInstalledFilesAndStylesDiffer) {
+TEST(GlyphFontTest, FaceNamesResolveToInstalledFilesAndStylesDiffer) {
   auto regular = font(-16);
   ASSERT_TRUE(regular);
   EXPECT_TRUE(std::filesystem::exists(regular->file()));
-  auto unknown = Font::create({u"No Such Face 12345", -16, 400, false, false});
+  auto unknown = GlyphFont::create({u"No Such Face 12345", -16, 400, false, false});
   ASSERT_TRUE(unknown) << "an unknown face falls back to an installed one";
   auto bold = font(-16, 700);
   EXPECT_GT(bold->measure(u"Wide words here").width, regular->measure(u"Wide words here").width);
@@ -39,7 +39,7 @@ TEST(FontTest, FaceNamesResolveToInstalledFilesAndStylesDiffer) {
   EXPECT_NE(font(-16, 400, true), regular);
 }
 
-TEST(FontTest, NegativeHeightIsTheCharacterHeightAndPositiveTheCell) {
+TEST(GlyphFontTest, NegativeHeightIsTheCharacterHeightAndPositiveTheCell) {
   for (int pixels : {8, 12, 16, 24, 48}) {
     auto by_em = font(-pixels);
     EXPECT_GE(by_em->line_height(), pixels) << pixels;
@@ -49,7 +49,7 @@ TEST(FontTest, NegativeHeightIsTheCharacterHeightAndPositiveTheCell) {
   }
 }
 
-TEST(FontTest, MeasuringCountsAdvancesAndKeepsTheLineHeight) {
+TEST(GlyphFontTest, MeasuringCountsAdvancesAndKeepsTheLineHeight) {
   auto f = font(-16);
   EXPECT_EQ(f->measure(u"").width, 0);
   EXPECT_EQ(f->measure(u"").height, f->line_height());
@@ -62,7 +62,7 @@ TEST(FontTest, MeasuringCountsAdvancesAndKeepsTheLineHeight) {
 }
 
 // The one-pass widths of a text's starts are those measured start by start.
-TEST(FontTest, PrefixWidthsAreTheWidthsOfEveryStart) {
+TEST(GlyphFontTest, PrefixWidthsAreTheWidthsOfEveryStart) {
   auto f = font(-16);
   const std::u16string unpaired_low = u"a" + std::u16string(1, char16_t(0xDC01)) + u"b";
   const std::u16string unpaired_high = u"a" + std::u16string(1, char16_t(0xD801));

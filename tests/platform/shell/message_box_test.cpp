@@ -240,7 +240,7 @@ TEST_F(MessageBoxTest, KeysTheStylusAndItsBarScrollALongText) {
 }
 
 TEST(WrapTextTest, LinesBreakAtBlanksAndLineEnds) {
-  auto font = Font::create({u"DejaVu Sans Mono", -10, 400, false, false});
+  auto font = GlyphFont::create({u"DejaVu Sans Mono", -10, 400, false, false});
   ASSERT_TRUE(font);
   const int ch = font->measure(u"x").width;
   struct Case {
