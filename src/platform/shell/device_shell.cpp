@@ -247,18 +247,40 @@ std::int32_t DeviceShell::change_display_settings(DisplaySettings& settings, std
   return display_result::bad_flags;
 }
 
-template <typename Done>
-bool DeviceShell::modal_loop(Done&& done) {
-  Message message;
-  while (!done()) {
-    if (!get_message(message)) {
-      post_quit_message(static_cast<int>(message.wparam));
-      return false;
-    }
-    dispatch_message(message);
+// On top of the shell's overlays from construction to destruction, so that the view
+// is gone from the screen and from input whichever way its loop ends.
+template <typename View>
+class DeviceShell::ModalOverlay {
+ public:
+  ModalOverlay(DeviceShell& shell, View& view) : shell_(shell), view_(view) {
+    shell_.overlays_.push_back(&view_);
+    shell_.mark_dirty();
   }
-  return true;
-}
+  ~ModalOverlay() {
+    std::erase(shell_.overlays_, &view_);
+    shell_.mark_dirty();
+  }
+  ModalOverlay(const ModalOverlay&) = delete;
+  ModalOverlay& operator=(const ModalOverlay&) = delete;
+
+  // Runs the thread's messages until the view is finished; false when a quit message
+  // came (it is posted again for the loops outside).
+  bool run() {
+    Message message;
+    while (!view_.finished()) {
+      if (!get_message(message)) {
+        post_quit_message(static_cast<int>(message.wparam));
+        return false;
+      }
+      dispatch_message(message);
+    }
+    return true;
+  }
+
+ private:
+  DeviceShell& shell_;
+  View& view_;
+};
 
 void DeviceShell::overlay_changed() {
   mark_dirty();
@@ -282,11 +304,12 @@ int DeviceShell::run_message_box(WindowHandle owner, std::u16string_view text, s
   // window is hidden: the overlay draws the box and takes its input.
   register_window_class({u"Dialog", 0, default_window_procedure});
   const WindowHandle dialog = create_window({u"Dialog", std::u16string(caption), 0, {}, {0, 0, 0, 0}});
-  overlays_.push_back(&view);
-  mark_dirty();
-  const bool answered = modal_loop([&] { return view.finished(); });
+  bool answered = false;
+  {
+    ModalOverlay overlay(*this, view);
+    answered = overlay.run();
+  }
   if (dialog) destroy_window(dialog);
-  std::erase(overlays_, &view);
   if (disable_owner) enable_window(owner, true);
   mark_dirty();
   return answered ? view.result() : view.cancel_answer();
@@ -297,11 +320,7 @@ int DeviceShell::track_popup(MenuHandle menu, std::uint32_t flags, Point screen_
   PopupMenuView view(theme_, menu, screen_point, flags, screen_rect());
   // A Smartphone has only keys: its menus open with an entry ready for Enter.
   if (device_profile().kind == DeviceKind::smartphone) view.highlight_first();
-  overlays_.push_back(&view);
-  mark_dirty();
-  modal_loop([&] { return view.finished(); });
-  std::erase(overlays_, &view);
-  mark_dirty();
+  ModalOverlay(*this, view).run();
   const int chosen = static_cast<int>(view.chosen());
   if (flags & track_flags::return_command) return chosen;
   if (chosen && owner) post_message(owner, msg::command, static_cast<WParam>(chosen), 0);

@@ -113,10 +113,9 @@ class DeviceShell : public WindowObserver {
   void back_key(bool down);
   void overlay_changed();
   void take_pending_foreground();
-  // Runs the thread's messages until `done` says so; false when a quit message came
-  // (it is posted again for the loops outside).
-  template <typename Done>
-  bool modal_loop(Done&& done);
+  // A message box or popup menu over the windows while it runs its own loop.
+  template <typename View>
+  class ModalOverlay;
 
   DisplayOutput& output_;
   ThreadId ui_thread_;

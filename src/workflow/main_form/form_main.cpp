@@ -485,19 +485,16 @@ int FormMain::on_position_request(Control* sender, double fraction) {
 
 void FormMain::replay_after_steps() {
   if (!last_step_) return;
-  if (!panels_.fine_tuning() || !preview_.is_open()) {
-    last_step_.reset();
-    return;
-  }
-  if (std::chrono::steady_clock::now() - *last_step_ < std::chrono::duration<double>(steps_settle)) return;
+  const std::chrono::duration<double> since_step = std::chrono::steady_clock::now() - *last_step_;
+  const auto replay = preview_rules_.after_steps(preview_state(), since_step.count());
+  if (!replay) return;
   last_step_.reset();
-  const std::int64_t from =
-      panels_.is_shown(MainPanel::exact_start) ? fragment_.left : fragment_.end_loop_start(clock());
-  get_log() << "FormMain::replay_after_steps position=" << from << "\n";
-  if (preview_.is_finished()) {
-    start_preview(selected_path(), from);
+  if (replay->action == PreviewDecision::Action::carry_on) return;
+  get_log() << "FormMain::replay_after_steps position=" << replay->at << "\n";
+  if (replay->action == PreviewDecision::Action::reopen) {
+    start_preview(selected_path(), replay->at);
   } else {
-    seek_preview(from);
+    seek_preview(replay->at);
   }
   preview_.restart_fade_clock();
 }
@@ -508,53 +505,41 @@ void FormMain::on_position_tick() {
   if (!preview_.is_open()) return;
   // The desktop keeps the screen awake for the whole session (the device's idle timer
   // reset has nothing more to do here).
-  follow_preview(preview_.is_finished());
+  follow_preview();
   if (preview_.is_open()) update_bar();
 }
 
-void FormMain::follow_preview(bool finished) {
-  MediaReader& reader = preview_.source()->reader();
-  switch (panels_.shown()) {
-    case MainPanel::listen_start:
-      if (finished) {
-        show_panel(MainPanel::file);
-        stop_preview();
-      }
+PreviewState FormMain::preview_state() {
+  PreviewState state;
+  state.panel = panels_.shown();
+  state.open = preview_.is_open();
+  if (!state.open) return state;
+  state.finished = preview_.is_finished();
+  state.read_to = preview_.source()->reader().position();
+  state.left = fragment_.left;
+  state.right = fragment_.right;
+  state.end_loop_start = fragment_.end_loop_start(clock());
+  state.fade_clock = preview_.fade_clock_seconds();
+  return state;
+}
+
+void FormMain::follow_preview() {
+  const PreviewDecision decision = preview_rules_.follow(preview_state());
+  switch (decision.action) {
+    case PreviewDecision::Action::carry_on: break;
+    case PreviewDecision::Action::stop:
+      if (decision.show) show_panel(*decision.show);
+      stop_preview();
       break;
-    case MainPanel::listen_finish:
-      if (finished) {
-        show_panel(MainPanel::save);
-        stop_preview();
-      }
+    case PreviewDecision::Action::play_out: preview_.let_play_out(); break;
+    case PreviewDecision::Action::seek:
+      seek_preview(decision.at);
+      preview_.restart_fade_clock();
       break;
-    case MainPanel::save:
-      if (finished) {
-        stop_preview();
-      } else if (reader.position() > fragment_.right) {
-        preview_.let_play_out();
-      }
+    case PreviewDecision::Action::reopen:
+      preview_.restart_fade_clock();
+      start_preview(selected_path(), decision.at);
       break;
-    case MainPanel::exact_start:
-      if (finished) {
-        preview_.restart_fade_clock();
-        start_preview(selected_path(), fragment_.left);
-      } else if (preview_.fade_clock_seconds() > preview_loop) {
-        seek_preview(fragment_.left);
-        preview_.restart_fade_clock();
-      }
-      break;
-    case MainPanel::exact_finish: {
-      const std::int64_t loop = fragment_.end_loop_start(clock());
-      if (finished) {
-        preview_.restart_fade_clock();
-        start_preview(selected_path(), loop);
-      } else if (reader.position() > fragment_.right) {
-        seek_preview(loop);
-        preview_.restart_fade_clock();
-      }
-      break;
-    }
-    case MainPanel::file: break;
   }
 }
 
@@ -608,21 +593,18 @@ bool FormMain::on_key_down(Key key) {
 
 bool FormMain::seek_by_keys(Key key) {
   const SourceClock clock = this->clock();
-  const double step = clock.duration() / seek_fraction;
   // From what is heard: the reader runs a second or more ahead, filling the device's
   // buffers, and a step counted from there would skip sound the user never heard.
-  const double now = clock.seconds(at_least_zero(audible_position()));
-  if (key == Key::right) {
-    seek_preview(clock.units(std::min(now + step, clock.duration())));
-    return true;
-  }
-  if (!fragment_.has_left() && now - step < 0) {
-    // Back past the file's start: it begins again after the start delay.
+  const double heard = clock.seconds(at_least_zero(audible_position()));
+  const std::optional<double> left =
+      fragment_.has_left() ? std::optional<double>(clock.seconds(fragment_.left)) : std::nullopt;
+  const KeySeek seek = preview_rules_.seek_by_key(key, heard, clock.duration(), left);
+  if (seek.start_over) {
     stop_preview();
     arm_start_delay();
     return true;
   }
-  seek_preview(clock.units(std::max(now - step, fragment_.has_left() ? clock.seconds(fragment_.left) : 0.0)));
+  seek_preview(clock.units(seek.to));
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include "workflow/main_form/open_request.h"
 #include "workflow/main_form/play_it_level.h"
 #include "workflow/main_form/preview.h"
+#include "workflow/main_form/preview_rules.h"
 #include "workflow/main_form/save_options_menu.h"
 #include "workflow/main_form/song_opener.h"
 
@@ -107,7 +108,10 @@ class FormMain : public Form, public BrowserSettings {
   // border, so it is heard at once rather than when the loop next comes round.
   void replay_after_steps();
   void on_position_tick();
-  void follow_preview(bool finished);
+  // The panel's loop: what PreviewRules asks of the open preview on each tick.
+  void follow_preview();
+  // The preview as PreviewRules reads it.
+  PreviewState preview_state();
   void update_bar();
   void on_call_tick();
   void on_start_delay();
@@ -133,6 +137,7 @@ class FormMain : public Form, public BrowserSettings {
   WindowTicker& call_timer_;
   WindowTicker& start_delay_;
   Preview preview_;
+  PreviewRules preview_rules_;
   Fragment fragment_;
   std::unique_ptr<MediaFile> song_;     // the chosen song, for its clock and length
   std::unique_ptr<WaveformScan> scan_;  // fills the position bar's waveform

@@ -14,11 +14,10 @@
 #include "workflow/browser/file_browser.h"
 #include "workflow/main_form/fine_tuning_panel.h"
 #include "workflow/main_form/fragment_times.h"
+#include "workflow/main_form/main_panel.h"
 #include "workflow/main_form/position_bar.h"
 
 namespace cadenzo {
-
-enum class MainPanel { file = 0, listen_start, listen_finish, save, exact_start, exact_finish };
 
 class MainPanels {
  public:
