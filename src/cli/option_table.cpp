@@ -38,8 +38,8 @@ constexpr const char* audio_exit_codes =
 constexpr std::size_t any_number = std::numeric_limits<std::size_t>::max();
 
 constexpr CommandSpec commands[] = {
-    {Command::reg, "reg", "get KEY VALUE\nset KEY VALUE dword N\nset KEY VALUE string TEXT", true, true, 0,
-     any_number, false, false,
+    {Command::reg, "reg", "get KEY VALUE\nset KEY VALUE dword N\nset KEY VALUE string TEXT", true, true, 0, any_number,
+     false, false,
      "reg reads and writes the program's registry, ~/.config/cadenzo/registry. KEY starts with\n"
      "HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT or HKEY_USERS, for example:\n"
      "  cadenzo-cli reg set 'HKEY_CURRENT_USER\\Software\\XAMO' Log dword 1",

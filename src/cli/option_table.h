@@ -25,13 +25,13 @@ struct OptionSpec {
 struct CommandSpec {
   Command command;
   const char* name;
-  const char* operands;       // what follows the command, one form a line ("FILE", "get KEY VALUE")
-  bool options_first;         // in the usage, the options come before the operands
-  bool verbatim_operands;     // after the first operand nothing is an option (reg's TEXT may start with '-')
-  std::size_t min_operands;   // fewer is a usage error
-  std::size_t max_operands;   // more is one
+  const char* operands;           // what follows the command, one form a line ("FILE", "get KEY VALUE")
+  bool options_first;             // in the usage, the options come before the operands
+  bool verbatim_operands;         // after the first operand nothing is an option (reg's TEXT may start with '-')
+  std::size_t min_operands;       // fewer is a usage error
+  std::size_t max_operands;       // more is one
   bool takes_songs, takes_times;  // the help tells which songs are read and how times are written
-  const char* about;          // one line a '\n'
+  const char* about;              // one line a '\n'
   const char* exit_codes;
 };
 
