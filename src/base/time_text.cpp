@@ -41,19 +41,31 @@ WStringView trimmed(WStringView text) {
   return text;
 }
 
+// The fraction after a decimal sign in milliseconds, rounded half up past the third
+// digit: only the fourth digit decides, since the ones after it cannot reach half.
+std::optional<std::int64_t> fraction_ms(WStringView digits) {
+  if (digits.empty()) return std::nullopt;
+  std::int64_t ms = 0;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    const char16_t c = digits[i];
+    if (c < u'0' || c > u'9') return std::nullopt;
+    if (i < 3) ms = ms * 10 + (c - u'0');
+    if (i == 3 && c >= u'5') ++ms;
+  }
+  for (std::size_t i = digits.size(); i < 3; ++i) ms *= 10;
+  return ms;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> parse_time_ms(WStringView text) {
   text = trimmed(text);
-  // The fraction: after the one decimal sign, up to three digits.
-  std::int64_t fraction_ms = 0;
+  std::int64_t fraction = 0;
   const std::size_t sign = text.find_first_of(u".,");
   if (sign != WStringView::npos) {
-    const WStringView fraction = text.substr(sign + 1);
-    const auto digits = number(fraction, 3);
-    if (!digits) return std::nullopt;
-    fraction_ms = *digits;
-    for (std::size_t i = fraction.size(); i < 3; ++i) fraction_ms *= 10;
+    const auto ms = fraction_ms(text.substr(sign + 1));
+    if (!ms) return std::nullopt;
+    fraction = *ms;
     text = text.substr(0, sign);
   }
   // The whole seconds: "s", "m:ss" or "h:mm:ss"; after a colon exactly two digits below 60.
@@ -65,7 +77,7 @@ std::optional<std::int64_t> parse_time_ms(WStringView text) {
     start = colon + 1;
   }
   if (parts.size() > 3) return std::nullopt;
-  if (parts.size() == 1 && parts[0].empty() && sign != WStringView::npos) return fraction_ms;  // ".5"
+  if (parts.size() == 1 && parts[0].empty() && sign != WStringView::npos) return fraction;  // ".5"
   std::int64_t seconds = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool first = i == 0;
@@ -73,7 +85,7 @@ std::optional<std::int64_t> parse_time_ms(WStringView text) {
     if (!value || (!first && (parts[i].size() != 2 || *value >= 60))) return std::nullopt;
     seconds = seconds * 60 + *value;
   }
-  return seconds * 1000 + fraction_ms;
+  return seconds * 1000 + fraction;
 }
 
 }  // namespace cadenzo

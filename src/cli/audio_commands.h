@@ -1,7 +1,6 @@
 #pragma once
 // "cadenzo-cli info", "cut" and "play": the audio engine from the command line.
-#include <string>
-#include <vector>
+#include "cli/arguments.h"
 
 namespace cadenzo::cli {
 
@@ -12,8 +11,9 @@ inline constexpr int exit_bad_range = 4;      // --from/--to outside the sound, 
 inline constexpr int exit_refused = 5;        // the target is the source, or exists without --force
 inline constexpr int exit_interrupted = 130;  // Ctrl-C
 
-int run_info_command(const std::vector<std::string>& args);
-int run_cut_command(const std::vector<std::string>& args);
-int run_play_command(const std::vector<std::string>& args);
+// Each after parse_arguments() found nothing wrong.
+int run_info_command(const Arguments& args);
+int run_cut_command(const Arguments& args);
+int run_play_command(const Arguments& args);
 
 }  // namespace cadenzo::cli

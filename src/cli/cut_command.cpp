@@ -13,6 +13,7 @@
 #include "cli/audio_command_support.h"
 #include "cli/audio_commands.h"
 #include "cli/cut_options.h"
+#include "cli/help_text.h"
 #include "cli/registry_command.h"
 #include "conversion/conversion_worker.h"
 #include "conversion/output_plan.h"
@@ -56,10 +57,10 @@ void report_format_unavailable(OutputFormat format) {
 
 }  // namespace
 
-int run_cut_command(const std::vector<std::string>& args) {
+int run_cut_command(const Arguments& args) {
   const auto options = parse_cut_options(args);
   if (!options) {
-    std::fputs(cut_usage, stderr);
+    std::fputs(usage_text(command_spec(Command::cut)).c_str(), stderr);
     return exit_usage;
   }
   const OutputFormat format = options->ringtone.format;

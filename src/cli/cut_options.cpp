@@ -1,6 +1,5 @@
 #include "cli/cut_options.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -27,13 +26,13 @@ bool fail(const char* message, const std::string& value = {}) {
 }
 
 // One option with its value; false after reporting a bad one.
-bool take(CutOptions& options, const std::string& name, const std::string& value, bool& level_given) {
+bool take(CutOptions& options, std::string_view name, const std::string& value, bool& level_given) {
   conversion::RingtoneOptions& ringtone = options.ringtone;
   if (name == "--from" || name == "--to") {
-    const auto time = parse_time(value);
-    if (!time) return fail("cadenzo-cli cut: '%s' is not a time (use 12.5 or 1:02.5)\n", value);
+    const auto time = time_argument("cut", value);
+    if (!time) return false;
     (name == "--from" ? options.from : options.to) = time;
-  } else if (name == "-o" || name == "--output") {
+  } else if (name == "-o") {
     options.output = value;
   } else if (name == "--bitrate") {
     if (value != "32" && value != "64") return fail("cadenzo-cli cut: --bitrate takes 32 or 64\n");
@@ -60,36 +59,22 @@ bool take(CutOptions& options, const std::string& name, const std::string& value
       return fail("cadenzo-cli cut: a fade takes seconds (0, 0.5, 2 ...), not '%s'\n", value);
     }
     (name == "--fade-in" ? ringtone.fade_in : ringtone.fade_out) = *seconds;
-  } else {
-    return fail("cadenzo-cli cut: unexpected argument '%s'\n", name);
+  } else if (name == "--force") {
+    options.force = true;
   }
   return true;
 }
 
 }  // namespace
 
-std::optional<CutOptions> parse_cut_options(const std::vector<std::string>& args) {
-  static const char* const with_value[] = {"--from",   "--to",    "-o",     "--output",  "--bitrate",
-                                           "--format", "--level", "--lufs", "--fade-in", "--fade-out"};
+std::optional<CutOptions> parse_cut_options(const Arguments& args) {
   CutOptions options;
-  bool format_given = false;
+  options.input = args.operands.at(0);
   bool level_given = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool takes_value = std::find(std::begin(with_value), std::end(with_value), arg) != std::end(with_value);
-    if (takes_value && i + 1 < args.size()) {
-      format_given = format_given || arg == "--format";
-      if (!take(options, arg, args[++i], level_given)) return std::nullopt;
-    } else if (arg == "--force") {
-      options.force = true;
-    } else if (!arg.empty() && arg[0] != '-' && options.input.empty()) {
-      options.input = arg;
-    } else {
-      std::fprintf(stderr, "cadenzo-cli cut: unexpected argument '%s'\n", arg.c_str());
-      return std::nullopt;
-    }
+  for (const auto& [option, value] : args.options) {
+    if (!take(options, option->name, value, level_given)) return std::nullopt;
   }
-  if (options.input.empty()) return std::nullopt;
+  const bool format_given = args.has("--format");
   if (!format_given && !options.output.empty()) {
     const auto named = format_named(files::extension(platform::utf8_to_utf16(options.output)));
     if (named) options.ringtone.format = *named;

@@ -1,10 +1,10 @@
 #pragma once
-// The arguments of "cadenzo-cli cut", read and checked: every bad one is reported on
-// standard error with what it should be.
+// The options of "cadenzo-cli cut", checked: every bad value is reported on standard
+// error with what it should be.
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "cli/arguments.h"
 #include "conversion/ringtone_options.h"
 
 namespace cadenzo::cli {
@@ -19,11 +19,7 @@ struct CutOptions {
   conversion::RingtoneOptions ringtone;
 };
 
-inline constexpr const char* cut_usage =
-    "usage: cadenzo-cli cut FILE [--from T] [--to T] [-o OUT] [--format mp3|m4r|ogg] [--bitrate 32|64]\n"
-    "                      [--level peak|loudness] [--lufs N] [--fade-in S] [--fade-out S] [--force]\n";
-
-// Nothing (after saying why) for arguments that do not make a cut.
-std::optional<CutOptions> parse_cut_options(const std::vector<std::string>& args);
+// Nothing (after saying why) for values that do not make a cut.
+std::optional<CutOptions> parse_cut_options(const Arguments& args);
 
 }  // namespace cadenzo::cli

@@ -49,25 +49,10 @@ void print_file(const std::string& path, MediaFile& file, bool json) {
 
 }  // namespace
 
-int run_info_command(const std::vector<std::string>& args) {
-  bool json = false;
-  std::vector<std::string> paths;
-  for (const std::string& arg : args) {
-    if (arg == "--json") {
-      json = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "cadenzo-cli info: unknown option '%s'\n", terminal_text(arg).c_str());
-      return exit_usage;
-    } else {
-      paths.push_back(arg);
-    }
-  }
-  if (paths.empty()) {
-    std::fputs("usage: cadenzo-cli info [--json] FILE...\n", stderr);
-    return exit_usage;
-  }
+int run_info_command(const Arguments& args) {
+  const bool json = args.has("--json");
   int result = exit_ok;
-  for (const std::string& path : paths) {
+  for (const std::string& path : args.operands) {
     auto file = open_input(path);
     if (!file) {
       result = exit_unreadable;

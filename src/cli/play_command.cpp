@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <vector>
 
 #include "audio/player/player_pcm.h"
 #include "audio/stages/preview_fader.h"
 #include "audio/stages/sample_window.h"
-#include "base/terminal_text.h"
 #include "cli/audio_command_support.h"
 #include "cli/audio_commands.h"
+#include "cli/help_text.h"
 #include "cli/registry_command.h"
 #include "cli/time_argument.h"
 #include "platform/backend/headless/sound/clock_wave_out.h"
@@ -27,37 +27,29 @@ struct PlayOptions {
   bool headless = false;
 };
 
-std::optional<PlayOptions> parse(const std::vector<std::string>& args) {
+// Nothing (after saying why) for a time that is not one.
+std::optional<PlayOptions> parse(const Arguments& args) {
   PlayOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if ((arg == "--from" || arg == "--to") && i + 1 < args.size()) {
-      const auto time = parse_time(args[++i]);
-      if (!time) {
-        std::fprintf(stderr, "cadenzo-cli play: '%s' is not a time (use 12.5 or 1:02.5)\n",
-                     terminal_text(args[i]).c_str());
-        return std::nullopt;
-      }
-      (arg == "--from" ? options.from : options.to) = time;
-    } else if (arg == "--headless") {
+  options.input = args.operands.at(0);
+  for (const auto& [option, value] : args.options) {
+    const std::string_view name = option->name;
+    if (name == "--from" || name == "--to") {
+      const auto time = time_argument("play", value);
+      if (!time) return std::nullopt;
+      (name == "--from" ? options.from : options.to) = time;
+    } else if (name == "--headless") {
       options.headless = true;
-    } else if (!arg.empty() && arg[0] != '-' && options.input.empty()) {
-      options.input = arg;
-    } else {
-      std::fprintf(stderr, "cadenzo-cli play: unexpected argument '%s'\n", terminal_text(arg).c_str());
-      return std::nullopt;
     }
   }
-  if (options.input.empty()) return std::nullopt;
   return options;
 }
 
 }  // namespace
 
-int run_play_command(const std::vector<std::string>& args) {
+int run_play_command(const Arguments& args) {
   const auto options = parse(args);
   if (!options) {
-    std::fputs("usage: cadenzo-cli play FILE [--from T] [--to T] [--headless]\n", stderr);
+    std::fputs(usage_text(command_spec(Command::play)).c_str(), stderr);
     return exit_usage;
   }
   auto source = open_input(options->input);

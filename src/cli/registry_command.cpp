@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/registry_access.h"
+#include "cli/help_text.h"
 #include "platform/registry/registry.h"
 #include "platform/system/utf.h"
 
@@ -14,14 +15,10 @@ namespace {
 using platform::utf16_to_utf8;
 using platform::utf8_to_utf16;
 
+// The usage with what KEY looks like, since that is the mistake most often made.
 void usage() {
-  std::fputs(
-      "usage: cadenzo-cli reg get KEY VALUE\n"
-      "       cadenzo-cli reg set KEY VALUE dword N\n"
-      "       cadenzo-cli reg set KEY VALUE string TEXT\n"
-      "KEY starts with HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT or HKEY_USERS,\n"
-      "for example: cadenzo-cli reg set 'HKEY_CURRENT_USER\\Software\\XAMO' Log dword 1\n",
-      stderr);
+  const CommandSpec& reg = command_spec(Command::reg);
+  std::fputs((usage_text(reg) + "\n" + reg.about + "\n").c_str(), stderr);
 }
 
 // Control characters would break the registry file's lines: refused before anything
@@ -131,9 +128,9 @@ int set(const std::string& key, const std::string& name, const std::string& type
 
 }  // namespace
 
-int run_registry_command(const std::vector<std::string>& args) {
-  if (args.size() == 3 && args[0] == "get") return get(args[1], args[2]);
-  if (args.size() == 5 && args[0] == "set") return set(args[1], args[2], args[3], args[4]);
+int run_registry_command(const std::vector<std::string>& operands) {
+  if (operands.size() == 3 && operands[0] == "get") return get(operands[1], operands[2]);
+  if (operands.size() == 5 && operands[0] == "set") return set(operands[1], operands[2], operands[3], operands[4]);
   usage();
   return exit_usage;
 }

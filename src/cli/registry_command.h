@@ -11,6 +11,7 @@ inline constexpr int exit_not_found = 1;
 inline constexpr int exit_usage = 2;
 inline constexpr int exit_write_failed = 3;
 
-int run_registry_command(const std::vector<std::string>& args);
+// `operands`: what follows "reg" ("get", KEY, VALUE ...).
+int run_registry_command(const std::vector<std::string>& operands);
 
 }  // namespace cadenzo::cli

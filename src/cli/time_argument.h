@@ -1,13 +1,12 @@
 #pragma once
-// Times on the command line: seconds ("12.5"), minutes and seconds ("1:02.5") or
-// hours, minutes and seconds ("1:02:03").
+// Times on the command line, read as the program's dialogs read them (base/time_text.h).
 #include <optional>
 #include <string_view>
 
 namespace cadenzo::cli {
 
-// Nothing for anything else (signs, empty parts, seconds or minutes of 60 and more
-// after a colon).
-std::optional<double> parse_time(std::string_view text);
+// Seconds, to the millisecond; nothing after saying on standard error, for `command`,
+// that `text` is not a time and what one looks like.
+std::optional<double> time_argument(const char* command, std::string_view text);
 
 }  // namespace cadenzo::cli

@@ -349,7 +349,10 @@ TEST(CliCut, DistinctExitCodesForUnreadableInputBadRangeAndUnwritableTarget) {
       {"missing input", {"cut", "nothing.wav"}, 2},
       {"not audio", {"cut", "/etc/hostname"}, 2},
       {"bad time", {"cut", wav, "--from", "1:75"}, 2},
+      {"a time with an exponent", {"cut", wav, "--from", "1e0"}, 2},
+      {"a second after a colon without its two digits", {"cut", wav, "--to", "0:1"}, 2},
       {"start beyond the end", {"cut", wav, "--from", "3"}, 4},
+      {"a decimal comma, the start beyond the end", {"cut", wav, "--from", "2,5"}, 4},
       {"end before start", {"cut", wav, "--from", "1.5", "--to", "1"}, 4},
       {"folder that does not exist", {"cut", wav, "-o", "/no/such/folder/x.mp3"}, 3},
       {"a folder as target", {"cut", wav, "-o", test::fixture_folder()}, 3},
@@ -786,6 +789,13 @@ TEST(CliPlay, HeadlessPlaybackTakesTheFragmentsTime) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_GE(r.seconds, 0.55);
   EXPECT_LT(r.seconds, 3.0);
+}
+
+TEST(CliPlay, ATimeThatIsNotOneIsRefused) {
+  const std::string ogg = test::ogg_file("play-bad-time.ogg", stereo);
+  const Result r = cli({"play", ogg, "--from", "1:2", "--headless"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("'1:2' is not a time"), std::string::npos) << r.err;
 }
 
 TEST(CliPlay, TheSdlOutputPlaysTheFragment) {
