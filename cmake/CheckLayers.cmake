@@ -57,7 +57,8 @@ foreach(source IN LISTS sources)
 endforeach()
 
 if(failures)
-  message(FATAL_ERROR "Includes that ${SOURCE_DIR}/layers.txt does not allow:\n${failures}")
+  # The heading stays short: CMake wraps a long first line, and the test looks for it whole.
+  message(FATAL_ERROR "Includes that layers.txt does not allow:\n${failures}  (layers.txt in ${SOURCE_DIR})\n")
 endif()
 list(LENGTH sources count)
 message(STATUS "layers: ${count} sources keep to layers.txt")
