@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -11,6 +11,7 @@
 #include "base/log.h"
 #include "base/text_file.h"
 #include "platform/system/leftover_files.h"
+#include "platform/system/replace_file.h"
 #include "platform/system/utf.h"
 
 namespace cadenzo {
@@ -231,21 +232,15 @@ bool IniFile::save() {
     get_log() << "ERROR: IniFile::save not written over a file that cannot be read path=" << path_ << "\n";
     return false;
   }
-  const WString temporary = path_ + u".tmp" + render_int64(getpid());
-  platform::TemporaryFileGuard guard(to_host_path(temporary));
-  bool ok;
-  {
-    TextFileWriter writer(temporary, FileStream::write_mode);
-    writer << merge_lines(now.text, assigned);
-    writer.flush();
-    ok = writer.is_open() && !writer.write_failed();
+  // A terminating signal takes the temporary file with it; the old file stays.
+  const platform::ReplaceResult written = platform::replace_file(
+      to_host_path(path_), text_file_bytes(merge_lines(now.text, assigned)),
+      {.temporary_suffix = ".tmp" + std::to_string(getpid()), .mode = 0644, .remove_on_signal = true});
+  if (!written) {
+    get_log() << "ERROR: IniFile::save failed path=" << path_
+              << " error=" << (written.interrupted ? "interrupted" : std::strerror(written.error)) << "\n";
   }
-  ok = ok && std::rename(to_host_path(temporary).c_str(), to_host_path(path_).c_str()) == 0;
-  if (!ok) {
-    std::remove(to_host_path(temporary).c_str());
-    get_log() << "ERROR: IniFile::save failed path=" << path_ << "\n";
-  }
-  return ok;
+  return static_cast<bool>(written);
 }
 
 }  // namespace cadenzo

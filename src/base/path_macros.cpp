@@ -41,6 +41,18 @@ const AppNames& app_names() {
   return names;
 }
 
+// Guards chosen_folder.
+std::mutex chosen_lock;
+WString chosen_folder;
+
+WString app_folder() {
+  {
+    std::lock_guard lock(chosen_lock);
+    if (!chosen_folder.empty()) return chosen_folder;
+  }
+  return app_names().path;
+}
+
 enum class Macro { app_full_name, app_path, app_name, special };
 
 struct MacroRow {
@@ -70,7 +82,7 @@ WString expand_path(WStringView path) {
     if (path.substr(0, macro.name.size()) != macro.name) continue;
     switch (macro.kind) {
       case Macro::app_full_name: out = app_names().full_name; break;
-      case Macro::app_path: out = app_names().path; break;
+      case Macro::app_path: out = app_folder(); break;
       case Macro::app_name: out = app_names().name; break;
       case Macro::special: out = special_folder_path(macro.folder); break;
     }
@@ -79,6 +91,11 @@ WString expand_path(WStringView path) {
   }
   for (size_t i = rest; i < path.size(); ++i) out.push_back(path[i] == u'/' ? u'\\' : path[i]);
   return out;
+}
+
+void set_app_folder(WStringView folder) {
+  std::lock_guard lock(chosen_lock);
+  chosen_folder = WString(folder);
 }
 
 WString canonical_path(WStringView path) {

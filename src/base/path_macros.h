@@ -21,6 +21,11 @@ inline constexpr int program_files = 38;
 // turns every "/" after it into "\". The expansion itself is copied unchanged.
 WString expand_path(WStringView path);
 
+// Makes "%app_path%" stand for `folder` (device spelling, no trailing separator) until
+// it is called again; empty text puts back the program's folder. For tests, whose
+// language and settings files belong in a folder of their own, not beside the binary.
+void set_app_folder(WStringView folder);
+
 // Expanded, one trailing separator removed, upper-cased: equal forms, same place.
 WString canonical_path(WStringView path);
 

@@ -31,6 +31,24 @@ WString read_text_file(InputStream& stream, std::uint32_t limit) {
   return text;
 }
 
+namespace {
+
+void append_utf16le(std::string& bytes, WStringView text) {
+  for (const char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+}
+
+}  // namespace
+
+std::string text_file_bytes(WStringView text) {
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + 2 * text.size());
+  append_utf16le(bytes, text);
+  return bytes;
+}
+
 TextFileWriter::TextFileWriter(WStringView path, int mode) : stream_(path, mode) {
   if (stream_.is_open() && stream_.size() == 0) {
     const unsigned char mark[2] = {0xFF, 0xFE};
@@ -40,12 +58,9 @@ TextFileWriter::TextFileWriter(WStringView path, int mode) : stream_(path, mode)
 
 void TextFileWriter::write(const char16_t* begin, const char16_t* end) {
   if (begin >= end || !stream_.is_open()) return;
-  std::vector<unsigned char> bytes;
+  std::string bytes;
   bytes.reserve(2 * static_cast<size_t>(end - begin));
-  for (const char16_t* p = begin; p != end; ++p) {
-    bytes.push_back(static_cast<unsigned char>(*p & 0xFF));
-    bytes.push_back(static_cast<unsigned char>(*p >> 8));
-  }
+  append_utf16le(bytes, WStringView(begin, static_cast<size_t>(end - begin)));
   if (stream_.write(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size()) write_failed_ = true;
 }
 

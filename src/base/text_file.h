@@ -14,6 +14,10 @@ namespace cadenzo {
 // gives empty text.
 WString read_text_file(InputStream& stream, std::uint32_t limit = 0x7FFFFFFF);
 
+// A whole text file's bytes as TextFileWriter writes them: the FF FE mark, then the
+// code units as UTF-16LE.
+std::string text_file_bytes(WStringView text);
+
 // Writes code units as UTF-16LE; an empty file gets the FF FE mark first.
 class TextFileWriter : public TextSink {
  public:

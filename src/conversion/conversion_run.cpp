@@ -1,7 +1,5 @@
 #include "conversion/conversion_run.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -14,6 +12,7 @@
 #include "base/log.h"
 #include "conversion/fragment_pump.h"
 #include "conversion/target_file.h"
+#include "platform/system/processors.h"
 
 namespace cadenzo::conversion {
 namespace {
@@ -22,14 +21,6 @@ namespace {
 constexpr std::uint32_t replay_frames = 4 * 1152;
 // Shorter fragments are not worth a second decoder.
 constexpr double shortest_split_seconds = 8.0;
-
-// The processors this process may run on (taskset and the like count).
-int usable_processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(CPU_COUNT(&set), 1);
-}
 
 // Fraction a/b above c/d, for positive denominators (0/0 counts as 0).
 bool louder(Fraction a, Fraction b) {
@@ -91,7 +82,8 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   // free, the second by a reader of its own; a longer one is read in one go, since pass
   // 2 reads it again with the encoder working beside it.
   const bool keep = span_.count() <= kept_frames(reader.sample_rate());
-  const bool split = keep && usable_processors() >= 2 && span_.count() > shortest_split_seconds * reader.sample_rate();
+  const bool split =
+      keep && platform::usable_processors() >= 2 && span_.count() > shortest_split_seconds * reader.sample_rate();
   std::vector<std::unique_ptr<Part>> parts;
   const std::int64_t middle = split ? span_.first + span_.count() / 2 : span_.end;
   for (const SampleSpan span : {SampleSpan{span_.first, middle}, SampleSpan{middle, span_.end}}) {

@@ -10,9 +10,12 @@
 #include "base/host_path.h"
 #include "base/ini_file.h"
 #include "platform/system/utf.h"
+#include "support/host_file.h"
 
 namespace cadenzo {
 namespace {
+
+using testing_support::read_host_file;
 
 class FakeBrowser : public BrowserSettings {
  public:
@@ -85,13 +88,7 @@ TEST(Settings, TheRootWithNothingSelectedLeavesTheFileUnchanged) {
   FakeBrowser browser;
   browser.folder = u"";
   save_settings(browser, settings_path());
-  std::ifstream in(to_host_path(settings_path()), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "CurrentFolder \\gone\n");
-}
-
-std::string bytes_of(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(read_host_file(to_host_path(settings_path())), "CurrentFolder \\gone\n");
 }
 
 // A file too large or not text is moved aside before anything is written, under a name
@@ -104,7 +101,7 @@ TEST(Settings, AFileThatCannotBeReadIsSetAsideOnceAndTheSettingsStartAfresh) {
   const auto write = [&](const std::string& bytes, std::uintmax_t size) {
     std::ofstream(file, std::ios::binary) << bytes;
     if (size > bytes.size()) std::filesystem::resize_file(file, size);  // sparse
-    return bytes_of(file);
+    return read_host_file(file);
   };
   struct Case {
     const char* name;
@@ -120,7 +117,7 @@ TEST(Settings, AFileThatCannotBeReadIsSetAsideOnceAndTheSettingsStartAfresh) {
       ASSERT_TRUE(aside) << c.name;
       kept.push_back(to_host_path(*aside));
       EXPECT_EQ(kept.back().filename().string().rfind("Settings.ini.damaged-", 0), 0u) << kept.back();
-      EXPECT_EQ(bytes_of(kept.back()), before) << c.name;
+      EXPECT_EQ(read_host_file(kept.back()), before) << c.name;
       EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
       EXPECT_FALSE(set_aside_damaged_settings(settings_path())) << "moved once: " << c.name;
     }
@@ -135,7 +132,7 @@ TEST(Settings, AFileThatCannotBeReadIsSetAsideOnceAndTheSettingsStartAfresh) {
   }
   const std::string readable = write("CurrentFolder \\Music\nNotes of my own\n", 0);
   EXPECT_FALSE(set_aside_damaged_settings(settings_path()));
-  EXPECT_EQ(bytes_of(file), readable);
+  EXPECT_EQ(read_host_file(file), readable);
   std::filesystem::remove(file);
 }
 
@@ -151,11 +148,7 @@ TEST(Settings, TheProgramFoldersFileIsReadFirstAndNeverWritten) {
     defaults.set(u"CurrentFolder", u"\\shared");
     defaults.set(u"SelectedPath", u"\\shared\\a.mp3");
   }
-  const auto shared_bytes = [&] {
-    std::ifstream in(to_host_path(shared), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  const std::string before = shared_bytes();
+  const std::string before = read_host_file(to_host_path(shared));
   FakeBrowser first;
   load_settings(first, SettingsLocation(own, shared));
   EXPECT_EQ(first.opened, u"\\shared");
@@ -167,7 +160,7 @@ TEST(Settings, TheProgramFoldersFileIsReadFirstAndNeverWritten) {
   load_settings(second, SettingsLocation(own, shared));
   EXPECT_EQ(second.opened, u"\\mine");
   EXPECT_EQ(second.selected, u"\\shared\\a.mp3") << "the user's file has no selection of its own";
-  EXPECT_EQ(shared_bytes(), before);
+  EXPECT_EQ(read_host_file(to_host_path(shared)), before);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/system/host_folders.h"
 #include "platform/system/utf.h"
 #include "support/child_process.h"
+#include "support/host_file.h"
 #include "support/silent_copy.h"
 
 namespace cadenzo {
@@ -28,15 +29,11 @@ namespace {
 
 using testing_support::app_binary;
 using testing_support::ChildProcess;
+using testing_support::read_host_file;
 using testing_support::run_process;
 using testing_support::wait_for_file;
 
 std::string peer() { return std::string(CADENZO_TEST_BINARY_DIR) + "/instance_peer"; }
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class SingleInstance : public testing::Test {
  protected:
@@ -54,7 +51,7 @@ TEST_F(SingleInstance, AnEmptyCommandLineArrivesAsTheMarkerText) {
   ASSERT_TRUE(wait_for_file(dir + "/ready"));
   const auto second = run_process(app_binary("cadenzo"), {});
   EXPECT_EQ(second.exit_code, 0) << second.err;
-  EXPECT_EQ(read_file(dir + "/received"), "0 36 %CommandLineEmpty%");
+  EXPECT_EQ(read_host_file(dir + "/received"), "0 36 %CommandLineEmpty%");
   EXPECT_TRUE(std::filesystem::exists(dir + "/handed-over")) << "the running copy is asked to come forward";
   EXPECT_EQ(running.wait(), 0);
 }
@@ -69,7 +66,8 @@ TEST_F(SingleInstance, ASecondCopyStartedDuringStartUpWaitsThenHandsOver) {
   // The songs travel as absolute device paths: the running copy has a working folder of its own.
   const WString here = from_host_path(std::filesystem::current_path().string());
   const std::string text = platform::utf16_to_utf8(join_command_line({here + u"\\song.mp3", here + u"\\two words"}));
-  EXPECT_EQ(read_file(dir + "/received"), "0 " + std::to_string(2 * platform::utf8_to_utf16(text).size()) + " " + text)
+  EXPECT_EQ(read_host_file(dir + "/received"),
+            "0 " + std::to_string(2 * platform::utf8_to_utf16(text).size()) + " " + text)
       << "device options are not part of the command line";
   EXPECT_EQ(running.wait(), 0);
 }
@@ -123,7 +121,7 @@ TEST_F(SingleInstance, SilentSocketsBesideTheRunningCopyDoNotKeepTheSongFromIt) 
     }
     const auto second = run_process(app_binary("cadenzo"), {"/past the silent ones"}, 30000);
     EXPECT_EQ(second.exit_code, 0) << second.err;
-    EXPECT_NE(read_file(dir + "/received").find("past the silent ones"), std::string::npos);
+    EXPECT_NE(read_host_file(dir + "/received").find("past the silent ones"), std::string::npos);
     EXPECT_EQ(running.wait(), 0);
   }
 }
@@ -157,7 +155,7 @@ TEST_F(SingleInstance, ASilentClientOfTheRunningCopyHoldsUpNoStartUp) {
   EXPECT_EQ(second.exit_code, 0) << second.err;
   // Served one after the other, the silent client held every start-up for 30 s.
   EXPECT_LT(second.seconds, 10.0);
-  EXPECT_NE(read_file(dir + "/received").find("after silence"), std::string::npos);
+  EXPECT_NE(read_host_file(dir + "/received").find("after silence"), std::string::npos);
   EXPECT_EQ(running.wait(), 0);
   for (int fd : clients) close(fd);
 }
@@ -172,7 +170,7 @@ TEST_F(SingleInstance, IdleConnectionsFillingTheRunningCopyDoNotSplitIt) {
   }
   const auto second = run_process(app_binary("cadenzo"), {"/after the crowd"});
   EXPECT_EQ(second.exit_code, 0) << second.err;
-  EXPECT_EQ(read_file(dir + "/received"), "\"\\after the crowd\"\n");
+  EXPECT_EQ(read_host_file(dir + "/received"), "\"\\after the crowd\"\n");
   EXPECT_EQ(running.wait(), 0);
   for (int fd : crowd) close(fd);
 }
@@ -209,7 +207,7 @@ TEST_F(SingleInstance, ManyCopiesStartedAtOnceHandOverEveryCommandLine) {
   for (auto& copy : started) EXPECT_EQ(copy->wait(), 0);
   EXPECT_EQ(running.wait(), 0);
   std::multiset<std::string> lines;
-  std::istringstream received(read_file(dir + "/received"));
+  std::istringstream received(read_host_file(dir + "/received"));
   for (std::string line; std::getline(received, line);) lines.insert(line);
   std::multiset<std::string> expected;
   for (int i = 0; i < copies; ++i) expected.insert("\\copy-" + std::to_string(i));

@@ -9,16 +9,13 @@
 #include <random>
 
 #include "support/child_process.h"
+#include "support/host_file.h"
 
 namespace cadenzo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::read_host_file;
 
 // A program folder: the binary, a default skin whose version tag is changed in one
 // character, and a settings file.
@@ -31,7 +28,7 @@ class StartUp : public testing::Test {
     const fs::path data = CADENZO_SKIN_TEST_DATA;
     fs::copy(data / "art", folder_ / "skins/default/art",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    good_skin_ = read(data / "test.skin");
+    good_skin_ = read_host_file(data / "test.skin");
     std::string skin = good_skin_;
     skin[8] = 'c';  // "Cadenzo_1.1" becomes "cadenzo_1.1"
     write_skin(skin);
@@ -54,7 +51,7 @@ TEST_F(StartUp, ASkinWithAnotherVersionTagEndsWithTheMessageAndTouchesNothing) {
   EXPECT_NE(result.err.find("Cadenzo: The skin could not be loaded:\n"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("default.skin\nVersion tag \"cadenzo_1.1\", expected \"Cadenzo_1.1\""), std::string::npos)
       << result.err;
-  EXPECT_EQ(read(folder_ / "Settings.ini"), settings_);
+  EXPECT_EQ(read_host_file(folder_ / "Settings.ini"), settings_);
 }
 
 // Whatever is wrong with the skin, the box says what the check found, under the file's name.

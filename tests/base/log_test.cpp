@@ -10,6 +10,7 @@
 #include "base/registry_access.h"
 #include "platform/system/host_folders.h"
 #include "platform/system/utf.h"
+#include "support/host_file.h"
 
 namespace cadenzo {
 namespace {
@@ -25,8 +26,7 @@ std::vector<std::filesystem::path> log_files() {
 }
 
 std::string text_of(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = testing_support::read_host_file(file);
   if (bytes.size() < 2) return {};
   return platform::utf16_to_utf8(
       std::u16string(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2));

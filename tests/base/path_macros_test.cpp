@@ -48,6 +48,17 @@ TEST(ExpandPath, Cases) {
   }
 }
 
+// A test's own program folder stands in for the binary's until it is put back.
+TEST(ExpandPath, AChosenProgramFolderStandsInForTheBinarysUntilPutBack) {
+  const WString binary_folder = expand_path(u"%app_path%");
+  set_app_folder(u"\\tmp\\own program");
+  EXPECT_EQ(expand_path(u"%app_path%/English.lng"), u"\\tmp\\own program\\English.lng");
+  EXPECT_EQ(expand_path(u"%app_full_name%"), wide(platform::module_file_name())) << "the binary stays where it is";
+  set_app_folder(u"");
+  EXPECT_EQ(expand_path(u"%app_path%"), binary_folder);
+  EXPECT_EQ(binary_folder, wide(platform::module_file_name().parent_path()));
+}
+
 // The environment first (as xdg-user-dir reads it), then user-dirs.dirs; a relative
 // value in the environment does not count.
 TEST(ExpandPath, DocumentsFollowTheEnvironmentThenTheUserDirsFile) {

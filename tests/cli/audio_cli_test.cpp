@@ -22,6 +22,7 @@
 #include "audio/readers/media_file.h"
 #include "audio/support/fixtures.h"
 #include "audio/support/hostile_files.h"
+#include "support/host_file.h"
 
 extern char** environ;
 
@@ -30,19 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Tone;
+using testing_support::read_host_file;
 
 struct Result {
   int exit_code = -1;
   std::string out, err;
   double seconds = 0;
 };
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The files a running process has open, as the kernel names them.
 std::vector<std::string> open_files(pid_t pid) {
@@ -126,8 +121,8 @@ Result cli(const std::vector<std::string>& args, const std::string& folder = tes
   if (!ended) waitpid(pid, &status, 0);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = slurp(out);
-  result.err = slurp(err);
+  result.out = read_host_file(out);
+  result.err = read_host_file(err);
   return result;
 }
 

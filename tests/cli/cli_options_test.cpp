@@ -11,18 +11,13 @@
 #include "cli/arguments.h"
 #include "cli/option_table.h"
 #include "support/child_process.h"
+#include "support/host_file.h"
 
 namespace cadenzo::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::read_host_file;
 
 // The options as "name=value", in the order given.
 std::vector<std::string> option_values(const Arguments& args) {
@@ -135,7 +130,7 @@ TEST(CliHelp, EveryCommandTellsItsOwnOptionsAndExitsZero) {
 
 // scdoc marks an option in bold: *--from*.
 TEST(CliManualPage, NamesEveryOptionOfTheTableAndNoOther) {
-  const std::string page = read(fs::path(CADENZO_SOURCE_DIR) / "data/man/cadenzo-cli.1.scd");
+  const std::string page = read_host_file(fs::path(CADENZO_SOURCE_DIR) / "data/man/cadenzo-cli.1.scd");
   ASSERT_FALSE(page.empty());
   std::set<std::string> known;
   for (const OptionSpec& option : option_table()) {
@@ -151,7 +146,7 @@ TEST(CliManualPage, NamesEveryOptionOfTheTableAndNoOther) {
 }
 
 TEST(CliReadme, NamesEveryOptionOfTheTable) {
-  const std::string readme = read(fs::path(CADENZO_SOURCE_DIR) / "README.md");
+  const std::string readme = read_host_file(fs::path(CADENZO_SOURCE_DIR) / "README.md");
   ASSERT_FALSE(readme.empty());
   for (const OptionSpec& option : option_table()) {
     for (const std::string& name : spellings(option)) {

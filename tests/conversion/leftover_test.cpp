@@ -21,6 +21,7 @@
 #include "audio/support/fixtures.h"
 #include "conversion/target_file.h"
 #include "platform/system/utf.h"
+#include "support/host_file.h"
 
 extern char** environ;
 
@@ -28,6 +29,7 @@ namespace cadenzo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::read_host_file;
 
 // Starts cadenzo-cli, with the shim preloaded when `no_tmpfile` says so; `sigterm_at_rename`
 // names a path whose rename meets SIGTERM.
@@ -96,11 +98,6 @@ bool has_open(pid_t pid, const fs::path& file) {
   return false;
 }
 
-std::string read_whole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class Leftovers : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -119,7 +116,7 @@ class Leftovers : public testing::TestWithParam<bool> {
 
 TEST_P(Leftovers, SavesKilledAtAnyMomentLeaveTheOldOrTheWholeFileAndTheNextSaveClearsUp) {
   ASSERT_EQ(wait_exit(start_cli(cut(), GetParam())), 0);
-  const std::string whole = read_whole(target_);
+  const std::string whole = read_host_file(target_);
   ASSERT_GT(whole.size(), 10000u);
   std::ofstream(target_, std::ios::binary) << "the old ring tone";
   std::mt19937 random(20261213);
@@ -129,12 +126,12 @@ TEST_P(Leftovers, SavesKilledAtAnyMomentLeaveTheOldOrTheWholeFileAndTheNextSaveC
     std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(random)));
     kill(pid, SIGKILL);
     wait_exit(pid);
-    const std::string now = read_whole(target_);
+    const std::string now = read_host_file(target_);
     EXPECT_TRUE(now == "the old ring tone" || now == whole) << "kill " << kill_number << ": " << now.size() << " bytes";
     if (now == whole) std::ofstream(target_, std::ios::binary) << "the old ring tone";
   }
   ASSERT_EQ(wait_exit(start_cli(cut(), GetParam())), 0);
-  EXPECT_EQ(read_whole(target_), whole);
+  EXPECT_EQ(read_host_file(target_), whole);
   EXPECT_TRUE(temporaries_in(folder_).empty());
 }
 
@@ -155,7 +152,7 @@ TEST_P(Leftovers, ATerminatingSignalDuringASaveTakesTheTemporaryFileWithIt) {
     EXPECT_TRUE(exit_code == 130 || exit_code == 0 || exit_code == 128 + signal)
         << "signal " << signal << " exit " << exit_code;
     EXPECT_TRUE(temporaries_in(folder_).empty()) << "signal " << signal;
-    const std::string now = read_whole(target_);
+    const std::string now = read_host_file(target_);
     EXPECT_TRUE(now == "the old ring tone" || now.size() > 10000u) << "signal " << signal;
   }
 }
@@ -165,7 +162,7 @@ TEST_P(Leftovers, ATerminatingSignalDuringASaveTakesTheTemporaryFileWithIt) {
 TEST_P(Leftovers, ASignalDuringTheFinalRenameIsReportedAsAnInterruption) {
   std::ofstream(target_, std::ios::binary) << "the old ring tone";
   EXPECT_EQ(wait_exit(start_cli(cut(), GetParam(), target_.string())), 130);
-  EXPECT_EQ(read_whole(target_), "the old ring tone");
+  EXPECT_EQ(read_host_file(target_), "the old ring tone");
   EXPECT_TRUE(temporaries_in(folder_).empty());
 }
 

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/system/utf.h"
+#include "support/host_file.h"
 #include "tools/localize/localized_template.h"
 #include "workflow/browser/browser_listing.h"
 
@@ -20,13 +21,7 @@ namespace cadenzo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::read_host_file;
 
 // The value of `key` in the desktop entry's group, or nothing.
 std::optional<std::string> entry_value(const std::string& entry, const std::string& key) {
@@ -49,13 +44,13 @@ std::set<std::string> split(const std::string& list) {
 const fs::path desktop_folder = CADENZO_DESKTOP_DIR;
 
 TEST(DesktopEntry, OffersEveryTypeTheBrowserListsAndOpensOneFile) {
-  const std::string entry = read(desktop_folder / "cadenzo.desktop");
+  const std::string entry = read_host_file(desktop_folder / "cadenzo.desktop");
   ASSERT_FALSE(entry.empty());
   EXPECT_EQ(entry_value(entry, "Exec"), "cadenzo %f");
   const std::set<std::string> offered = split(entry_value(entry, "MimeType").value_or(""));
 
   // The types the desktop gives a file by its name.
-  const std::string globs = read("/usr/share/mime/globs2");
+  const std::string globs = read_host_file("/usr/share/mime/globs2");
   ASSERT_FALSE(globs.empty()) << "shared-mime-info (a dependency of appstream) is not installed";
   std::map<std::string, std::set<std::string>> types_of;  // "*.ogg" -> types
   std::istringstream lines(globs);
@@ -78,8 +73,8 @@ TEST(DesktopEntry, OffersEveryTypeTheBrowserListsAndOpensOneFile) {
 }
 
 TEST(DesktopEntry, HasItsTextsInEveryShippedLanguage) {
-  const std::string entry = read(desktop_folder / "cadenzo.desktop");
-  const std::string metainfo = read(desktop_folder / "cadenzo.metainfo.xml");
+  const std::string entry = read_host_file(desktop_folder / "cadenzo.desktop");
+  const std::string metainfo = read_host_file(desktop_folder / "cadenzo.metainfo.xml");
   for (const char* code : {"de", "fr", "ru", "es"}) {
     for (const char* key : {"GenericName", "Comment", "Keywords"}) {
       EXPECT_TRUE(entry_value(entry, std::string(key) + "[" + code + "]")) << key << " " << code;

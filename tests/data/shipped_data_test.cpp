@@ -14,6 +14,7 @@
 #include "data/source_scan.h"
 #include "platform/gfx/bmp_decoder.h"
 #include "platform/system/utf.h"
+#include "support/host_file.h"
 #include "tools/skinc/skin_check.h"
 #include "tools/skinc/skin_references.h"
 #include "tools/skinc/skin_source.h"
@@ -24,17 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::language_keys_in;
+using testing_support::read_host_file;
 using testing_support::skin_names_in;
 
 const fs::path source_root = CADENZO_SOURCE_DIR;
 const fs::path app_folder = CADENZO_APP_DIR;
-
-std::string read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string narrow(WStringView text) { return platform::utf16_to_utf8(text); }
 
@@ -47,7 +42,7 @@ std::vector<skinc::Requirement> requirements(const ShippedSkin& skin) {
   const auto file = source_root / "data/skins" / skin.folder / (skin.name + ".required");
   std::vector<skinc::Requirement> required;
   std::string error;
-  EXPECT_TRUE(skinc::parse_requirements(read(file), file.string(), required, error)) << error;
+  EXPECT_TRUE(skinc::parse_requirements(read_host_file(file), file.string(), required, error)) << error;
   return required;
 }
 
@@ -56,7 +51,8 @@ std::set<std::string> skin_text_keys(const ShippedSkin& skin) {
   const auto source = source_root / "data/skins" / skin.folder / (skin.name + ".skinsrc");
   skinc::SkinModel model;
   std::string error;
-  EXPECT_TRUE(skinc::parse_skin_source(read(source), source.string(), app_folder / "skins" / skin.folder, model, error))
+  EXPECT_TRUE(skinc::parse_skin_source(read_host_file(source), source.string(), app_folder / "skins" / skin.folder,
+                                       model, error))
       << error;
   std::set<std::string> keys;
   auto collect = [&](const skinc::PropertySet& properties) {
@@ -144,7 +140,8 @@ TEST(LanguageFiles, AreTranslationsOfOneAnotherWithTheirOwnHelpPage) {
   const KeyValueMap& english = tables.at("English");
   for (const auto& [language, table] : tables) {
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(language[0]))) << language << ": the menu shows the name";
-    EXPECT_EQ(read(app_folder / (language + ".lng")).substr(0, 2), "\xFF\xFE") << language << " is not UTF-16LE";
+    EXPECT_EQ(read_host_file(app_folder / (language + ".lng")).substr(0, 2), "\xFF\xFE")
+        << language << " is not UTF-16LE";
     for (const auto& [key, value] : english) {
       const auto it = table.find(key);
       EXPECT_TRUE(it != table.end() && !it->second.empty()) << language << ".lng lacks " << narrow(key);
@@ -202,7 +199,7 @@ TEST(SkinLook, EveryTextHasAContrastOfAtLeastFourAndAHalfToOne) {
     const auto art = app_folder / "skins" / shipped.folder;
     skinc::SkinModel model;
     std::string error;
-    ASSERT_TRUE(skinc::parse_skin_source(read(source), source.string(), art, model, error)) << error;
+    ASSERT_TRUE(skinc::parse_skin_source(read_host_file(source), source.string(), art, model, error)) << error;
     std::map<std::uint32_t, platform::Bitmap> bitmaps;
     auto middle_of = [&](const PictureRecord& p) -> std::uint32_t {
       if (!bitmaps.count(p.picture)) {

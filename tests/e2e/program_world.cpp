@@ -8,6 +8,7 @@
 #include "base/host_path.h"
 #include "base/ini_file.h"
 #include "platform/system/utf.h"
+#include "support/host_file.h"
 #include "support/program_folder.h"
 
 namespace cadenzo::e2e {
@@ -106,8 +107,7 @@ std::vector<std::string> ProgramWorld::log_lines(const std::string& text) const 
   std::vector<std::string> lines;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(root_ / "state" / "cadenzo", error)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = testing_support::read_host_file(entry.path());
     // The log is UTF-16LE with its mark.
     std::u16string wide;
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {

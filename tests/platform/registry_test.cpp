@@ -10,9 +10,12 @@
 #include <iterator>
 
 #include "platform/registry/registry_file.h"
+#include "support/host_file.h"
 
 namespace cadenzo::platform {
 namespace {
+
+using testing_support::read_host_file;
 
 std::filesystem::path test_file() {
   return std::filesystem::path(std::getenv("CADENZO_TEST_ROOT")) / "reg" / "registry";
@@ -113,11 +116,6 @@ TEST(Registry, FileRoundTripKeepsEveryTypeAndSurvivesGarbage) {
   EXPECT_EQ(format_registry_file(damaged), "; Cadenzo registry\n" + broken.substr(0, 15) + "\n" + broken.substr(15));
 }
 
-std::string read_whole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write_whole(const std::filesystem::path& path, std::string_view text) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
@@ -140,14 +138,14 @@ TEST(Registry, LinesTheProgramCannotReadSurviveItsWritesInTheirPlace) {
   ASSERT_EQ(registry.create_key(RegistryRoot::current_user, u"Software\\XAMO", key), RegistryStatus::success);
   const std::byte one[4] = {std::byte{1}};
   ASSERT_EQ(registry.set_value(key, u"Log", RegistryType::dword, one), RegistryStatus::success);
-  const std::string after = read_whole(test_file());
+  const std::string after = read_host_file(test_file());
   EXPECT_EQ(after,
             "; Cadenzo registry\n; my notes\n\n[HKEY_CURRENT_USER\\Software\\XAMO]\n"
             "\"Big\"=qword:0000000100000000\n\"Language\"=\"english\"\n\"Broken\"=\"no end\n\"List\"=hex(7):zz\n"
             "plain garbage \x01\x02 here\n\"Log\"=dword:00000001\n\"Zoom\"=dword:00000002\n");
   // The value a kept line followed goes: the line stays, at its key's end.
   ASSERT_EQ(registry.delete_value(key, u"Language"), RegistryStatus::success);
-  EXPECT_NE(read_whole(test_file()).find("\"Zoom\"=dword:00000002\n\"Broken\"=\"no end\n"), std::string::npos);
+  EXPECT_NE(read_host_file(test_file()).find("\"Zoom\"=dword:00000002\n\"Broken\"=\"no end\n"), std::string::npos);
   for (const auto& entry : std::filesystem::directory_iterator(test_file().parent_path()))
     EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
         << "a readable file is not put aside";
@@ -167,7 +165,7 @@ TEST(Registry, AFileWithNothingReadableIsPutAsideOnceBeforeTheFirstWrite) {
   for (const auto& entry : std::filesystem::directory_iterator(test_file().parent_path()))
     if (entry.path().filename().string().rfind("registry.damaged-", 0) == 0) copies.push_back(entry.path());
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(read_whole(copies[0]), garbage);
+  EXPECT_EQ(read_host_file(copies[0]), garbage);
   const auto notices = registry.take_notices();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find(copies[0].string()), std::string::npos);
@@ -205,7 +203,7 @@ TEST(Registry, AFileOverTheLimitIsNeitherReadNorWrittenOverAndSaysSoOnce) {
   std::filesystem::resize_file(test_file(), start.size());
   EXPECT_EQ(registry.refused_size(), 0u);
   EXPECT_EQ(registry.set_value(key, u"Log", RegistryType::dword, two), RegistryStatus::success);
-  EXPECT_NE(read_whole(test_file()).find("\"Log\"=dword:00000002"), std::string::npos);
+  EXPECT_NE(read_host_file(test_file()).find("\"Log\"=dword:00000002"), std::string::npos);
 
   // A change that would take it over the limit is not written: it would not be read again.
   const std::string full = "; Cadenzo registry\n\n[HKEY_CURRENT_USER\\Software\\XAMO]\n\"Big\"=\"" +

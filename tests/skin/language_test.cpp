@@ -11,10 +11,10 @@
 
 #include "base/host_path.h"
 #include "base/ini_file.h"
+#include "base/path_macros.h"
 #include "base/registry_access.h"
 #include "files/path_text.h"
 #include "platform/registry/registry.h"
-#include "platform/system/host_folders.h"
 #include "platform/system/utf.h"
 #include "skin/properties.h"
 #include "skin/skin_test_support.h"
@@ -25,11 +25,14 @@ namespace {
 using namespace std::string_literals;
 constexpr WStringView display_name = u"XAMO Cadenzo";
 
-// Language files live beside the program: here, beside the test binary.
+// Language files live beside the program: here, in a program folder of the test's own.
 class LanguageTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = platform::module_file_name().parent_path();
+    folder_ = std::filesystem::path(std::getenv("CADENZO_TEST_ROOT")) / "program";
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    set_app_folder(from_host_path(folder_.string()));
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
     setenv("LANG", "C", 1);
@@ -44,16 +47,15 @@ class LanguageTest : public testing::Test {
         std::make_unique<Properties>(testing_support::test_skin_path(), platform::Size{240, 320}, platform::Size{0, 0});
   }
   void TearDown() override {
-    for (const auto& name : written_) std::filesystem::remove(folder_ / name);
+    set_app_folder(u"");
+    std::filesystem::remove_all(folder_);
   }
   void write(const std::string& name, const std::string& text) {
     std::ofstream(folder_ / name, std::ios::binary) << text;
-    written_.push_back(name);
   }
   WString current() const { return skin_->translate(u"name", u""); }
 
   std::filesystem::path folder_;
-  std::vector<std::string> written_;
   std::unique_ptr<Properties> skin_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "skin/skin_test_support.h"
 #include "support/child_process.h"
+#include "support/host_file.h"
 #include "tools/skinc/skin_source.h"
 #include "tools/skinc/skin_to_model.h"
 #include "tools/skinc/skin_writer.h"
@@ -16,12 +17,8 @@
 namespace cadenzo {
 namespace {
 
+using testing_support::read_host_file;
 using testing_support::run_process;
-
-std::string read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string root() { return std::getenv("CADENZO_TEST_ROOT"); }
 
@@ -42,7 +39,7 @@ TEST(Skinc, BuildDumpBuildGivesTheSameFile) {
   const std::string skin = testing_support::test_skin_folder() + "/test.skin";
   const std::string rebuilt = root() + "/rebuilt.skin";
   const std::string dumped = dump_and_build(skin, rebuilt);
-  EXPECT_EQ(read(rebuilt), read(skin));
+  EXPECT_EQ(read_host_file(rebuilt), read_host_file(skin));
   // And once more from the rebuilt file: a fixed point.
   EXPECT_EQ(skinc({"dump", rebuilt}).out, dumped);
 }
@@ -195,8 +192,8 @@ TEST(Skinc, ADumpOfTwoFormsOfOneNameBuildsAgain) {
   write_bytes(skin, skinc::write_skin(model).bytes);
   const std::string rebuilt = root() + "/twins_again.skin";
   dump_and_build(skin, rebuilt);
-  EXPECT_EQ(read(rebuilt), read(skin));
-  const std::string bytes = read(rebuilt);
+  EXPECT_EQ(read_host_file(rebuilt), read_host_file(skin));
+  const std::string bytes = read_host_file(rebuilt);
   const SkinImage image(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   ASSERT_TRUE(image.valid()) << image.problem();
   EXPECT_EQ(skinc::model_from_image(image).forms.count(u"frmOther"), 2u);

@@ -6,6 +6,7 @@
 
 #include "base/host_path.h"
 #include "platform/system/utf.h"
+#include "support/host_file.h"
 
 namespace cadenzo::testing_support {
 
@@ -13,10 +14,7 @@ WString test_file(const std::string& name) {
   return platform::utf8_to_utf16(std::string(std::getenv("CADENZO_TEST_ROOT")) + "/" + name);
 }
 
-std::string file_bytes(WStringView device_path) {
-  std::ifstream in(to_host_path(device_path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string file_bytes(WStringView device_path) { return read_host_file(to_host_path(device_path)); }
 
 std::string quoted(const std::string& text) {
   std::string out = "\"";

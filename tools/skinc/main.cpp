@@ -3,15 +3,15 @@
 //   cadenzo-skinc dump FILE.skin
 //   cadenzo-skinc check FILE.skin --device pocketpc|pocketpc5|smartphone --screen WxH --dpi N [--tag TEXT] [--require
 //   FILE]
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/system/replace_file.h"
 #include "platform/system/utf.h"
 #include "tools/skinc/skin_check.h"
 #include "tools/skinc/skin_json.h"
@@ -44,23 +44,6 @@ bool read_file(const std::string& path, std::string& text) {
   buffer << in.rdbuf();
   text = buffer.str();
   return true;
-}
-
-// Through a temporary file, so a failed build never leaves half a skin behind.
-bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary);
-  return !error;
 }
 
 bool ends_with(const std::string& text, const std::string& suffix) {
@@ -116,8 +99,10 @@ int build(const std::vector<std::string>& args) {
     std::fprintf(stderr, "cadenzo-skinc: %s: %s\n", source.c_str(), result.error.c_str());
     return exit_failed;
   }
-  if (!write_file(output, result.bytes)) {
-    std::fprintf(stderr, "cadenzo-skinc: cannot write %s\n", output.c_str());
+  // Through a temporary file, so a failed build never leaves half a skin behind.
+  const std::string_view bytes(reinterpret_cast<const char*>(result.bytes.data()), result.bytes.size());
+  if (const auto written = platform::replace_file(output, bytes); !written) {
+    std::fprintf(stderr, "cadenzo-skinc: cannot write %s: %s\n", output.c_str(), std::strerror(written.error));
     return exit_failed;
   }
   return exit_ok;

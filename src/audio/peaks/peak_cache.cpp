@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/system/replace_file.h"
+
 namespace cadenzo {
 
 namespace fs = std::filesystem;
@@ -156,28 +158,6 @@ bool make_private_folder(const fs::path& folder) {
   return ours;
 }
 
-// Writes the whole file anew, readable by this user alone; false when it cannot be.
-bool write_private_file(const fs::path& path, const std::string& bytes) {
-  constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(path.c_str(), flags, 0600);
-  if (fd < 0 && errno == EEXIST) {
-    // Left by an ended process that had the same id; whatever it is, it goes.
-    ::unlink(path.c_str());
-    fd = ::open(path.c_str(), flags, 0600);
-  }
-  if (fd < 0) return false;
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0 && left == 0;
-}
-
 }  // namespace
 
 PeakCache::PeakCache(fs::path folder, std::uintmax_t limit_bytes) : folder_(std::move(folder)), limit_(limit_bytes) {}
@@ -231,19 +211,9 @@ bool PeakCache::store(const fs::path& song, const PeakTrack& track) const {
   bytes.append(reinterpret_cast<const char*>(&checksum), sizeof checksum);
 
   static std::atomic<unsigned> serial{0};
-  const fs::path entry = entry_for(song);
-  const fs::path partial =
-      entry.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + partial_extension;
-  std::error_code error;
-  if (!write_private_file(partial, bytes)) {
-    fs::remove(partial, error);
-    return false;
-  }
-  fs::rename(partial, entry, error);
-  if (error) {
-    fs::remove(partial, error);
-    return false;
-  }
+  // Readable by this user alone.
+  const std::string suffix = "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + partial_extension;
+  if (!platform::replace_file(entry_for(song), bytes, {.temporary_suffix = suffix, .mode = 0600})) return false;
   prune();
   return true;
 }

@@ -11,6 +11,7 @@
 #include "audio/peaks/mp3_frame_decoder.h"
 #include "audio/readers/frame_header.h"
 #include "audio/readers/media_file.h"
+#include "platform/system/processors.h"
 #include "platform/system/thread_priority.h"
 
 namespace cadenzo {
@@ -176,7 +177,7 @@ WaveformScan::WaveformScan(WString path, std::shared_ptr<PeakTrack> track, std::
       finished_(std::move(finished)) {
   const auto slots = static_cast<std::int64_t>(track_->size());
   const double seconds = static_cast<double>(sample_count_) / sample_rate_;
-  const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int processors = platform::usable_processors();
   const int parts =
       seconds >= parallel_from_seconds ? std::min<std::int64_t>(processors, std::max<std::int64_t>(slots, 1)) : 1;
   parts_left_ = parts;

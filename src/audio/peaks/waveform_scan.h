@@ -3,9 +3,9 @@
 // slot boundaries, each scanned on a thread of its own from a file opened for it:
 // the reader's own seek (an MP3's frame index with the pre-roll its decoder needs, a
 // WAV's blocks, the others' seek points) takes it to the part, so the parts' slots
-// join exactly. Long songs use every processor; short ones one thread. Cancelling (or
-// destroying the scan) stops every thread within one step of decoding. Any thread
-// may read the track meanwhile.
+// join exactly. Long songs use every processor the process may run on (its CPU
+// affinity counts); short ones one thread. Cancelling (or destroying the scan) stops
+// every thread within one step of decoding. Any thread may read the track meanwhile.
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -11,12 +11,15 @@
 #include "platform/backend/sdl/screen/sdl_display.h"
 #include "platform/backend/sdl/sound/sdl_wave_out.h"
 #include "platform/script/script_runner.h"
-#include "platform/script/terminal_text.h"
 #include "platform/shell/device_shell.h"
+#include "platform/system/terminal_text.h"
 
 namespace cadenzo::platform {
 
 namespace {
+
+// A script's steps and paths keep their backslashes (device paths) when printed.
+std::string script_text(std::string_view text) { return terminal_text(text, {.keep_backslashes = true}); }
 
 // The sound card when there is one, else silence on the clock.
 void use_sound_card() {
@@ -59,7 +62,7 @@ class HeadlessSession : public DisplaySession {
     if (!runner_) return program_exit_code;
     runner_->join();
     if (!runner_->failed()) return program_exit_code;
-    std::fprintf(stderr, "cadenzo: script failed at %s\n", escaped_for_terminal(runner_->failure()).c_str());
+    std::fprintf(stderr, "cadenzo: script failed at %s\n", script_text(runner_->failure()).c_str());
     return script_failed_exit_code;
   }
 
@@ -136,12 +139,12 @@ std::optional<DisplayPlan> DisplaySession::plan(std::vector<std::string>& args, 
     // The error quotes the script's path and steps: made safe to print on a terminal.
     std::string text;
     if (!read_script_file(script_file, text, error)) {
-      error = escaped_for_terminal(error);
+      error = script_text(error);
       return std::nullopt;
     }
     plan.script = parse_script(text, error);
     if (!plan.script) {
-      error = escaped_for_terminal(script_file + ": " + error);
+      error = script_text(script_file + ": " + error);
       return std::nullopt;
     }
     plan.mode = "headless";

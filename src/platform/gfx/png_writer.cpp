@@ -2,35 +2,38 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
-#include <system_error>
+#include <string>
 #include <vector>
+
+#include "platform/system/replace_file.h"
 
 namespace cadenzo::platform {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+void append_to(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
 
-bool encode(const Bitmap& bitmap, const Rect& area, std::FILE* file) {
+void nothing_to_flush(png_structp) {}
+
+// The PNG file's bytes for `area` of the bitmap; nothing when libpng fails.
+std::optional<std::string> encode(const Bitmap& bitmap, const Rect& area) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
+  if (!png) return std::nullopt;
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return false;
+    return std::nullopt;
   }
+  std::string bytes;
   std::vector<png_byte> line(static_cast<std::size_t>(area.width()) * 3);
   // libpng reports errors by jumping back here; nothing above holds resources it skips.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return false;
+    return std::nullopt;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &bytes, append_to, nothing_to_flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(area.width()), static_cast<png_uint_32>(area.height()), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 3);
@@ -46,7 +49,7 @@ bool encode(const Bitmap& bitmap, const Rect& area, std::FILE* file) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return bytes;
 }
 
 }  // namespace
@@ -54,22 +57,8 @@ bool encode(const Bitmap& bitmap, const Rect& area, std::FILE* file) {
 bool write_png(const Bitmap& bitmap, const std::filesystem::path& path, std::optional<Rect> area) {
   const Rect part = area ? intersect(*area, bitmap.bounds()) : bitmap.bounds();
   if (part.empty()) return false;
-  std::filesystem::path temporary = path;
-  temporary += ".part";
-  bool ok;
-  {
-    File file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) return false;
-    ok = encode(bitmap, part, file.get());
-    ok = std::fflush(file.get()) == 0 && ok;
-  }
-  std::error_code error;
-  if (ok) std::filesystem::rename(temporary, path, error);
-  if (!ok || error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
+  const auto bytes = encode(bitmap, part);
+  return bytes && replace_file(path, *bytes, {.temporary_suffix = ".part"});
 }
 
 std::optional<Bitmap> read_png(const std::filesystem::path& path) {

@@ -14,6 +14,7 @@
 #include "platform/registry/registry_file.h"
 #include "platform/system/host_folders.h"
 #include "platform/system/leftover_files.h"
+#include "platform/system/replace_file.h"
 #include "platform/system/utf.h"
 
 namespace cadenzo::platform {
@@ -71,29 +72,6 @@ class FileLock {
  private:
   int fd_ = -1;
 };
-
-bool write_file_atomically(const std::filesystem::path& file, const std::string& text) {
-  const auto temporary = file.string() + ".tmp." + std::to_string(getpid());
-  TemporaryFileGuard guard(temporary);
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temporary.c_str(), file.c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
-  return ok;
-}
 
 enum class ReadResult { missing, too_large, read };
 
@@ -265,8 +243,14 @@ RegistryStatus Registry::modify_locked(Change&& change) {
     seen_.mtime_ns = -2;  // the tree holds the change that was not written
     return RegistryStatus::access_denied;
   }
-  const bool written = write_file_atomically(file_, text);
+  // A terminating signal takes the temporary file with it; the old file stays.
+  const ReplaceResult written = replace_file(
+      file_, text, {.temporary_suffix = ".tmp." + std::to_string(getpid()), .mode = 0600, .remove_on_signal = true});
   seen_.mtime_ns = -2;  // either way, the next look reads the file again
+  if (!written) {
+    notices_.push_back("ERROR: Registry: not written: " + file_.string() + ": " +
+                       (written.interrupted ? std::string("interrupted") : std::strerror(written.error)));
+  }
   return written ? RegistryStatus::success : RegistryStatus::access_denied;
 }
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "base/host_path.h"
+#include "support/host_file.h"
 
 extern char** environ;
 
@@ -122,8 +123,8 @@ void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = testing_support::read_host_file(path);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::string pcm_wav(const std::string& name, const Tone& tone) {

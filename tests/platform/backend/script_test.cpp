@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/script/terminal_text.h"
 #include "platform/window/virtual_keys.h"
 
 namespace cadenzo::platform {
@@ -123,31 +122,6 @@ TEST(ScriptTest, KeyNamesFollowTheDesktopKeyboardAndTheDevice) {
   for (const auto& c : cases) EXPECT_EQ(key_from_name(c.name), c.key) << c.name;
   EXPECT_EQ(key_chord("Ctrl+Shift+Left"), (std::vector<std::uint32_t>{vk::control, vk::shift, vk::left}));
   EXPECT_TRUE(key_chord("Ctrl+Nope").empty());
-}
-
-TEST(TerminalTextTest, ControlCharactersAndBrokenUtf8AreWrittenOut) {
-  struct Case {
-    std::string text;
-    std::string shown;
-  } cases[] = {
-      {"btnGo \"Saved in /tmp\"", "btnGo \"Saved in /tmp\""},
-      {"Men\u00fc \u2026 \U0001F3B5", "Men\u00fc \u2026 \U0001F3B5"},  // printable beyond ASCII
-      {"a\x1b[2Jb", "a\\x1B[2Jb"},                                     // clears the screen
-      {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},                      // sets the window's title
-      {"line\nnext\r\t", "line\\x0Anext\\x0D\\x09"},
-      {std::string("nul\0end", 7), "nul\\x00end"},
-      {"\x7f", "\\x7F"},
-      {"\xc2\x9b"
-       "31m",
-       "\\u009B31m"},                                // the one-byte CSI of C1
-      {"\xff\xfe", "\\xFF\\xFE"},                    // not UTF-8
-      {"\xe2\x80", "\\xE2\\x80"},                    // cut short
-      {"\xc0\xaf", "\\xC0\\xAF"},                    // overlong "/"
-      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},           // a surrogate
-      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(escaped_for_terminal(c.text), c.shown) << c.shown;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "base/terminal_text.h"
+#include "platform/system/terminal_text.h"
 
 #include "platform/system/utf.h"
 
-namespace cadenzo {
+namespace cadenzo::platform {
 
 namespace {
 
@@ -22,16 +22,16 @@ void append_escape(std::string& out, char kind, unsigned value) {
 
 }  // namespace
 
-std::string terminal_text(std::string_view text) {
+std::string terminal_text(std::string_view text, TerminalTextOptions options) {
   std::string out;
   out.reserve(text.size());
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t start = at;
-    const std::optional<char32_t> c = platform::next_utf8_code_point(text, at);
+    const std::optional<char32_t> c = next_utf8_code_point(text, at);
     if (!c || *c < 0x20 || *c == 0x7F) {
       for (std::size_t i = start; i < at; ++i) append_escape(out, 'x', static_cast<unsigned char>(text[i]));
-    } else if (*c == U'\\') {
+    } else if (*c == U'\\' && !options.keep_backslashes) {
       out += "\\\\";
     } else if (reorders_or_controls(*c)) {
       append_escape(out, 'u', static_cast<unsigned>(*c));
@@ -42,4 +42,4 @@ std::string terminal_text(std::string_view text) {
   return out;
 }
 
-}  // namespace cadenzo
+}  // namespace cadenzo::platform
