@@ -61,12 +61,12 @@ std::vector<std::vector<std::uint8_t>> mp3_frames(const test::Tone& tone) {
   return frames;
 }
 
-TEST(FfmpegModule, TheMp3FrameDecoderGivesEachFramesSoundAndStartsAfreshAfterAReset) {
+TEST(FfmpegModule, TheMp3PacketDecoderGivesEachFramesSoundAndStartsAfreshAfterAReset) {
   const test::Tone tone{2, 16, 44100, 1.0, 0.5, 440};
   const auto frames = mp3_frames(tone);
   ASSERT_GT(frames.size(), 30u);
   ASSERT_NE(module(), nullptr);
-  const auto decoder = module()->open_mp3_frame_decoder();
+  const auto decoder = module()->open_mp3_packet_decoder();
   ASSERT_TRUE(decoder);
   const float* const* planes = nullptr;
   int channels = 0, samples = 0;

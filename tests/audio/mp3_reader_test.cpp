@@ -120,15 +120,16 @@ TEST(FileReaderMP3, SeekIntoAFrameResumesAtTheNextMatchingFrame) {
   reader.seek(1000);
   EXPECT_EQ(reader.position(), 1000);
   // Frames before the position come first, to be decoded only.
-  AudioChunk chunk = reader.pull(1);
-  EXPECT_EQ(chunk.extra, mp3_preroll_frame);
-  while (chunk.extra == mp3_preroll_frame) chunk = reader.pull(1);
-  ASSERT_EQ(chunk.data.length(), FileReaderMP3::chunk_size);
-  const auto header = parse_frame_header(chunk.data.data());
+  EXPECT_EQ(reader.pull(1).extra, mp3_preroll_frame);
+  CompressedFrame frame = reader.read_frame();
+  while (frame.preroll) frame = reader.read_frame();
+  ASSERT_EQ(frame.bytes.length(), FileReaderMP3::chunk_size);
+  const auto header = parse_frame_header(frame.bytes.data());
   ASSERT_TRUE(header);
   EXPECT_TRUE(header->matches(reader.reference_header()));
-  EXPECT_GT(reader.position() - chunk.channels, 1000);
-  EXPECT_LE(reader.position() - chunk.channels, 1000 + 418);
+  EXPECT_EQ(frame.length, static_cast<std::uint32_t>(header->frame_length));
+  EXPECT_GT(reader.position() - frame.length, 1000);
+  EXPECT_LE(reader.position() - frame.length, 1000 + 418);
 }
 
 TEST(FileReaderMP3, TheLastFrameDecodesAndThenTheStreamEnds) {
@@ -198,11 +199,13 @@ std::vector<FrameSound> decode_frames(FileReaderMP3& reader, DecoderMP3& decoder
   connect(&decoder, &sink);
   std::vector<FrameSound> frames;
   while (frames.size() < limit) {
-    const AudioChunk chunk = reader.pull(1);
-    if (chunk.empty()) break;
+    CompressedFrame frame = reader.read_frame();
+    if (frame.empty()) break;
     sink.bytes.clear();
-    decoder.on_data(chunk);
-    if (chunk.extra != mp3_preroll_frame) frames.push_back({reader.position() - chunk.channels, sink.bytes});
+    const std::int64_t offset = reader.position() - frame.length;
+    const bool preroll = frame.preroll;
+    decoder.on_data(FileReaderMP3::chunk_of(std::move(frame)));
+    if (!preroll) frames.push_back({offset, sink.bytes});
   }
   connect(&decoder, nullptr);
   return frames;

@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/system/byte_reader.h"
 #include "platform/system/utf.h"
 
 namespace cadenzo::skinc {
@@ -415,18 +416,15 @@ bool bitmap_size(const std::filesystem::path& file, std::int32_t& width, std::in
   std::ifstream in(file, std::ios::binary);
   unsigned char header[26] = {};
   if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M') return false;
-  auto le = [&](int at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | header[at + i];
-    return v;
-  };
-  const std::uint32_t info_size = le(14, 4);
+  platform::ByteReader fields{std::span<const std::uint8_t>(header)};
+  fields.seek(14);
+  const std::uint32_t info_size = fields.u32();
   if (info_size == 12) {  // the old OS/2 header: 16-bit sizes
-    width = static_cast<std::int32_t>(le(18, 2));
-    height = static_cast<std::int32_t>(le(20, 2));
+    width = fields.u16();
+    height = fields.u16();
   } else if (info_size >= 40) {
-    width = static_cast<std::int32_t>(le(18, 4));
-    height = static_cast<std::int32_t>(le(22, 4));
+    width = fields.i32();
+    height = fields.i32();
     if (height < 0) height = -height;  // top-down
   } else {
     return false;

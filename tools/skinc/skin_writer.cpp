@@ -1,9 +1,9 @@
 #include "tools/skinc/skin_writer.h"
 
-#include <cstring>
 #include <functional>
 #include <map>
 
+#include "platform/system/byte_writer.h"
 #include "platform/system/utf.h"
 
 namespace cadenzo::skinc {
@@ -42,14 +42,16 @@ class Writer {
   WriteResult run() {
     if (!check()) return {{}, error_};
     collect_nodes();
-    bytes_.assign(layout::header_size, 0);
+    bytes_.zeros(layout::header_size);
     write_name_area();
     write_pool();
     if (!error_.empty()) return {{}, error_};
     write_arrays();
     write_trees();
     write_header();
-    return {std::move(bytes_), {}};
+    if (!error_.empty()) return {{}, error_};
+    const std::string bytes = bytes_.take();
+    return {std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}};
   }
 
  private:
@@ -160,20 +162,23 @@ class Writer {
 
   // ---- bytes -------------------------------------------------------------------------
   std::uint32_t here() const { return static_cast<std::uint32_t>(bytes_.size()); }
-  void put_u16(std::uint32_t at, std::uint32_t v) {
-    const std::uint16_t x = static_cast<std::uint16_t>(v);
-    std::memcpy(&bytes_[at], &x, 2);
+  // Fields are written over room reserved before; one outside it is a fault of the
+  // writer, reported rather than written.
+  void put_u8(std::uint32_t at, std::uint8_t v) { placed(bytes_.u8_at(at, v)); }
+  void put_u16(std::uint32_t at, std::uint32_t v) { placed(bytes_.u16_at(at, static_cast<std::uint16_t>(v))); }
+  void put_u32(std::uint32_t at, std::uint32_t v) { placed(bytes_.u32_at(at, v)); }
+  void placed(bool inside) {
+    if (!inside && error_.empty()) error_ = "internal error: a field lies outside the skin file";
   }
-  void put_u32(std::uint32_t at, std::uint32_t v) { std::memcpy(&bytes_[at], &v, 4); }
   std::uint32_t append_text(WStringView text) {
     const std::uint32_t at = here();
-    bytes_.resize(bytes_.size() + 2 * (text.size() + 1), 0);
-    for (size_t i = 0; i < text.size(); ++i) put_u16(at + 2 * static_cast<std::uint32_t>(i), text[i]);
+    for (const auto unit : text) bytes_.u16(static_cast<std::uint16_t>(unit));
+    bytes_.u16(0);
     return at;
   }
   std::uint32_t reserve(std::uint32_t size) {
     const std::uint32_t at = here();
-    bytes_.resize(bytes_.size() + size, 0);
+    bytes_.zeros(size);
     return at;
   }
 
@@ -235,11 +240,11 @@ class Writer {
           put_u16(r + layout::picture_coords + 4 * i, static_cast<std::uint32_t>(points[i].x));
           put_u16(r + layout::picture_coords + 4 * i + 2, static_cast<std::uint32_t>(points[i].y));
         }
-        bytes_[r + layout::picture_index] = static_cast<std::uint8_t>(value.picture);
-        bytes_[r + layout::picture_stretch] = value.stretch ? 1 : 0;
+        put_u8(r + layout::picture_index, static_cast<std::uint8_t>(value.picture));
+        put_u8(r + layout::picture_stretch, value.stretch ? 1 : 0);
       });
       write_array(node, layout::Array::colors, set.colors, [this](std::uint32_t r, const Color& value) {
-        for (std::uint32_t i = 0; i < 4; ++i) bytes_[r + layout::color_bytes + i] = value[i];
+        for (std::uint32_t i = 0; i < 4; ++i) put_u8(r + layout::color_bytes + i, value[i]);
       });
       write_array(node, layout::Array::fonts, set.fonts,
                   [this](std::uint32_t r, std::uint32_t value) { put_u32(r + layout::integer_value, value); });
@@ -367,7 +372,7 @@ class Writer {
   }
 
   const SkinModel& model_;
-  std::vector<std::uint8_t> bytes_;
+  platform::ByteWriter bytes_;
   std::string error_;
   std::vector<NodeJob> nodes_;
   std::map<WString, std::uint32_t> pool_;

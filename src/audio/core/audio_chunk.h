@@ -3,7 +3,7 @@
 // how to read it. For PCM: little-endian signed 16-bit or unsigned 8-bit samples,
 // channels interleaved. An empty chunk means "no data": the end of the stream.
 // Compressed chunks between a reader and its own decoder give the integers their own
-// meanings (frame length for MP3, block align in `extra` for MS ADPCM). Encoded bytes
+// meanings (the preroll mark in `extra` for MP3, block align in `extra` for MS ADPCM). Encoded bytes
 // on their way to a file are appended, or, where `file_offset` is set, written over
 // the stream's own bytes from that offset (a header completed at the end).
 #include <cstdint>

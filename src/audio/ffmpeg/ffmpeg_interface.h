@@ -96,9 +96,9 @@ class M4rEncoder {
 
 // MP3 frames one at a time, each given whole and in stream order (the bit reservoir
 // carries from one to the next), to floating-point PCM (full scale is 1.0).
-class Mp3FrameDecoder {
+class Mp3PacketDecoder {
  public:
-  virtual ~Mp3FrameDecoder() = default;
+  virtual ~Mp3PacketDecoder() = default;
   // One frame's bytes, header included. `*planes` points at `*channels` planes of
   // `*samples` floats, valid until the next call. False when the frame gives no sound
   // (its reservoir lies before a jump in the stream, or it is damaged).
@@ -116,7 +116,7 @@ class Module {
   // nullptr when the encoder or the muxer cannot start; the file header is written
   // to `sink`, which must outlive the encoder.
   virtual std::unique_ptr<M4rEncoder> open_m4r_encoder(const M4rEncoder::Format& format, ByteSink& sink) const = 0;
-  virtual std::unique_ptr<Mp3FrameDecoder> open_mp3_frame_decoder() const = 0;
+  virtual std::unique_ptr<Mp3PacketDecoder> open_mp3_packet_decoder() const = 0;
 
  protected:
   ~Module() = default;

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/system/replace_file.h"
+#include "platform/system/byte_reader.h"
+#include "platform/system/byte_writer.h"
 
 namespace cadenzo {
 
@@ -77,31 +79,33 @@ bool key_of(const fs::path& song, SongKey& key) {
   return true;
 }
 
-class Writer {
- public:
-  template <typename T>
-  void put(const T& value) {
-    const auto* bytes = reinterpret_cast<const char*>(&value);
-    data.append(bytes, sizeof value);
-  }
-  void put_bytes(const void* bytes, std::size_t size) { data.append(static_cast<const char*>(bytes), size); }
-  std::string data;
-};
-
 // The header both sides write and compare: everything up to the slots.
 std::string header_of(const SongKey& key, std::uint32_t slots_per_second, std::uint64_t slot_count) {
-  Writer w;
-  w.put_bytes(magic, sizeof magic);
-  w.put(format_version);
-  w.put(slots_per_second);
-  w.put(key.device);
-  w.put(key.inode);
-  w.put(key.size);
-  w.put(key.modified_ns);
-  w.put(slot_count);
-  w.put(static_cast<std::uint32_t>(key.path.size()));
-  w.put_bytes(key.path.data(), key.path.size());
-  return w.data;
+  platform::ByteWriter out;
+  out.chars(std::string_view(magic, sizeof magic));
+  out.u32(format_version);
+  out.u32(slots_per_second);
+  out.u64(key.device);
+  out.u64(key.inode);
+  out.u64(key.size);
+  out.i64(key.modified_ns);
+  out.u64(slot_count);
+  out.u32(static_cast<std::uint32_t>(key.path.size()));
+  out.chars(key.path);
+  return out.take();
+}
+
+// The whole entry: the header, each slot's low and high, and the checksum of both.
+std::string entry_of(const SongKey& key, const PeakTrack& track) {
+  platform::ByteWriter out;
+  out.chars(header_of(key, static_cast<std::uint32_t>(track.slots_per_second()), track.size()));
+  out.reserve(out.size() + track.size() * sizeof(Peak) + sizeof(std::uint64_t));
+  for (const Peak& peak : track.snapshot()) {
+    out.i16(peak.low);
+    out.i16(peak.high);
+  }
+  out.u64(checksum_of(out.bytes().data(), out.size()));
+  return out.take();
 }
 
 // An entry opened for reading: never through a link, and never waiting on what is not
@@ -179,16 +183,19 @@ std::shared_ptr<PeakTrack> PeakCache::load(const fs::path& song, double seconds,
   const std::uintmax_t expected = header.size() + track->size() * 4 + sizeof(std::uint64_t);
   const EntryFile file(entry_for(song), expected);
   if (file.size() != expected) return nullptr;
-  const char* bytes = file.data();
-  if (header.compare(0, header.size(), bytes, header.size()) != 0) return nullptr;
-  std::uint64_t checksum = 0;
-  std::memcpy(&checksum, bytes + expected - sizeof checksum, sizeof checksum);
-  if (checksum != checksum_of(bytes, expected - sizeof checksum)) return nullptr;
-  // Through a small buffer: the mapped slots need not be aligned for Peak.
+  platform::ByteReader in(std::string_view(file.data(), file.size()));
+  if (in.chars(header.size()) != header) return nullptr;
+  const auto slots = in.bytes(track->size() * sizeof(Peak));
+  const std::uint64_t checksum = in.u64();
+  if (!in.ok() || checksum != checksum_of(file.data(), expected - sizeof checksum)) return nullptr;
   std::array<Peak, 4096> chunk;
   for (std::size_t first = 0; first < track->size(); first += chunk.size()) {
     const std::size_t count = std::min(chunk.size(), track->size() - first);
-    std::memcpy(chunk.data(), bytes + header.size() + first * sizeof(Peak), count * sizeof(Peak));
+    const std::uint8_t* at = slots.data() + first * sizeof(Peak);
+    for (std::size_t i = 0; i < count; ++i, at += sizeof(Peak)) {
+      chunk[i].low = static_cast<std::int16_t>(at[0] | at[1] << 8);
+      chunk[i].high = static_cast<std::int16_t>(at[2] | at[3] << 8);
+    }
     track->assign(first, std::span<const Peak>(chunk.data(), count));
   }
   // Used now: the last to go when the cache is pruned.
@@ -201,14 +208,7 @@ bool PeakCache::store(const fs::path& song, const PeakTrack& track) const {
   SongKey key;
   if (!key_of(song, key)) return false;
   if (!make_private_folder(folder_)) return false;
-  std::string bytes = header_of(key, static_cast<std::uint32_t>(track.slots_per_second()), track.size());
-  bytes.reserve(bytes.size() + track.size() * 4 + sizeof(std::uint64_t));
-  for (const Peak& peak : track.snapshot()) {
-    bytes.append(reinterpret_cast<const char*>(&peak.low), 2);
-    bytes.append(reinterpret_cast<const char*>(&peak.high), 2);
-  }
-  const std::uint64_t checksum = checksum_of(bytes.data(), bytes.size());
-  bytes.append(reinterpret_cast<const char*>(&checksum), sizeof checksum);
+  std::string bytes = entry_of(key, track);
 
   static std::atomic<unsigned> serial{0};
   // Readable by this user alone.

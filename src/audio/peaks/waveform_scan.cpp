@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "audio/core/media_types.h"
-#include "audio/peaks/mp3_frame_decoder.h"
+#include "audio/core/compressed_frame.h"
+#include "audio/peaks/waveform_mp3_decoder.h"
+#include "audio/readers/file_reader_mp3.h"
 #include "audio/readers/frame_header.h"
 #include "audio/readers/media_file.h"
 #include "platform/system/processors.h"
@@ -125,19 +126,19 @@ class PcmPeakSink : public AudioSink {
 
 // An MP3 reader's frames, decoded here to floats: the scan skips the player's decoder
 // and its 16-bit rounding.
-class Mp3PeakSink : public AudioSink {
+class Mp3PeakSink {
  public:
-  Mp3PeakSink(SlotFolder& folder, Mp3FrameDecoder& decoder, std::int64_t next_sample)
+  Mp3PeakSink(SlotFolder& folder, WaveformMp3Decoder& decoder, std::int64_t next_sample)
       : folder_(folder), decoder_(decoder), next_(next_sample) {}
 
-  void on_data(const AudioChunk& chunk) override {
-    const auto length = static_cast<std::size_t>(std::max(chunk.channels, 0));
-    if (length < 4 || length > chunk.data.length()) return;
-    const auto header = parse_frame_header(chunk.data.data());
+  void take(const CompressedFrame& compressed) {
+    const auto bytes = compressed.frame();
+    if (bytes.size() < 4) return;
+    const auto header = parse_frame_header(bytes.data());
     if (!header) return;
-    const DecodedFrame frame = decoder_.decode({chunk.data.data(), length});
+    const DecodedFrame frame = decoder_.decode(bytes);
     // A pre-roll frame only fills the reservoir; the seek's index starts after it.
-    if (chunk.extra == mp3_preroll_frame) return;
+    if (compressed.preroll) return;
     if (frame.channels > 0 && frame.samples == header->samples_per_frame) {
       mono_.resize(static_cast<std::size_t>(frame.samples));
       mix_down(frame);
@@ -161,7 +162,7 @@ class Mp3PeakSink : public AudioSink {
   }
 
   SlotFolder& folder_;
-  Mp3FrameDecoder& decoder_;
+  WaveformMp3Decoder& decoder_;
   std::int64_t next_;
   std::vector<float> mono_;
 };
@@ -205,26 +206,26 @@ void WaveformScan::scan_part(std::int64_t first_slot, std::int64_t end_slot) {
   if (auto song = open_media_file(path_)) {
     const std::int64_t from = song->seek_sample(first);
     SlotFolder folder(*track_, sample_rate_, first, end);
-    std::unique_ptr<Mp3FrameDecoder> mp3 = song->type_name() == media_type::mp3 ? Mp3FrameDecoder::create() : nullptr;
-    std::optional<PcmPeakSink> pcm_sink;
-    std::optional<Mp3PeakSink> mp3_sink;
-    AudioSource* source = nullptr;
-    AudioSink* sink = nullptr;
+    auto* mp3_reader = dynamic_cast<FileReaderMP3*>(&song->reader());
+    const std::unique_ptr<WaveformMp3Decoder> mp3 = mp3_reader ? WaveformMp3Decoder::create() : nullptr;
     if (mp3) {
-      source = &song->reader();
-      sink = &mp3_sink.emplace(folder, *mp3, from);
+      Mp3PeakSink sink(folder, *mp3, from);
+      while (!stop_ && sink.next_sample() < end) {
+        const CompressedFrame frame = mp3_reader->read_frame();
+        if (frame.empty()) break;
+        sink.take(frame);
+      }
     } else {
-      source = &song->output();
-      sink = &pcm_sink.emplace(folder, from);
+      PcmPeakSink sink(folder, from);
+      AudioSource* source = &song->output();
+      connect(source, &sink);
+      MediaReader& reader = song->reader();
+      // A tenth of a second a step: a cancel is seen quickly, and the track fills evenly.
+      while (!stop_ && sink.next_sample() < end && !reader.at_end()) {
+        if (!reader.pump_seconds(0.1)) break;
+      }
+      connect(source, nullptr);
     }
-    const auto next_sample = [&] { return mp3_sink ? mp3_sink->next_sample() : pcm_sink->next_sample(); };
-    connect(source, sink);
-    MediaReader& reader = song->reader();
-    // A tenth of a second a step: a cancel is seen quickly, and the track fills evenly.
-    while (!stop_ && next_sample() < end && !reader.at_end()) {
-      if (!reader.pump_seconds(0.1)) break;
-    }
-    connect(source, nullptr);
     if (!stop_) {
       folder.flush();
       complete = true;

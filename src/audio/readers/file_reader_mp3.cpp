@@ -326,7 +326,7 @@ void FileReaderMP3::reposition(std::int64_t offset) {
   fill_ = cursor_ = 0;
 }
 
-AudioChunk FileReaderMP3::pull(std::uint32_t) {
+CompressedFrame FileReaderMP3::read_frame() {
   LockGuard guard(reader_lock_);
   if (!ok_) return {};
   std::optional<FrameHeader> frame;
@@ -344,8 +344,15 @@ AudioChunk FileReaderMP3::pull(std::uint32_t) {
   std::memcpy(out, window_.data() + cursor_, available);
   std::memset(out + available, 0, chunk_size - available);
   cursor_ = std::min(cursor_ + static_cast<std::uint32_t>(frame->frame_length), fill_);
-  return AudioChunk{std::move(bytes), frame->frame_length, 0, 0, preroll ? mp3_preroll_frame : 0};
+  return CompressedFrame{std::move(bytes), static_cast<std::uint32_t>(frame->frame_length), preroll};
 }
+
+AudioChunk FileReaderMP3::chunk_of(CompressedFrame frame) {
+  if (frame.empty()) return {};
+  return AudioChunk{std::move(frame.bytes), 0, 0, 0, frame.preroll ? mp3_preroll_frame : 0};
+}
+
+AudioChunk FileReaderMP3::pull(std::uint32_t) { return chunk_of(read_frame()); }
 
 bool FileReaderMP3::pump_units(std::int64_t units) {
   if (units <= 0) return true;

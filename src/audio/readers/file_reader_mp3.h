@@ -9,13 +9,14 @@
 // the encoder's delay and padding (LAME's tag), the decoded frames begin with the
 // delay plus the decoder's own 529 samples, and end with padding, that are not the song.
 // Each pull hands one whole frame to DecoderMP3 as a 2000-byte compressed chunk
-// (zero-padded; `channels` holds the frame length, `extra` is mp3_preroll_frame for a
-// frame to decode only). A seek starts a few frames early, so that the first frame
-// delivered decodes with the bit reservoir and overlap it needs.
+// (zero-padded; `extra` is mp3_preroll_frame for a frame to decode only); read_frame
+// gives the same frame with its length. A seek starts a few frames early, so that the
+// first frame delivered decodes with the bit reservoir and overlap it needs.
 #include <array>
 #include <optional>
 #include <vector>
 
+#include "audio/core/compressed_frame.h"
 #include "audio/core/media_reader.h"
 #include "audio/readers/frame_header.h"
 #include "base/file_stream.h"
@@ -47,6 +48,10 @@ class FileReaderMP3 : public MediaReader {
   bool pump_units(std::int64_t units) override;
   // One frame, whatever the maximum.
   AudioChunk pull(std::uint32_t max_frames) override;
+  // The next frame; an empty one at the end of the stream.
+  CompressedFrame read_frame();
+  // A frame as the chunk DecoderMP3 takes.
+  static AudioChunk chunk_of(CompressedFrame frame);
   std::int64_t sample_count() override;
   // To the frame that holds the sample, with the frames before it as preroll.
   std::int64_t seek_sample(std::int64_t sample) override;

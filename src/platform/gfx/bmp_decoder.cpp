@@ -3,27 +3,13 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/system/byte_reader.h"
+
 namespace cadenzo::platform {
 
 namespace {
 
 enum Compression : std::uint32_t { plain = 0, rle8 = 1, rle4 = 2, bitfields = 3, alpha_bitfields = 6 };
-
-class Reader {
- public:
-  explicit Reader(std::span<const std::uint8_t> data) : data_(data) {}
-  bool has(std::uint64_t offset, std::uint64_t count) const {
-    return offset <= data_.size() && count <= data_.size() - offset;
-  }
-  std::uint32_t u8(std::size_t o) const { return data_[o]; }
-  std::uint32_t u16(std::size_t o) const { return data_[o] | (data_[o + 1] << 8); }
-  std::uint32_t u32(std::size_t o) const { return u16(o) | (u16(o + 2) << 16); }
-  std::int32_t i32(std::size_t o) const { return static_cast<std::int32_t>(u32(o)); }
-  std::size_t size() const { return data_.size(); }
-
- private:
-  std::span<const std::uint8_t> data_;
-};
 
 struct Channel {
   std::uint32_t mask = 0;
@@ -58,10 +44,12 @@ bool fail(std::string* error, const char* why) {
   return false;
 }
 
-bool read_header(const Reader& in, Header& h, std::string* error) {
-  if (!in.has(0, 18) || in.u8(0) != 'B' || in.u8(1) != 'M') return fail(error, "not a BMP file");
-  h.data_offset = in.u32(10);
-  const std::uint32_t info_size = in.u32(14);
+bool read_header(std::span<const std::uint8_t> file, Header& h, std::string* error) {
+  ByteReader in(file);
+  if (in.size() < 18 || in.u8() != 'B' || in.u8() != 'M') return fail(error, "not a BMP file");
+  in.seek(10);
+  h.data_offset = in.u32();
+  const std::uint32_t info_size = in.u32();
   const bool core = info_size == 12;
   if (!core && info_size != 40 && info_size != 52 && info_size != 56 && info_size != 108 && info_size != 124) {
     return fail(error, "unknown info header size");
@@ -69,19 +57,22 @@ bool read_header(const Reader& in, Header& h, std::string* error) {
   if (!in.has(14, info_size)) return fail(error, "truncated info header");
   std::int64_t height;
   std::uint32_t colours_used = 0;
+  std::uint16_t planes;
   if (core) {
-    h.width = static_cast<int>(in.u16(18));
-    height = in.u16(20);
-    if (in.u16(22) != 1) return fail(error, "planes must be 1");
-    h.bpp = static_cast<int>(in.u16(24));
+    h.width = static_cast<int>(in.u16());
+    height = in.u16();
+    planes = in.u16();
+    h.bpp = static_cast<int>(in.u16());
   } else {
-    h.width = in.i32(18);
-    height = in.i32(22);
-    if (in.u16(26) != 1) return fail(error, "planes must be 1");
-    h.bpp = static_cast<int>(in.u16(28));
-    h.compression = in.u32(30);
-    colours_used = in.u32(46);
+    h.width = in.i32();
+    height = in.i32();
+    planes = in.u16();
+    h.bpp = static_cast<int>(in.u16());
+    h.compression = in.u32();
+    in.skip(12);  // image size, resolution
+    colours_used = in.u32();
   }
+  if (planes != 1) return fail(error, "planes must be 1");
   h.top_down = height < 0;
   if (height < 0) height = -height;
   if (h.width <= 0 || h.width > bmp_max_side || height <= 0 || height > bmp_max_side) return fail(error, "bad size");
@@ -107,13 +98,13 @@ bool read_header(const Reader& in, Header& h, std::string* error) {
   // Masks: inside a V2+ header, after a plain one, or the defaults.
   std::uint32_t masks[3] = {0, 0, 0};
   if (h.compression == bitfields || h.compression == alpha_bitfields) {
-    std::size_t at = 54;
     if (info_size == 40) {
       const std::size_t extra = h.compression == bitfields ? 12 : 16;
       if (!in.has(after_header, extra)) return fail(error, "truncated bit-field masks");
       after_header += extra;
     }
-    for (int i = 0; i < 3; ++i) masks[i] = in.u32(at + 4 * i);
+    in.seek(54);
+    for (auto& mask : masks) mask = in.u32();
   } else if (h.bpp == 16) {
     masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
   } else if (h.bpp >= 24) {
@@ -128,10 +119,11 @@ bool read_header(const Reader& in, Header& h, std::string* error) {
     if (count > most) return fail(error, "palette too large");
     const std::size_t entry = core ? 3 : 4;
     if (!in.has(after_header, count * entry)) return fail(error, "truncated palette");
+    in.seek(after_header);
     h.palette.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::size_t at = after_header + i * entry;
-      h.palette[i] = rgb(static_cast<int>(in.u8(at + 2)), static_cast<int>(in.u8(at + 1)), static_cast<int>(in.u8(at)));
+    for (Color& colour : h.palette) {
+      const auto bgr = in.bytes(entry);
+      colour = rgb(bgr[2], bgr[1], bgr[0]);
     }
   }
   if (h.data_offset >= in.size()) return fail(error, "pixel data outside the file");
@@ -142,31 +134,38 @@ Color from_palette(const Header& h, std::uint32_t index) { return index < h.pale
 
 std::uint64_t stride_of(const Header& h) { return ((static_cast<std::uint64_t>(h.width) * h.bpp + 31) / 32) * 4; }
 
+std::uint64_t row_bytes(const Header& h) { return (static_cast<std::uint64_t>(h.width) * h.bpp + 7) / 8; }
+
 // Uncompressed rows must all be in the file (the last one may lack its padding).
-bool plain_data_fits(const Reader& in, const Header& h) {
-  const std::uint64_t last_row = (static_cast<std::uint64_t>(h.width) * h.bpp + 7) / 8;
-  return in.has(h.data_offset, stride_of(h) * (h.height - 1) + last_row);
+bool plain_data_fits(std::span<const std::uint8_t> file, const Header& h) {
+  return ByteReader(file).has(h.data_offset, stride_of(h) * (h.height - 1) + row_bytes(h));
 }
 
-void decode_plain(const Reader& in, const Header& h, Bitmap& out) {
+void decode_plain(std::span<const std::uint8_t> file, const Header& h, Bitmap& out) {
+  ByteReader in(file);
   const std::uint64_t stride = stride_of(h);
   for (int row = 0; row < h.height; ++row) {
-    const std::size_t base = h.data_offset + static_cast<std::size_t>(row * stride);
+    in.seek(h.data_offset + row * stride);
+    // Checked once a row: the pixels below index inside it.
+    const auto bytes = in.bytes(row_bytes(h));
+    if (!in.ok()) return;
+    const std::uint8_t* src = bytes.data();
+    ByteReader pixels(bytes);  // 16 and 32 bits, one pixel after the other
     Color* dst = out.row(h.top_down ? row : h.height - 1 - row);
     for (int x = 0; x < h.width; ++x) {
       switch (h.bpp) {
-        case 1: dst[x] = from_palette(h, (in.u8(base + x / 8) >> (7 - x % 8)) & 1); break;
-        case 4: dst[x] = from_palette(h, (in.u8(base + x / 2) >> (x % 2 ? 0 : 4)) & 0xF); break;
-        case 8: dst[x] = from_palette(h, in.u8(base + x)); break;
+        case 1: dst[x] = from_palette(h, (src[x / 8] >> (7 - x % 8)) & 1); break;
+        case 4: dst[x] = from_palette(h, (src[x / 2] >> (x % 2 ? 0 : 4)) & 0xF); break;
+        case 8: dst[x] = from_palette(h, src[x]); break;
         case 16:
         case 32: {
-          const std::uint32_t v = h.bpp == 16 ? in.u16(base + 2 * x) : in.u32(base + 4 * x);
+          const std::uint32_t v = h.bpp == 16 ? pixels.u16() : pixels.u32();
           dst[x] = rgb(h.r.to8(v), h.g.to8(v), h.b.to8(v));
           break;
         }
         case 24: {
-          const std::size_t at = base + 3 * static_cast<std::size_t>(x);
-          dst[x] = rgb(static_cast<int>(in.u8(at + 2)), static_cast<int>(in.u8(at + 1)), static_cast<int>(in.u8(at)));
+          const std::uint8_t* at = src + 3 * static_cast<std::size_t>(x);
+          dst[x] = rgb(at[2], at[1], at[0]);
           break;
         }
       }
@@ -175,10 +174,11 @@ void decode_plain(const Reader& in, const Header& h, Bitmap& out) {
 }
 
 // Run-length data: rows bottom-up; pixels never written keep palette entry 0.
-bool decode_rle(const Reader& in, const Header& h, Bitmap& out, std::string* error) {
+bool decode_rle(std::span<const std::uint8_t> file, const Header& h, Bitmap& out, std::string* error) {
   out.fill(from_palette(h, 0));
   const bool four = h.compression == rle4;
-  std::size_t at = h.data_offset;
+  ByteReader in(file);
+  in.seek(h.data_offset);
   int x = 0, y = 0;
   // x stops at the width: pixels past the row's end are dropped.
   auto put = [&](std::uint32_t index) {
@@ -187,9 +187,8 @@ bool decode_rle(const Reader& in, const Header& h, Bitmap& out, std::string* err
     ++x;
   };
   while (y < h.height) {
-    if (!in.has(at, 2)) return fail(error, "run-length data ends early");
-    const std::uint32_t count = in.u8(at), value = in.u8(at + 1);
-    at += 2;
+    if (in.remaining() < 2) return fail(error, "run-length data ends early");
+    const std::uint32_t count = in.u8(), value = in.u8();
     if (count > 0) {
       for (std::uint32_t i = 0; i < count; ++i) put(four ? (i % 2 ? value & 0xF : value >> 4) : value);
       continue;
@@ -200,18 +199,18 @@ bool decode_rle(const Reader& in, const Header& h, Bitmap& out, std::string* err
     } else if (value == 1) {  // end of bitmap
       return true;
     } else if (value == 2) {  // move right and up
-      if (!in.has(at, 2)) return fail(error, "run-length delta ends early");
-      x = std::min(h.width, x + static_cast<int>(in.u8(at)));
-      y += static_cast<int>(in.u8(at + 1));
-      at += 2;
+      if (in.remaining() < 2) return fail(error, "run-length delta ends early");
+      x = std::min(h.width, x + static_cast<int>(in.u8()));
+      y += static_cast<int>(in.u8());
     } else {  // literal pixels, padded to a 16-bit boundary
-      const std::size_t bytes = four ? (value + 1) / 2 : value;
-      if (!in.has(at, bytes)) return fail(error, "run-length literal ends early");
+      const std::size_t size = four ? (value + 1) / 2 : value;
+      const auto literal = in.bytes(size);
+      if (!in.ok()) return fail(error, "run-length literal ends early");
       for (std::uint32_t i = 0; i < value; ++i) {
-        const std::uint32_t byte = in.u8(at + (four ? i / 2 : i));
+        const std::uint32_t byte = literal[four ? i / 2 : i];
         put(four ? (i % 2 ? byte & 0xF : byte >> 4) : byte);
       }
-      at += bytes + (bytes & 1);
+      if (size & 1) in.skip(1);
     }
   }
   return true;
@@ -230,20 +229,19 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path, bool& ok)
 }  // namespace
 
 std::optional<Bitmap> decode_bmp(std::span<const std::uint8_t> file, std::string* error) {
-  const Reader in(file);
   Header h;
-  if (!read_header(in, h, error)) return std::nullopt;
+  if (!read_header(file, h, error)) return std::nullopt;
   const bool run_length = h.compression == rle8 || h.compression == rle4;
   // Checked before the bitmap is made, so a short file cannot ask for a large one.
-  if (!run_length && !plain_data_fits(in, h)) {
+  if (!run_length && !plain_data_fits(file, h)) {
     fail(error, "truncated pixel data");
     return std::nullopt;
   }
   Bitmap out(h.width, h.height);
   if (run_length) {
-    if (!decode_rle(in, h, out, error)) return std::nullopt;
+    if (!decode_rle(file, h, out, error)) return std::nullopt;
   } else {
-    decode_plain(in, h, out);
+    decode_plain(file, h, out);
   }
   return out;
 }

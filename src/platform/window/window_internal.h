@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/window/messages.h"
 #include "platform/window/types.h"
 
 namespace cadenzo::platform::detail {
@@ -28,8 +29,8 @@ bool is_local(WindowHandle window);
 void forget_thread_windows(ThreadId thread);
 // Copy-data to a window of another process; false when it cannot be delivered, or its
 // answer has not come by the deadline (a few seconds from now without one).
-bool send_remote_copy_data(WindowHandle window, const struct CopyData& data, MessageResult& result);
-bool send_remote_copy_data(WindowHandle window, const struct CopyData& data, MessageResult& result,
+bool send_remote_copy_data(WindowHandle window, const CopyData& data, MessageResult& result);
+bool send_remote_copy_data(WindowHandle window, const CopyData& data, MessageResult& result,
                            std::chrono::steady_clock::time_point deadline);
 bool remote_set_foreground(WindowHandle window);
 // Tells the observer that another copy reached the window (WindowObserver::on_handed_over).

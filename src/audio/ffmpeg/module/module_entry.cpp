@@ -4,7 +4,7 @@
 #include "audio/ffmpeg/ffmpeg_interface.h"
 #include "audio/ffmpeg/module/m4r_encoder.h"
 #include "audio/ffmpeg/module/module_log.h"
-#include "audio/ffmpeg/module/mp3_frame_decoder.h"
+#include "audio/ffmpeg/module/mp3_packet_decoder.h"
 #include "audio/ffmpeg/module/mp4_decoder.h"
 
 namespace cadenzo::ffmpeg {
@@ -16,7 +16,9 @@ class FfmpegModule final : public Module {
   std::unique_ptr<M4rEncoder> open_m4r_encoder(const M4rEncoder::Format& format, ByteSink& sink) const override {
     return ffmpeg::open_m4r_encoder(format, sink);
   }
-  std::unique_ptr<Mp3FrameDecoder> open_mp3_frame_decoder() const override { return ffmpeg::open_mp3_frame_decoder(); }
+  std::unique_ptr<Mp3PacketDecoder> open_mp3_packet_decoder() const override {
+    return ffmpeg::open_mp3_packet_decoder();
+  }
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "audio/ffmpeg/module/mp3_frame_decoder.h"
+#include "audio/ffmpeg/module/mp3_packet_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,9 +11,9 @@ extern "C" {
 namespace cadenzo::ffmpeg {
 namespace {
 
-class FfmpegMp3FrameDecoder final : public Mp3FrameDecoder {
+class AvcodecMp3PacketDecoder final : public Mp3PacketDecoder {
  public:
-  ~FfmpegMp3FrameDecoder() override {
+  ~AvcodecMp3PacketDecoder() override {
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
@@ -28,7 +28,7 @@ class FfmpegMp3FrameDecoder final : public Mp3FrameDecoder {
     codec_->request_sample_fmt = AV_SAMPLE_FMT_FLTP;
     codec_->thread_count = 1;
     if (const int result = avcodec_open2(codec_, decoder, nullptr); result < 0) {
-      log_error("ERROR: Mp3FrameDecoder::open", result);
+      log_error("ERROR: Mp3PacketDecoder::open", result);
       return false;
     }
     return true;
@@ -86,8 +86,8 @@ class FfmpegMp3FrameDecoder final : public Mp3FrameDecoder {
 
 }  // namespace
 
-std::unique_ptr<Mp3FrameDecoder> open_mp3_frame_decoder() {
-  auto decoder = std::make_unique<FfmpegMp3FrameDecoder>();
+std::unique_ptr<Mp3PacketDecoder> open_mp3_packet_decoder() {
+  auto decoder = std::make_unique<AvcodecMp3PacketDecoder>();
   if (!decoder->open()) return nullptr;
   return decoder;
 }

@@ -20,21 +20,21 @@ struct DecodedFrame {
   int samples = 0;
 };
 
-class Mp3FrameDecoder {
+class WaveformMp3Decoder {
  public:
   // Null when the decoder is not available (FFmpeg's module did not load).
-  static std::unique_ptr<Mp3FrameDecoder> create();
-  ~Mp3FrameDecoder();
-  Mp3FrameDecoder(const Mp3FrameDecoder&) = delete;
-  Mp3FrameDecoder& operator=(const Mp3FrameDecoder&) = delete;
+  static std::unique_ptr<WaveformMp3Decoder> create();
+  ~WaveformMp3Decoder();
+  WaveformMp3Decoder(const WaveformMp3Decoder&) = delete;
+  WaveformMp3Decoder& operator=(const WaveformMp3Decoder&) = delete;
 
   // One whole frame, header included. A frame that does not decode (one whose reservoir
   // lies before a seek, a damaged one) gives no samples.
   DecodedFrame decode(std::span<const std::uint8_t> frame);
 
  private:
-  explicit Mp3FrameDecoder(std::unique_ptr<ffmpeg::Mp3FrameDecoder> decoder);
-  std::unique_ptr<ffmpeg::Mp3FrameDecoder> decoder_;
+  explicit WaveformMp3Decoder(std::unique_ptr<ffmpeg::Mp3PacketDecoder> decoder);
+  std::unique_ptr<ffmpeg::Mp3PacketDecoder> decoder_;
 };
 
 }  // namespace cadenzo
