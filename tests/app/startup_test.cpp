@@ -14,6 +14,7 @@ namespace cadenzo {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 std::string read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,7 +46,7 @@ class StartUp : public testing::Test {
   std::string good_skin_;
   const std::string settings_ =
       "\xff\xfe"
-      "C\0u\0r\0r\0e\0n\0t\0F\0o\0l\0d\0e\0r\0 \0\\\0x\0\n\0";
+      "C\0u\0r\0r\0e\0n\0t\0F\0o\0l\0d\0e\0r\0 \0\\\0x\0\n\0"s;  // UTF-16: every second byte is zero
 };
 
 TEST_F(StartUp, ASkinWithAnotherVersionTagEndsWithTheMessageAndTouchesNothing) {
