@@ -87,7 +87,7 @@ void StartUpToFirstFrame(benchmark::State& state) {
   World world;
   const fs::path music = work / "music";
   fs::create_directories(music);
-  std::ofstream(music / "one.mp3");
+  std::ofstream(music / "one.mp3").close();  // an empty song
   setenv("HOME", work.c_str(), 1);
   for (auto _ : state) {
     auto skin = world.load_skin();

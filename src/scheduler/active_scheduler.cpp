@@ -1,6 +1,7 @@
 #include "scheduler/active_scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/fatal.h"
 #include "base/text_sink.h"
@@ -117,7 +118,7 @@ void CActiveScheduler::cancel(CActive& active) {
 
 void CActiveScheduler::start_timer(TimerActive& timer, double seconds) {
   cancel(timer);
-  timer.due = platform::tick_count() + static_cast<std::uint32_t>(static_cast<int>(seconds * 1000.0 + 0.5));
+  timer.due = platform::tick_count() + static_cast<std::uint32_t>(std::lround(seconds * 1000.0));
   set_active(timer);
   timers_.push_back(&timer);
   reschedule_timers();

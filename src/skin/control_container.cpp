@@ -17,7 +17,7 @@ namespace {
 // call removed (a control's work may create or delete others).
 template <typename Visit>
 void for_each_remaining(const std::vector<Control*>& list, Visit&& visit) {
-  const auto snapshot = list;
+  const std::vector<Control*> snapshot(list.begin(), list.end());  // visit may change list
   for (Control* control : snapshot) {
     if (std::find(list.begin(), list.end(), control) != list.end()) visit(*control);
   }

@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::read_host_file;
+using namespace std::string_literals;
 
 // A program folder: the binary, a default skin whose version tag is changed in one
 // character, and a settings file.
@@ -42,7 +43,7 @@ class StartUp : public testing::Test {
   std::string good_skin_;
   const std::string settings_ =
       "\xff\xfe"
-      "C\0u\0r\0r\0e\0n\0t\0F\0o\0l\0d\0e\0r\0 \0\\\0x\0\n\0";
+      "C\0u\0r\0r\0e\0n\0t\0F\0o\0l\0d\0e\0r\0 \0\\\0x\0\n\0"s;  // UTF-16: every second byte is zero
 };
 
 TEST_F(StartUp, ASkinWithAnotherVersionTagEndsWithTheMessageAndTouchesNothing) {

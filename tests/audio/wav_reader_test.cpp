@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "audio/readers/decoder_adpcm.h"
 #include "audio/readers/file_reader_adpcm.h"
@@ -130,7 +131,8 @@ TEST(FileReaderGSM, NeedsItsFactChunk) {
 
   // The same file with "fact" renamed to an unknown chunk.
   auto bytes = test::read_file(with_fact);
-  const auto at = std::search(bytes.begin(), bytes.end(), "fact", "fact" + 4);
+  const std::string_view fact = "fact";
+  const auto at = std::search(bytes.begin(), bytes.end(), fact.begin(), fact.end());
   ASSERT_NE(at, bytes.end());
   std::memcpy(&*at, "xxxx", 4);
   const std::string without = test::fixture_path("gsm_no_fact.wav");

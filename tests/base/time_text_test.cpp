@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/system/utf.h"
 
 namespace cadenzo {
@@ -97,7 +99,7 @@ TEST(TimeText, WhatIsShownReadsBackAsTheSameTenth) {
   for (const double seconds : {0.0, 9.9, 61.2, 3599.9, 3600.0, 86399.9}) {
     const auto back = parse_time_ms(format_time(seconds));
     ASSERT_TRUE(back) << seconds;
-    EXPECT_EQ(*back, static_cast<std::int64_t>(seconds * 10 + 0.5) * 100);
+    EXPECT_EQ(*back, std::llround(seconds * 10) * 100);
   }
 }
 

@@ -91,8 +91,8 @@ std::vector<std::uint8_t> make_mp3_info_frame(const Mp3StreamSummary& stream) {
   std::uint8_t* tag = at + xing_size;
   const std::string version = stream.encoder.substr(0, 9);
   std::memset(tag, ' ', 9);
-  std::memcpy(tag, version.data(), version.size());
-  tag[9] = 0x01;  // revision 0, constant bitrate
+  std::copy(version.begin(), version.end(), tag);  // space-padded, no terminator
+  tag[9] = 0x01;                                   // revision 0, constant bitrate
   tag[10] = static_cast<std::uint8_t>(std::min<std::uint32_t>(stream.lowpass_hz / 100, 255));
   tag[20] = static_cast<std::uint8_t>(std::min<std::uint32_t>(stream.bitrate_kbps, 255));
   const std::uint32_t delay = std::min<std::uint32_t>(stream.delay, 0xFFF);

@@ -67,7 +67,7 @@ void TruePeakFinder::add_block(Channel& channel, const std::int16_t* samples, in
   for (int i = 0; i < count; ++i) {
     const int sample = samples[static_cast<std::ptrdiff_t>(i) * stride];
     block_peak = std::max(block_peak, std::abs(sample));
-    line[static_cast<std::size_t>(kept + i)] = static_cast<float>(sample) / 32768.0f;
+    line[kept + static_cast<std::size_t>(i)] = static_cast<float>(sample) / 32768.0f;
   }
   highest_ = std::max(highest_, static_cast<float>(block_peak) / 32768.0f);
   const float reach = static_cast<float>(std::max(block_peak, channel.history_peak)) / 32768.0f * bound_;

@@ -95,7 +95,7 @@ void MenuManagerImplPocket::rebuild(Form& form) {
     add_button(left, !left.children.empty(), false);
     add_button(right, !right.children.empty(), false);
   } else {
-    const auto providers = form.menu_providers();
+    const auto& providers = form.menu_providers();
     for (std::size_t i = 0; i < providers.size(); ++i) {
       MenuItem item;
       providers[i]->describe(item);

@@ -135,7 +135,7 @@ std::string check(const std::vector<std::string>& w) {
     if (n == 3 && w[1] == "text") return "";
     if (n == 4 && w[1] == "text" && w[3] == "matches") {
       try {
-        std::regex(w[4], std::regex::ECMAScript);
+        const std::regex valid(w[4], std::regex::ECMAScript);  // or throws
         return "";
       } catch (const std::regex_error&) {
         return "expect text NAME matches needs a regular expression; \"" + w[4] + "\" is none";

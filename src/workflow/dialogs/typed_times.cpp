@@ -1,6 +1,7 @@
 #include "workflow/dialogs/typed_times.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/time_text.h"
 
@@ -25,7 +26,7 @@ TypedTimes check_typed_times(WStringView from, WStringView to, double song_secon
   if (end > song_seconds + shown_rounding) return {TimesProblem::to_outside, {}};
   const TimeSpan times{std::min(start, song_seconds), std::min(end, song_seconds)};
   // In whole milliseconds, so that 1.000 to 1.500 is refused however doubles round.
-  if (std::min(*to_ms, static_cast<std::int64_t>(song_seconds * 1000 + 0.5)) - *from_ms <=
+  if (std::min(*to_ms, static_cast<std::int64_t>(std::llround(song_seconds * 1000))) - *from_ms <=
       static_cast<std::int64_t>(shortest_fragment * 1000)) {
     return {TimesProblem::end_too_soon, {}};
   }
