@@ -7,9 +7,11 @@
 //                      headless 480x640 screen (the form's paint with only the bar dirty)
 //   BarPaintDuringScan the same paint while a scan keeps both processors busy
 // bench/waveform_bench.sh puts ScanWhole beside FFmpeg decoding the same file.
+// WAVEFORM_BENCH_SONG names another song instead.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -34,7 +36,11 @@ using Clock = std::chrono::steady_clock;
 const fs::path work = "/tmp/cadenzo-waveform-bench";
 const fs::path app = CADENZO_APP_DIR;
 
-fs::path song() { return bench::music_mp3(work, 3600); }
+// WAVEFORM_BENCH_SONG names another song (bench/ffmpeg_reader_bench.sh gives a WebM).
+fs::path song() {
+  if (const char* other = std::getenv("WAVEFORM_BENCH_SONG")) return other;
+  return bench::music_mp3(work, 3600);
+}
 
 struct Song {
   WString path;

@@ -45,11 +45,19 @@ std::unique_ptr<MediaFile> open_input(const std::string& host_path) {
                  host_path.c_str());
     return nullptr;
   }
+  if (!file && failure == OpenFailure::no_sound) {
+    std::fprintf(stderr, "cadenzo-cli: '%s' holds no sound (a video without an audio track?)\n",
+                 terminal_text(host_path).c_str());
+    return nullptr;
+  }
   if (!file) {
     std::fprintf(stderr, "cadenzo-cli: '%s' is not an audio file Cadenzo can read\n", terminal_text(host_path).c_str());
-    // An MP4 file needs FFmpeg's module, which was asked for then.
+    // Every kind but the program's own needs FFmpeg's module, which was asked for then.
     if (const std::string why = ffmpeg::module_failure(); !why.empty()) {
-      std::fprintf(stderr, "cadenzo-cli: FFmpeg's module, which reads MP4 files, did not load (%s)\n", why.c_str());
+      std::fprintf(stderr,
+                   "cadenzo-cli: FFmpeg's module, which reads MP4 files and most other audio and video files, did not "
+                   "load (%s)\n",
+                   why.c_str());
     }
     return nullptr;
   }

@@ -10,8 +10,8 @@ namespace {
 constexpr std::size_t line_width = 100;
 
 constexpr const char* songs_note =
-    "Songs may be MP3, WAV (PCM, MS ADPCM, GSM), Ogg Vorbis, Opus, FLAC, M4A/MP4 (AAC or ALAC)\n"
-    "or Musepack.\n";
+    "Songs may be MP3, WAV (PCM, MS ADPCM, GSM), Ogg Vorbis, Opus, FLAC, Musepack and, through\n"
+    "FFmpeg, most other audio and video files (M4A/MP4, WebM, MKV, WMA, AIFF, APE, WavPack...).\n";
 
 constexpr const char* times_note =
     "Times T are seconds (62.5), minutes and seconds (1:02.5) or hours, minutes and seconds\n"

@@ -82,6 +82,7 @@ struct ScanCase {
   test::Tone tone;
   std::vector<std::string> command;  // IN and OUT as for encoded_with; empty: the WAV
   int tolerance;                     // a lossy decoder restarted at a seek may differ by this
+  const char* extension = nullptr;   // of the file made; by default by its first letter
 };
 
 // Songs long enough to be scanned in parts, one a processor: where the parts join, the
@@ -95,15 +96,23 @@ TEST(WaveformScan, PartsJoinToWhatOnePlainDecodeGives) {
       {"MP3 stereo", long_stereo, {"lame", "--quiet", "-V", "5", "IN", "OUT"}, 64},
       {"FLAC", long_noise, {"flac", "--silent", "-f", "-o", "OUT", "IN"}, 0},
       {"Ogg Vorbis", long_noise, {"oggenc", "-Q", "-o", "OUT", "IN"}, 64},
+      // Through FFmpeg's module: Opus draws its noise anew after a seek.
+      {"WebM Opus",
+       long_stereo,
+       {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "libopus", "-b:a", "96k", "OUT"},
+       512,
+       ".webm"},
+      {"WMA", long_stereo, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "wmav2", "OUT"}, 64, ".wma"},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string name = std::string("scan_") + c.what[0] + c.what[1] + std::to_string(c.tone.channels);
+    const std::string extension = c.extension        ? c.extension
+                                  : c.what[0] == 'M' ? ".mp3"
+                                  : c.what[0] == 'F' ? ".flac"
+                                                     : ".ogg";
     const std::string path = c.command.empty() ? test::pcm_wav(name + ".wav", c.tone)
-                                               : test::encoded_with(name + (c.what[0] == 'M'   ? ".mp3"
-                                                                            : c.what[0] == 'F' ? ".flac"
-                                                                                               : ".ogg"),
-                                                                    c.tone, c.command);
+                                               : test::encoded_with(name + extension, c.tone, c.command);
     const ScannedSong song = scan(path);
     ASSERT_TRUE(song.track);
     ASSERT_TRUE(song.track->complete());

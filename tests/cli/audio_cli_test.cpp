@@ -722,8 +722,8 @@ TEST(CliCut, AnM4RLongerThanFortySecondsIsWrittenWithAWarning) {
 }
 
 // A copy of cadenzo-cli away from the build tree, without FFmpeg's module beside it or
-// with a damaged one: MP4 songs and M4R ring tones are refused with the reason; the
-// other formats do not need it.
+// with a damaged one: MP4 and WebM songs and M4R ring tones are refused with the
+// reason; the other formats do not need it.
 TEST(CliCut, WithoutFfmpegsModuleMp4AndM4rAreRefusedWithTheReason) {
   const fs::path bin = fs::path(test::fixture_folder()) / "lonely" / "bin";
   fs::create_directories(bin);
@@ -733,6 +733,8 @@ TEST(CliCut, WithoutFfmpegsModuleMp4AndM4rAreRefusedWithTheReason) {
   const std::string wav = test::pcm_wav("lonely.wav", stereo);
   const std::string m4a =
       test::encoded_with("lonely.m4a", stereo, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "OUT"});
+  const std::string lonely_webm =
+      test::encoded_with("lonely.webm", stereo, {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "libopus", "OUT"});
   struct Case {
     const char* what;
     std::vector<std::uint8_t> module;  // none: no file
@@ -750,8 +752,16 @@ TEST(CliCut, WithoutFfmpegsModuleMp4AndM4rAreRefusedWithTheReason) {
     }
     const Result info = cli({"info", m4a}, test::fixture_folder(), std::nullopt, 0, program.string());
     EXPECT_EQ(info.exit_code, 2);
-    EXPECT_NE(info.err.find("FFmpeg's module, which reads MP4 files, did not load"), std::string::npos) << info.err;
+    EXPECT_NE(
+        info.err.find("FFmpeg's module, which reads MP4 files and most other audio and video files, did not load"),
+        std::string::npos)
+        << info.err;
     EXPECT_NE(info.err.find(c.reason), std::string::npos) << info.err;
+    // A WebM, which the program's own readers do not know, likewise.
+    const Result webm = cli({"info", lonely_webm}, test::fixture_folder(), std::nullopt, 0, program.string());
+    EXPECT_EQ(webm.exit_code, 2);
+    EXPECT_NE(webm.err.find("did not load"), std::string::npos) << webm.err;
+    EXPECT_NE(webm.err.find(c.reason), std::string::npos) << webm.err;
 
     const std::string ring = test::fixture_path("lonely.m4r");
     const Result m4r =

@@ -400,6 +400,42 @@ TEST_P(Workflow, TheFilePanelNamesItsFolderAndJumpsByLetter) {
              "expect text frmFileTitle \"Music\"\n");
 }
 
+// A WebM with Opus, as video downloads give it, from the list to a saved ring tone.
+TEST_P(Workflow, AWebmFromTheListIsCutAndSaved) {
+  const fs::path webm = world->music() / "clip.webm";
+  const std::string made_from =
+      test::encoded_with("e2e_clip.webm", test::Tone{2, 16, 48000, 8.0, 0.5, 440},
+                         {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "libopus", "-b:a", "96k", "OUT"});
+  fs::copy_file(made_from, webm, fs::copy_options::overwrite_existing);
+  world->write_settings(world->music(), webm);
+  const fs::path made = ring("clip_001.mp3");
+  world->run(device(),
+             "wait form FormMain\n"
+             "expect text lstFiles \"clip.webm\"\n" +
+                 catch_fragment() +
+                 "press control btnSave\n"
+                 "wait form FormSave\n"
+                 "press control btnOk\n"
+                 "wait file " +
+                 quoted(made.string()) +
+                 " 30\n"
+                 "wait form FormReport 30\n"
+                 "expect text frmReport matches " +
+                 quoted(saved_in("clip_001")) +
+                 "\n"
+                 "press control btnOk\n"
+                 "wait form FormMain 30\n");
+  const auto lines = world->log_lines("FormMain::save_ringtone left=");
+  ASSERT_FALSE(lines.empty());
+  long long left = 0, right = 0;
+  std::sscanf(lines.back().c_str() + lines.back().find("left="), "left=%lld right=%lld", &left, &right);
+  const auto mp3 = decode(made.string());
+  EXPECT_EQ(mp3.channels, 1);
+  EXPECT_NEAR(mp3.seconds, double(right - left) / 48000, 0.1) << "the borders are the song's samples";
+  EXPECT_NEAR(mp3.seconds, 2.0, 0.6);
+  EXPECT_NEAR(mp3.peak_inside, 0.75, 0.05);
+}
+
 TEST_P(Workflow, AFileNoReaderTakesIsRefused) {
   const fs::path broken = world->music() / "broken.mp3";
   std::ofstream(broken) << "not a sound";

@@ -90,12 +90,17 @@ TEST_F(BrowserListingTest, TheSelectedRowIsThePathOrTheLastThatSortsBeforeIt) {
   for (const Case& c : cases) EXPECT_EQ(listing.row_for(c.path), c.row) << to_host_path(c.path);
 }
 
+// FFmpeg's module lies in the build tree: the songs and videos it reads are listed too,
+// and none of the other files a demuxer also knows (subtitles, pictures, playlists).
 TEST(SupportedAudio, ByExtensionInAnyCase) {
-  for (const char16_t* yes : {u"a.mp3", u"b.WAV", u"\\x\\c.Ogg", u"d.mpc", u"e.flac", u"f.opus", u"g.M4A", u"h.m4r"}) {
-    EXPECT_TRUE(is_supported_audio_file(yes));
+  for (const char16_t* yes :
+       {u"a.mp3", u"b.WAV", u"\\x\\c.Ogg", u"d.mpc", u"e.flac", u"f.opus", u"g.M4A", u"h.m4r", u"i.webm", u"j.MKV",
+        u"k.mp4", u"l.wma", u"m.aiff", u"n.ape", u"o.wv", u"p.amr", u"q.3gp", u"r.mov", u"s.aac"}) {
+    EXPECT_TRUE(is_supported_audio_file(yes)) << to_host_path(yes);
   }
-  for (const char16_t* no : {u"a.txt", u"mp3", u"\\x.mp3\\readme", u"a.mp3.bak"})
-    EXPECT_FALSE(is_supported_audio_file(no));
+  for (const char16_t* no :
+       {u"a.txt", u"mp3", u"\\x.mp3\\readme", u"a.mp3.bak", u"a.srt", u"a.jpg", u"a.m3u", u"a.cue", u"a.webm.part"})
+    EXPECT_FALSE(is_supported_audio_file(no)) << to_host_path(no);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace cadenzo::ffmpeg {
 
 // Raised whenever a class below changes; a module built for another one is refused.
-inline constexpr int interface_version = 1;
+inline constexpr int interface_version = 2;
 
 // The module's one exported function, of type EntryPoint.
 inline constexpr char entry_point_name[] = "cadenzo_ffmpeg_module";
@@ -48,30 +48,42 @@ class ByteSink {
   ~ByteSink() = default;
 };
 
-// An MP4 file's first audio track (AAC or ALAC), decoded to interleaved 16-bit PCM of
-// one or two channels (more are mixed down to two) at the track's own rate. Sample
-// positions are on the song's own time line: the encoder's priming, which the edit
-// list or iTunes' gapless tag names, is not part of it.
-class Mp4Decoder {
+// A file's sound as FFmpeg reads it: the default audio stream (else the first) of a
+// container its demuxers know, any codec it decodes, as interleaved 16-bit PCM of one
+// or two channels (more are mixed down to two) at the stream's own rate. Sample
+// positions are on the song's own time line: sample 0 is the first the container marks
+// as sound, after the codec's priming (its start time, skip samples, an edit list, a
+// pre-skip, or iTunes' gapless tag).
+class MediaDecoder {
  public:
-  enum class Codec { aac, alac };
   struct Stream {
-    Codec codec = Codec::aac;
+    char codec[32] = {};        // FFmpeg's short name of the codec: "aac", "opus", "wmav2"
+    char description[96] = {};  // its long name, for people
     int channels = 0;
     int sample_rate = 0;
     std::int64_t samples = 0;  // the song's length
     std::int64_t bitrate = 0;  // bits per second
   };
+  // Why open_media gave no decoder.
+  enum class Refusal {
+    none,
+    unknown,   // no demuxer knows the file
+    no_sound,  // a container without an audio stream
+    damaged,   // a stream that cannot be decoded, or whose claims cannot be true
+  };
+  // Which demuxers open_media tries.
+  enum class Containers { mp4, any };
   // decode()'s `from` when every sample of the next frame is wanted.
   static constexpr std::int64_t any_sample = INT64_MIN;
 
-  virtual ~Mp4Decoder() = default;
+  virtual ~MediaDecoder() = default;
   virtual const Stream& stream() const = 0;
   // The next decoded frame's sound from sample `from` on (what lies before it is
   // dropped, whole frames included): `*pcm` points at `*frames` frames that stay valid
   // until the next call. False at the end or after an error.
   virtual bool decode(std::int64_t from, const std::int16_t** pcm, int* frames) = 0;
-  // Places the decoder so that decode(sample, ...) gives the sound from `sample` on.
+  // Places the decoder so that decode(sample, ...) gives the sound from `sample` on,
+  // as it sounds decoded from the start.
   virtual bool seek(std::int64_t sample) = 0;
 };
 
@@ -110,9 +122,10 @@ class Mp3PacketDecoder {
 
 class Module {
  public:
-  // nullptr when the file is not an MP4 with an AAC or ALAC track the decoder takes.
+  // nullptr when the file holds no sound the decoder takes; `*refusal` says why.
   // `file` must outlive the decoder.
-  virtual std::unique_ptr<Mp4Decoder> open_mp4(ByteSource& file) const = 0;
+  virtual std::unique_ptr<MediaDecoder> open_media(ByteSource& file, MediaDecoder::Containers containers,
+                                                   MediaDecoder::Refusal* refusal) const = 0;
   // nullptr when the encoder or the muxer cannot start; the file header is written
   // to `sink`, which must outlive the encoder.
   virtual std::unique_ptr<M4rEncoder> open_m4r_encoder(const M4rEncoder::Format& format, ByteSink& sink) const = 0;

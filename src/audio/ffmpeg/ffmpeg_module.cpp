@@ -26,15 +26,22 @@ bool lies_in(const fs::path& file, const fs::path& folder) {
   return end == outer.end();
 }
 
-LoadedModule find_and_load() {
+// Where the module is for this binary; `beside` when it is nowhere.
+fs::path module_file_for_binary(fs::path& beside) {
   const fs::path binary = platform::module_file_name();
-  const fs::path beside = module_beside(binary.parent_path());
+  beside = module_beside(binary.parent_path());
   std::error_code error;
+  if (fs::exists(beside, error)) return beside;
+  if (lies_in(binary, CADENZO_BUILD_DIR)) return CADENZO_FFMPEG_MODULE_BUILT;
+  return {};
+}
+
+LoadedModule find_and_load() {
+  fs::path beside;
+  const fs::path file = module_file_for_binary(beside);
   LoadedModule loaded;
-  if (fs::exists(beside, error)) {
-    loaded = load_module(beside);
-  } else if (lies_in(binary, CADENZO_BUILD_DIR)) {
-    loaded = load_module(CADENZO_FFMPEG_MODULE_BUILT);
+  if (!file.empty()) {
+    loaded = load_module(file);
   } else {
     loaded.failure = "no " + beside.string();
   }
@@ -57,6 +64,16 @@ const LoadedModule& process_module() {
 }  // namespace
 
 const Module* module() { return process_module().module; }
+
+bool module_installed() {
+  static const bool installed = [] {
+    fs::path beside;
+    const fs::path file = module_file_for_binary(beside);
+    std::error_code error;
+    return !file.empty() && fs::is_regular_file(file, error);
+  }();
+  return installed;
+}
 
 std::string module_failure() { return asked ? process_module().failure : std::string(); }
 

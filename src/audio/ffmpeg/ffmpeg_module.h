@@ -14,6 +14,9 @@ namespace cadenzo::ffmpeg {
 
 // The module; nullptr when it is missing or does not load (logged once, with why).
 const Module* module();
+// The module's file is where module() would look for it; it is not opened (a folder's
+// list asks this, and a start maps none of FFmpeg's libraries).
+bool module_installed();
 // Why module() gave nothing: empty while it was not asked for, or when it loaded.
 std::string module_failure();
 

@@ -9,23 +9,6 @@
 
 namespace cadenzo {
 
-// The file as the module's demuxer reads it.
-class FileReaderM4A::Source final : public ffmpeg::ByteSource {
- public:
-  explicit Source(FileStream& file) : file_(file) {}
-  int read(std::uint8_t* bytes, int size) override {
-    return size <= 0 ? 0 : static_cast<int>(file_.read(bytes, static_cast<std::uint32_t>(size)));
-  }
-  bool seek(std::int64_t position) override {
-    return position >= 0 && file_.seek(static_cast<std::uint64_t>(position));
-  }
-  std::int64_t position() override { return static_cast<std::int64_t>(file_.tell()); }
-  std::int64_t size() override { return static_cast<std::int64_t>(file_.size()); }
-
- private:
-  FileStream& file_;
-};
-
 namespace {
 
 std::uint32_t big_endian_32(const std::uint8_t* b) {
@@ -133,16 +116,19 @@ bool FileReaderM4A::open() {
   if (!file_.seek(0)) return false;
   const ffmpeg::Module* module = ffmpeg::module();
   if (!module) return false;
-  source_ = std::make_unique<Source>(file_);
-  decoder_ = module->open_mp4(*source_);
-  // An AAC or ALAC track FFmpeg cannot open is damaged; a movie without one is not a
-  // song Cadenzo reads.
-  if (!decoder_) {
-    damaged_ = boxes.known_codec;
+  source_ = std::make_unique<FileByteSource>(file_);
+  decoder_ = module->open_media(*source_, ffmpeg::MediaDecoder::Containers::mp4, nullptr);
+  // An AAC or ALAC track FFmpeg cannot open is damaged; a movie with other sound is
+  // left to the reader of every other kind.
+  const bool aac = decoder_ && std::strcmp(decoder_->stream().codec, "aac") == 0;
+  const bool alac = decoder_ && std::strcmp(decoder_->stream().codec, "alac") == 0;
+  if (!aac && !alac) {
+    damaged_ = !decoder_ && boxes.known_codec;
+    decoder_.reset();
     return false;
   }
-  const ffmpeg::Mp4Decoder::Stream& stream = decoder_->stream();
-  codec_name_ = stream.codec == ffmpeg::Mp4Decoder::Codec::alac ? u"ALAC" : u"AAC";
+  const ffmpeg::MediaDecoder::Stream& stream = decoder_->stream();
+  codec_name_ = alac ? u"ALAC" : u"AAC";
   describe(stream.channels, stream.sample_rate, stream.samples,
            static_cast<int>(std::clamp<std::int64_t>(stream.bitrate, 0, INT_MAX)));
   if (!is_ok()) {
@@ -162,7 +148,7 @@ bool FileReaderM4A::deliver_from(std::int64_t from) {
   return true;
 }
 
-bool FileReaderM4A::decode_more() { return decoder_ && deliver_from(ffmpeg::Mp4Decoder::any_sample); }
+bool FileReaderM4A::decode_more() { return decoder_ && deliver_from(ffmpeg::MediaDecoder::any_sample); }
 
 bool FileReaderM4A::seek_library(std::int64_t sample) {
   if (!decoder_ || !decoder_->seek(sample)) return false;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "audio/ffmpeg/ffmpeg_interface.h"
+#include "audio/readers/file_byte_source.h"
 #include "audio/readers/sample_reader.h"
 #include "base/file_stream.h"
 
@@ -28,14 +29,13 @@ class FileReaderM4A : public SampleReader {
   bool seek_library(std::int64_t sample) override;
 
  private:
-  class Source;
   bool open();
   // Delivers the next decoded frame's sound from `from` on; false at the end.
   bool deliver_from(std::int64_t from);
 
   FileStream file_;
-  std::unique_ptr<Source> source_;
-  std::unique_ptr<ffmpeg::Mp4Decoder> decoder_;  // guarded by reader_lock_
+  std::unique_ptr<FileByteSource> source_;
+  std::unique_ptr<ffmpeg::MediaDecoder> decoder_;  // guarded by reader_lock_
   WString codec_name_;
   bool is_mp4_ = false;
 };

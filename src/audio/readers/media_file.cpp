@@ -7,6 +7,7 @@
 #include "audio/readers/decoder_gsm.h"
 #include "audio/readers/decoder_mp3.h"
 #include "audio/readers/file_reader_adpcm.h"
+#include "audio/readers/file_reader_ffmpeg.h"
 #include "audio/readers/file_reader_flac.h"
 #include "audio/readers/file_reader_gsm.h"
 #include "audio/readers/file_reader_m4a.h"
@@ -16,6 +17,7 @@
 #include "audio/readers/file_reader_pcm.h"
 #include "audio/readers/file_reader_vorbis.h"
 #include "audio/readers/id3v1_tag.h"
+#include "base/file_stream.h"
 
 namespace cadenzo {
 
@@ -98,6 +100,25 @@ std::unique_ptr<MediaFile> open_m4a(WStringView path, bool& mp4, bool& damaged) 
   return std::make_unique<MediaFile>(type, std::move(reader), nullptr, file_display_name(path), WString(path));
 }
 
+// Every other kind FFmpeg reads; `no_sound` tells whether it is a container without
+// an audio stream.
+std::unique_ptr<MediaFile> open_by_ffmpeg(WStringView path, bool& damaged, bool& no_sound) {
+  auto reader = std::make_unique<FileReaderFFmpeg>(path);
+  damaged = reader->is_damaged();
+  no_sound = reader->holds_no_sound();
+  if (!reader->is_ok()) return nullptr;
+  const WString type = reader->codec_name();
+  return std::make_unique<MediaFile>(type, std::move(reader), nullptr, file_display_name(path), WString(path));
+}
+
+// An ID3v2 tag or an MPEG audio frame's sync at the very start: the MP3 reader's.
+bool starts_as_mpeg_audio(WStringView path) {
+  FileStream file;
+  std::uint8_t head[3] = {};
+  if (!file.open(path, FileStream::read_mode) || file.read(head, 3) != 3) return false;
+  return (head[0] == 'I' && head[1] == 'D' && head[2] == '3') || (head[0] == 0xff && (head[1] & 0xe0) == 0xe0);
+}
+
 std::unique_ptr<MediaFile> open_mp3(WStringView path, bool& damaged) {
   auto reader = std::make_unique<FileReaderMP3>(path);
   damaged = reader->is_damaged();
@@ -124,9 +145,22 @@ std::unique_ptr<MediaFile> open_media_file(WStringView path, OpenFailure* failur
   }
   bool mp4 = false;
   if (auto file = open_m4a(path, mp4, damaged)) return file;
-  // An MP4 the module cannot read (or a missing module) is not an MP3 either. MP3 comes
-  // last: a frame header is the weakest mark of all.
-  if (mp4) return refused();
+  if (damaged) return refused();
+  // A frame header is the weakest mark of all: a file that starts as MPEG audio goes to
+  // the MP3 reader first, any other to FFmpeg first, whose demuxers know the
+  // containers by their own marks. A missing module leaves the MP3 reader alone.
+  bool no_sound = false;
+  const bool mpeg = !mp4 && starts_as_mpeg_audio(path);
+  if (mpeg) {
+    if (auto file = open_mp3(path, damaged)) return file;
+    if (damaged) return refused();
+  }
+  if (auto file = open_by_ffmpeg(path, damaged, no_sound)) return file;
+  if (no_sound) {
+    if (failure) *failure = OpenFailure::no_sound;
+    return nullptr;
+  }
+  if (damaged || mp4 || mpeg) return refused();
   if (auto file = open_mp3(path, damaged)) return file;
   return refused();
 }
@@ -138,6 +172,10 @@ std::unique_ptr<MediaFile> open_media_file_again(const MediaFile& open) {
     if (kind.type == type) return kind.open(type, open.path(), damaged);
   }
   if (type == media_type::mp3) return open_mp3(open.path(), damaged);
+  if (dynamic_cast<const FileReaderFFmpeg*>(&open.reader())) {
+    bool no_sound = false;
+    return open_by_ffmpeg(open.path(), damaged, no_sound);
+  }
   if (type == media_type::aac || type == media_type::alac) {
     bool mp4 = false;
     return open_m4a(open.path(), mp4, damaged);

@@ -23,6 +23,7 @@ class MediaFile {
   // The stage whose chunks are PCM: the decoder, else the reader.
   AudioSource& output();
   MediaReader& reader() { return *reader_; }
+  const MediaReader& reader() const { return *reader_; }
   const WString& type_name() const { return type_name_; }
   const WString& display_name() const { return display_name_; }
   // The path it was opened from: another MediaFile on it reads the same song.
@@ -51,6 +52,7 @@ enum class OpenFailure {
   none,
   not_audio,  // no reader knows the file
   damaged,    // a reader knows it by its mark, but its header or contents cannot be right
+  no_sound,   // a container FFmpeg knows, without an audio stream (a video without sound)
 };
 
 // Null when no reader accepts the file; `failure` (where given) says why.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/ffmpeg/ffmpeg_module.h"
 #include "files/file_system.h"
 #include "files/folder_listing.h"
 #include "files/path_text.h"
@@ -46,7 +47,19 @@ bool is_hidden(WStringView path) {
 
 bool is_supported_audio_file(WStringView path) {
   const WString extension = to_lower(files::extension(path));
-  for (const char16_t* known : {u"mp3", u"wav", u"ogg", u"mpc", u"flac", u"opus", u"m4a", u"m4r"}) {
+  // What the program's own readers take.
+  for (const char16_t* known : {u"mp3", u"wav", u"ogg", u"mpc", u"flac", u"opus"}) {
+    if (extension == known) return true;
+  }
+  // What FFmpeg's module reads, when it is installed: the names people's songs,
+  // recordings and videos with sound carry. A list of ours, not the demuxers' own
+  // table, so that listing a folder never loads FFmpeg, and so that the list holds no
+  // subtitles, pictures or playlists that a demuxer also knows.
+  if (!ffmpeg::module_installed()) return false;
+  for (const char16_t* known :
+       {u"m4a", u"m4r", u"m4b", u"mp4",  u"m4v",  u"mov",  u"3gp", u"3g2", u"aac", u"ac3",  u"eac3", u"mp2", u"wma",
+        u"wmv", u"asf", u"aif", u"aiff", u"aifc", u"caf",  u"ape", u"wv",  u"tta", u"amr",  u"awb",  u"au",  u"snd",
+        u"oga", u"spx", u"mka", u"mkv",  u"webm", u"weba", u"avi", u"flv", u"mpg", u"mpeg", u"ts",   u"ogv", u"dts"}) {
     if (extension == known) return true;
   }
   return false;

@@ -20,7 +20,9 @@ struct BrowserItem {
 
 inline constexpr WStringView up_name = u"..";
 
-// By extension (mp3, wav, ogg, mpc, flac, opus, m4a, m4r) in any letter case.
+// By extension in any letter case: those of the program's own readers (mp3, wav, ogg,
+// mpc, flac, opus) and, where FFmpeg's module is installed, those of the songs and
+// videos it reads (m4a, webm, mkv, mp4, wma, aiff, ...).
 bool is_supported_audio_file(WStringView path);
 // The name begins with ".".
 bool is_hidden(WStringView path);

@@ -187,6 +187,14 @@ void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song,
                           platform::message_box_style::icon_exclamation);
     return;
   }
+  // A video (or other container FFmpeg knows) without an audio stream.
+  if (!song && failure == OpenFailure::no_sound) {
+    get_log() << "FormMain::select_entry No_sound path=" << path << "\n";
+    platform::message_box(window(), skin_.translate(u"No_sound", u"No_sound"),
+                          skin_.translate(u"skin_ProgramName", u"Cadenzo"),
+                          platform::message_box_style::icon_exclamation);
+    return;
+  }
   // A file a reader takes that holds no sound (empty, or a header alone) has nothing to cut.
   if (!song || song->reader().sample_count() <= 0) {
     get_log() << "FormMain::select_entry Invalid_media_type path=" << path << "\n";

@@ -3,16 +3,19 @@
 
 #include "audio/ffmpeg/ffmpeg_interface.h"
 #include "audio/ffmpeg/module/m4r_encoder.h"
+#include "audio/ffmpeg/module/media_decoder.h"
 #include "audio/ffmpeg/module/module_log.h"
 #include "audio/ffmpeg/module/mp3_packet_decoder.h"
-#include "audio/ffmpeg/module/mp4_decoder.h"
 
 namespace cadenzo::ffmpeg {
 namespace {
 
 class FfmpegModule final : public Module {
  public:
-  std::unique_ptr<Mp4Decoder> open_mp4(ByteSource& file) const override { return open_mp4_decoder(file); }
+  std::unique_ptr<MediaDecoder> open_media(ByteSource& file, MediaDecoder::Containers containers,
+                                           MediaDecoder::Refusal* refusal) const override {
+    return open_media_decoder(file, containers, refusal);
+  }
   std::unique_ptr<M4rEncoder> open_m4r_encoder(const M4rEncoder::Format& format, ByteSink& sink) const override {
     return ffmpeg::open_m4r_encoder(format, sink);
   }
