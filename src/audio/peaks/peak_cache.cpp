@@ -16,9 +16,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/system/replace_file.h"
 #include "platform/system/byte_reader.h"
 #include "platform/system/byte_writer.h"
+#include "platform/system/replace_file.h"
 
 namespace cadenzo {
 
