@@ -96,11 +96,10 @@ TEST(FileReaderMP3, LeadingTagWithAStraySyncIsSkippedAndCounted) {
   // The stream starts behind the tag and the Info frame, and decoding the whole file
   // gives the tone.
   reader.seek(static_cast<std::int64_t>(prefix.size()));
-  const AudioChunk first = reader.pull(1);
+  const CompressedFrame first = dynamic_cast<FileReaderMP3&>(reader).read_frame();
   ASSERT_FALSE(first.empty());
-  EXPECT_EQ(first.extra, 0);
-  EXPECT_EQ(reader.position(),
-            static_cast<std::int64_t>(prefix.size()) + info_frame_length(tone_mp3()) + first.channels);
+  EXPECT_FALSE(first.preroll);
+  EXPECT_EQ(reader.position(), static_cast<std::int64_t>(prefix.size()) + info_frame_length(tone_mp3()) + first.length);
   reader.seek(0);
   std::uint64_t frames = 0;
   for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) frames += c.frames();
