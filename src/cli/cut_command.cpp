@@ -2,19 +2,21 @@
 // line: the same fragment, format, level and fades the program saves.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/encoder/output_format.h"
-#include "audio/ffmpeg/ffmpeg_module.h"
 #include "base/host_path.h"
 #include "base/terminal_text.h"
 #include "cli/audio_command_support.h"
 #include "cli/audio_commands.h"
+#include "cli/cut_messages.h"
 #include "cli/cut_options.h"
 #include "cli/help_text.h"
 #include "cli/registry_command.h"
+#include "conversion/check_target.h"
 #include "conversion/conversion_worker.h"
 #include "conversion/output_plan.h"
 #include "files/file_system.h"
@@ -24,35 +26,20 @@
 namespace cadenzo::cli {
 namespace {
 
-// Refuses a target that is the source or, without --force, any existing file.
-int check_target(const WString& source, const WString& target, bool force) {
-  const files::FileInfo info = files::file_info(target);
-  const std::string shown = terminal_text(to_host_path(target));
-  // File identity, not spelling: links and other spellings of the source are caught,
-  // while a name that differs only in letter case is another file here.
-  if (info.exists() && files::same_file(source, target)) {
-    std::fprintf(stderr, "cadenzo-cli cut: '%s' is the source itself; choose another name\n", shown.c_str());
-    return exit_refused;
-  }
-  if (info.is_folder()) {
-    std::fprintf(stderr, "cadenzo-cli cut: '%s' is a folder\n", shown.c_str());
-    return exit_write_failed;
-  }
-  if (info.exists() && !force) {
-    std::fprintf(stderr, "cadenzo-cli cut: '%s' exists; add --force to replace it\n", shown.c_str());
-    return exit_refused;
-  }
-  const WString folder = files::folder_part(target);
-  if (!folder.empty() && !files::file_info(folder).is_folder()) {
-    std::fprintf(stderr, "cadenzo-cli cut: the folder of '%s' does not exist\n", shown.c_str());
-    return exit_write_failed;
-  }
-  return exit_ok;
+// -o as given, with the format's extension where it has none (a folder stays as it is,
+// to be refused).
+WString target_named(const std::string& output, OutputFormat format) {
+  WString target = device_path(output);
+  if (!files::extension(target).empty() || files::file_info(target).is_folder()) return target;
+  if (target.empty() || target.back() != u'.') target += u'.';
+  return target + WString(extension_of(format));
 }
 
-void report_format_unavailable(OutputFormat format) {
-  std::fprintf(stderr, "cadenzo-cli cut: cannot write %s files: FFmpeg's module did not load (%s)\n",
-               platform::utf16_to_utf8(extension_of(format)).c_str(), ffmpeg::module_failure().c_str());
+// The path from the root, for comparing a target with the song in any letter case.
+WString absolute_path(WStringView path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(to_host_path(path), error);
+  return error ? WString(path) : from_host_path(absolute.lexically_normal().string());
 }
 
 }  // namespace
@@ -73,32 +60,38 @@ int run_cut_command(const Arguments& args) {
   const WString source_path = device_path(options->input);
   const WString target = options->output.empty()
                              ? conversion::make_unique_path(u"", files::base_name(source_path), extension_of(format))
-                             : device_path(options->output);
-  if (const int refused = check_target(source_path, target, options->force); refused != exit_ok) return refused;
-  if (!format_available(format)) {
-    report_format_unavailable(format);
-    return exit_write_failed;
+                             : target_named(options->output, format);
+  const std::string shown = terminal_text(to_host_path(target));
+  // The end of the song ends the ring tone.
+  if (options->to && *options->to > reader.duration()) {
+    std::fprintf(stderr, "cadenzo-cli cut: note: the song ends at %.3f s, before --to %.3f s; the cut ends there\n",
+                 reader.duration(), *options->to);
   }
 
   const int bitrate = options->bitrate
                           ? options->bitrate
                           : conversion::choose_output_bitrate(source->type_name(), reader.channels(), reader.bitrate(),
                                                               reader.sample_rate(), reader.bits_per_sample());
+  conversion::TargetPlan plan{.source = absolute_path(source_path), .target = absolute_path(target), .format = format};
+  plan.seconds = static_cast<double>(range->count()) / reader.sample_rate();
+  plan.bytes_needed = conversion::expected_output_bytes(reader, *range, bitrate);
+  plan.may_replace = options->force;
+  // An M4R too long for an iPhone is written, with a warning once its length is known.
+  plan.long_m4r_wanted = true;
+  if (const auto problem = conversion::check_target(plan); problem != conversion::TargetProblem::none) {
+    std::fprintf(stderr, "cadenzo-cli cut: %s\n", target_problem_text(problem, shown, format).c_str());
+    return target_problem_exit_code(problem);
+  }
   if (!accepts_input_rate(format, reader.sample_rate())) {
     std::fprintf(stderr, "cadenzo-cli cut: '%s' has a sample rate of %d Hz, which cannot be converted to %s\n",
                  terminal_text(options->input).c_str(), reader.sample_rate(),
                  platform::utf16_to_utf8(extension_of(format)).c_str());
     return exit_bad_range;
   }
-  const double needed = conversion::expected_output_bytes(reader, *range, bitrate);
-  if (!conversion::has_room_for(target, needed)) {
-    std::fprintf(stderr, "cadenzo-cli cut: not enough free space for '%s' (%.0f bytes needed)\n",
-                 terminal_text(to_host_path(target)).c_str(), needed);
-    return exit_write_failed;
-  }
 
   catch_interrupt();
   conversion::Outcome outcome;
+  WriteError error;
   std::int64_t frames = 0;
   {
     conversion::ConversionWorker worker(*source, *range, bitrate, target, options->ringtone);
@@ -112,6 +105,7 @@ int run_cut_command(const Arguments& args) {
     }
     worker.wait();
     outcome = worker.outcome();
+    error = worker.write_error();
     frames = worker.decoded_frames();
     if (outcome == conversion::Outcome::written) bar.show("pass 2/2", 1.0);
   }
@@ -132,10 +126,13 @@ int run_cut_command(const Arguments& args) {
     case conversion::Outcome::unusable:
       std::fputs("cadenzo-cli cut: the range holds no sound that can be decoded\n", stderr);
       return exit_bad_range;
-    case conversion::Outcome::format_unavailable: report_format_unavailable(format); return exit_write_failed;
+    case conversion::Outcome::format_unavailable:
+      std::fprintf(stderr, "cadenzo-cli cut: %s\n",
+                   target_problem_text(conversion::TargetProblem::format_unavailable, shown, format).c_str());
+      return exit_write_failed;
     case conversion::Outcome::write_failed: break;
   }
-  std::fprintf(stderr, "cadenzo-cli cut: could not write '%s'\n", terminal_text(to_host_path(target)).c_str());
+  std::fprintf(stderr, "cadenzo-cli cut: could not write '%s': %s\n", shown.c_str(), write_error_text(error).c_str());
   return exit_write_failed;
 }
 

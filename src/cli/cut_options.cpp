@@ -74,6 +74,10 @@ std::optional<CutOptions> parse_cut_options(const Arguments& args) {
   for (const auto& [option, value] : args.options) {
     if (!take(options, option->name, value, level_given)) return std::nullopt;
   }
+  if (options.from && options.to && *options.from >= *options.to) {
+    std::fputs("cadenzo-cli cut: --from must come before --to\n", stderr);
+    return std::nullopt;
+  }
   const bool format_given = args.has("--format");
   if (!format_given && !options.output.empty()) {
     const auto named = format_named(files::extension(platform::utf8_to_utf16(options.output)));

@@ -15,7 +15,8 @@ struct CutOptions {
   std::string output;
   int bitrate = 0;  // 0: by the rule
   bool force = false;
-  // --format, or else the extension of -o, or else MP3.
+  // --format, or else the extension of -o, or else MP3 (an -o whose extension differs is
+  // refused before the cut).
   conversion::RingtoneOptions ringtone;
 };
 

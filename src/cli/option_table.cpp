@@ -15,7 +15,9 @@ constexpr OptionSpec options[] = {
     {"--json", nullptr, nullptr, info, "print one JSON object a song instead of the lines for people"},
     {"--from", nullptr, "T", cut | play, "where the fragment starts; by default the song's start"},
     {"--to", nullptr, "T", cut | play, "where it ends; by default the song's end"},
-    {"-o", "--output", "OUT", cut, "the file to write (else SONG_001.EXT here); never the song itself"},
+    {"-o", "--output", "OUT", cut,
+     "the file to write (else SONG_001.EXT here); never the song itself;\n"
+     "its extension must be the format's, and is added where it has none"},
     {"--format", nullptr, "mp3|m4r|ogg", cut,
      "mp3 (the default), m4r (AAC for an iPhone; at most 40 s, or it warns)\n"
      "or ogg (Ogg Vorbis); without it the extension of OUT decides"},
@@ -33,7 +35,8 @@ constexpr OptionSpec options[] = {
 
 constexpr const char* audio_exit_codes =
     "Exit codes: 0 done, 2 bad arguments or a song no reader takes, 3 the target cannot be written,\n"
-    "4 the range holds no sound, 5 the target is the song or exists without --force, 130 interrupted.";
+    "4 the range holds no sound or (cut) lasts half a second or less, 5 the target is the song\n"
+    "or exists without --force, 130 interrupted.";
 
 constexpr std::size_t any_number = std::numeric_limits<std::size_t>::max();
 

@@ -66,6 +66,7 @@ bool ConversionRun::pump(MediaFile& file, SampleSpan span, AudioSink& sink,
 }
 
 Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
+  write_error_ = {};
   if (span_.empty()) return Outcome::unusable;
   if (!format_available(options_.format)) return Outcome::format_unavailable;
   MediaReader& reader = source_.reader();
@@ -162,7 +163,10 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
 Outcome ConversionRun::encode_pass(const std::vector<FragmentStore*>& kept,
                                    const std::function<bool()>& stop_requested) {
   TargetFile file(target_);
-  if (!file.is_ok()) return Outcome::write_failed;
+  if (!file.is_ok()) {
+    write_error_ = file.error();
+    return Outcome::write_failed;
+  }
   bool complete = false;
   {
     const std::unique_ptr<EncoderStage> encoder = make_encoder(options_.format, output_bitrate_);
@@ -181,13 +185,17 @@ Outcome ConversionRun::encode_pass(const std::vector<FragmentStore*>& kept,
     connect(encoder.get(), nullptr);
     if (complete && encoder->failed()) {
       get_log() << "ERROR: ConversionRun::encode_pass the encoder failed\n";
+      // A failed write is what stopped the encoder more often than the encoder itself.
+      const WriteError written = file.writer().error();
+      write_error_ = written.failed() ? written : WriteError::of_kind(WriteErrorKind::other);
       return Outcome::write_failed;
     }
   }
   if (!complete) return Outcome::stopped;
   if (file.commit()) return Outcome::written;
+  write_error_ = file.error();
   // A signal's clean-up took the file the rename needed: the run was stopped.
-  return file.interrupted() ? Outcome::stopped : Outcome::write_failed;
+  return write_error_.kind() == WriteErrorKind::interrupted ? Outcome::stopped : Outcome::write_failed;
 }
 
 bool ConversionRun::encode_kept(const std::vector<FragmentStore*>& kept, AudioSink& shaper,

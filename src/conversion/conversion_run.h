@@ -22,6 +22,7 @@
 #include "audio/core/sample_span.h"
 #include "audio/readers/media_file.h"
 #include "audio/stages/mono_normalizer.h"
+#include "base/write_error.h"
 #include "conversion/level_gain.h"
 #include "conversion/ringtone_options.h"
 
@@ -35,7 +36,7 @@ enum class Outcome {
   written,             // the target holds the new MP3
   stopped,             // a stop was requested, or a terminating signal took the temporary file; nothing written
   unusable,            // nothing to convert: an empty range, no sound decoded, a rate the encoder cannot take
-  write_failed,        // the target (or its temporary file) could not be written
+  write_failed,        // the target (or its temporary file) could not be written: write_error() says why
   format_unavailable,  // this program cannot write the format asked for (its module is missing)
 };
 
@@ -61,6 +62,8 @@ class ConversionRun {
   std::int64_t decoded_frames() const { return decoded_frames_; }
   // Pass 2 encoded what pass 1 kept, without decoding again.
   bool encoded_from_memory() const { return from_memory_; }
+  // Why the run came to write_failed, once it has returned.
+  WriteError write_error() const { return write_error_; }
 
   // The reader's units that hold about 5000 bytes of the source.
   static std::int64_t step_units(MediaReader& reader);
@@ -89,6 +92,7 @@ class ConversionRun {
   std::atomic<bool> from_memory_{false};
   Fraction gain_;
   LevelMeasure measured_;
+  WriteError write_error_;
   std::atomic<std::int64_t> decoded_frames_{0};
 };
 

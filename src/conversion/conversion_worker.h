@@ -24,6 +24,8 @@ class ConversionWorker : public WorkerThread {
   std::int64_t decoded_frames() const { return run_.decoded_frames(); }
   // Valid once the thread has ended.
   Outcome outcome() const { return outcome_; }
+  // Why it came to write_failed; valid once the thread has ended.
+  WriteError write_error() const { return run_.write_error(); }
 
  protected:
   void run() override;

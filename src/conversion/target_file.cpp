@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <random>
 
@@ -46,17 +47,24 @@ TargetFile::TargetFile(WString target) : target_(std::move(target)) {
   writer_ = std::make_unique<FileWriterMP3>(files::folder_part(target_), FileWriterMP3::Unnamed{});
   if (writer_->is_ok()) return;
   writer_.reset();
+  int create_error = 0;
   for (unsigned attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
     WString name = temporary_name_for(target_, attempt);
     // Guarded before it exists, so no moment is left in which a signal leaves it behind.
     guard_.emplace(to_host_path(name));
-    if (files::create_new_file(name))
+    if (files::create_new_file(name)) {
       temporary_ = std::move(name);
-    else
+    } else {
+      create_error = errno;
       guard_.reset();
+      // Only a name taken by chance is worth another try.
+      if (create_error != EEXIST) break;
+    }
   }
   if (temporary_.empty()) {
-    get_log() << "ERROR: TargetFile::TargetFile cannot create a file beside " << target_ << "\n";
+    error_ = WriteError::from_errno(create_error);
+    get_log() << "ERROR: TargetFile::TargetFile cannot create a file beside " << target_ << " error=" << create_error
+              << "\n";
     return;
   }
   writer_ = std::make_unique<FileWriterMP3>(temporary_, false);
@@ -78,18 +86,35 @@ WString TargetFile::free_name_beside_target() const {
   return {};
 }
 
+WriteError TargetFile::error() const {
+  if (interrupted()) return WriteError::of_kind(WriteErrorKind::interrupted);
+  if (error_.failed()) return error_;
+  return writer_ ? writer_->error() : WriteError();
+}
+
 bool TargetFile::commit() {
-  if (!writer_ || writer_->bytes_written() == 0) return false;
+  if (!writer_) return false;
+  if (writer_->bytes_written() == 0) {
+    error_ = writer_->is_ok() ? WriteError::of_kind(WriteErrorKind::other) : writer_->error();
+    return false;
+  }
   bool written = false;
+  const auto renamed = [this](WStringView from) {
+    if (files::replace_file(from, target_)) return true;
+    error_ = WriteError::from_errno(errno);
+    return false;
+  };
   if (temporary_.empty()) {
     const WString name = free_name_beside_target();
     if (!name.empty() && name != target_) guard_.emplace(to_host_path(name));
-    written = !name.empty() && writer_->close_as(name) && (name == target_ || files::replace_file(name, target_));
+    if (name.empty()) error_ = WriteError::from_errno(EEXIST);
+    written = !name.empty() && writer_->close_as(name) && (name == target_ || renamed(name));
     if (!written && !name.empty() && name != target_) files::delete_file(name);
   } else {
-    written = writer_->close() && files::replace_file(temporary_, target_);
+    written = writer_->close() && renamed(temporary_);
     if (written) temporary_.clear();
   }
+  if (!written && !error_.failed()) error_ = writer_->error();
   writer_.reset();
   if (!written) get_log() << "ERROR: TargetFile::commit cannot write " << target_ << "\n";
   return written;

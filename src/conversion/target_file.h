@@ -10,6 +10,7 @@
 
 #include "audio/encoder/file_writer_mp3.h"
 #include "base/wide_string.h"
+#include "base/write_error.h"
 #include "platform/system/leftover_files.h"
 
 namespace cadenzo::conversion {
@@ -32,6 +33,8 @@ class TargetFile {
   // A terminating signal took the temporary file (so commit() fails): the run was
   // interrupted rather than unable to write.
   bool interrupted() const { return guard_ && guard_->interrupted(); }
+  // Why no file could be made or commit() failed: the first failure's cause.
+  WriteError error() const;
 
  private:
   WString free_name_beside_target() const;
@@ -39,6 +42,7 @@ class TargetFile {
   const WString target_;
   std::unique_ptr<FileWriterMP3> writer_;
   WString temporary_;  // the hidden file's name where there is one
+  WriteError error_;   // a failure outside the writer: creating, naming or renaming the file
   // While a named temporary file exists, a terminating signal removes it.
   std::optional<platform::TemporaryFileGuard> guard_;
 };

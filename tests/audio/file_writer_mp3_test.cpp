@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <numeric>
 
 #include "audio/support/fixtures.h"
@@ -105,7 +109,7 @@ class FileSizeLimit {
   bool set_ = false;
 };
 
-TEST(FileWriterMP3, AFailedWriteStopsTheWriterAndIsReported) {
+TEST(FileWriterMP3, AFailedWriteStopsTheWriterAndIsReportedWithItsCause) {
   // A file size limit stands in for a full disk.
   const FileSizeLimit limit(20000);
   ASSERT_TRUE(limit.set());
@@ -114,6 +118,8 @@ TEST(FileWriterMP3, AFailedWriteStopsTheWriterAndIsReported) {
   for (int i = 0; i < 10; ++i) writer.on_data(bytes_chunk(5000, 0));
   EXPECT_FALSE(writer.is_ok());
   EXPECT_FALSE(writer.close());
+  EXPECT_EQ(writer.error().kind(), WriteErrorKind::file_too_large);
+  EXPECT_EQ(writer.error().error_number(), EFBIG);
 }
 
 TEST(FileWriterMP3, ATargetThatCannotBeCreatedDropsEverything) {
@@ -122,6 +128,45 @@ TEST(FileWriterMP3, ATargetThatCannotBeCreatedDropsEverything) {
   writer.on_data(bytes_chunk(10, 0));
   EXPECT_EQ(writer.bytes_written(), 0u);
   EXPECT_FALSE(writer.close());
+  EXPECT_EQ(writer.error().kind(), WriteErrorKind::no_folder);
+}
+
+// The causes this process can meet for real, each kept from the call that failed: a
+// device that is always full, a folder that may not be written, an unnamed file where
+// the folder is gone. The writer stays open with its data until close().
+TEST(FileWriterMP3, EachCauseIsKeptFromTheCallThatFailed) {
+  const std::string locked = test::fixture_path("locked_folder");
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<FileWriterMP3>()> make;
+    int error_number;
+    WriteErrorKind kind;
+  };
+  std::vector<Case> cases{
+      {"a device that is full", [] { return std::make_unique<FileWriterMP3>(test::device("/dev/full"), false); },
+       ENOSPC, WriteErrorKind::disk_full},
+      {"an unnamed file in a folder that is gone",
+       [] { return std::make_unique<FileWriterMP3>(test::device("/no/such/folder"), FileWriterMP3::Unnamed{}); },
+       ENOENT, WriteErrorKind::no_folder},
+  };
+  // Root writes anywhere: the locked folder only locks others out.
+  if (geteuid() != 0) {
+    cases.push_back({"a folder that may not be written",
+                     [&] { return std::make_unique<FileWriterMP3>(test::device(locked + "/x.mp3"), false); }, EACCES,
+                     WriteErrorKind::permission});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto writer = c.make();
+    writer->on_data(bytes_chunk(FileWriterMP3::buffer_size + 1, 0));
+    writer->close();
+    EXPECT_FALSE(writer->is_ok());
+    EXPECT_EQ(writer->error().error_number(), c.error_number);
+    EXPECT_EQ(writer->error().kind(), c.kind);
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -9,13 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "audio/ffmpeg/ffmpeg_module.h"
@@ -79,11 +82,40 @@ Interrupt once_writing(const std::string& target, int signal) {
           signal};
 }
 
+// This process's environment with `extra` added; a preloaded library comes before the
+// sanitizers' runtime, which they must be told is fine.
+std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  std::string asan_options;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    if (entry.starts_with("ASAN_OPTIONS=")) {
+      asan_options = entry.substr(std::strlen("ASAN_OPTIONS="));
+    } else {
+      env.emplace_back(entry);
+    }
+  }
+  for (const std::string& entry : extra) {
+    env.push_back(entry);
+    if (entry.starts_with("LD_PRELOAD=")) {
+      asan_options += std::string(asan_options.empty() ? "" : ":") + "verify_asan_link_order=0:detect_leaks=0";
+    }
+  }
+  if (!asan_options.empty()) env.push_back("ASAN_OPTIONS=" + asan_options);
+  return env;
+}
+
 // Runs cadenzo-cli in `folder`; with `interrupt`, sends its signal once it is ready;
-// `file_size_limit` > 0 runs it under that limit (ulimit -f) in bytes.
+// `file_size_limit` > 0 runs it under that limit (ulimit -f) in bytes; `extra_env` is
+// added to its environment.
 Result cli(const std::vector<std::string>& args, const std::string& folder = test::fixture_folder(),
            const std::optional<Interrupt>& interrupt = std::nullopt, rlim_t file_size_limit = 0,
-           const std::string& program = std::string(CADENZO_APP_DIR) + "/cadenzo-cli") {
+           const std::string& program = std::string(CADENZO_APP_DIR) + "/cadenzo-cli",
+           const std::vector<std::string>& extra_env = {}) {
+  std::vector<std::string> env = environment_with(extra_env);
+  std::vector<char*> raw_env;
+  for (auto& e : env) raw_env.push_back(e.data());
+  raw_env.push_back(nullptr);
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> raw;
@@ -106,7 +138,7 @@ Result cli(const std::vector<std::string>& args, const std::string& folder = tes
     limited.rlim_cur = file_size_limit;
     setrlimit(RLIMIT_FSIZE, &limited);
   }
-  const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), raw_env.data());
   if (file_size_limit > 0) setrlimit(RLIMIT_FSIZE, &unlimited);
   if (spawned != 0) return result;
   posix_spawn_file_actions_destroy(&actions);
@@ -321,8 +353,8 @@ TEST(CliCut, RefusesToOverwriteTheSourceOrAnExistingFileWithoutForce) {
     EXPECT_EQ(cli({"cut", wav, "-o", target, "--force"}).exit_code, 5);
   }
   EXPECT_EQ(test::read_file(wav), original);
-  // Another letter case names another file on this system.
-  EXPECT_EQ(cli({"cut", wav, "-o", "SRC.wav"}).exit_code, 0);
+  // Another letter case counts as the song too, as in the program.
+  EXPECT_EQ(cli({"cut", wav, "-o", "SRC.wav"}).exit_code, 5);
   EXPECT_EQ(test::read_file(wav), original);
 
   const std::string existing = test::fixture_path("exists.mp3");
@@ -349,7 +381,7 @@ TEST(CliCut, DistinctExitCodesForUnreadableInputBadRangeAndUnwritableTarget) {
       {"a second after a colon without its two digits", {"cut", wav, "--to", "0:1"}, 2},
       {"start beyond the end", {"cut", wav, "--from", "3"}, 4},
       {"a decimal comma, the start beyond the end", {"cut", wav, "--from", "2,5"}, 4},
-      {"end before start", {"cut", wav, "--from", "1.5", "--to", "1"}, 4},
+      {"end before start", {"cut", wav, "--from", "1.5", "--to", "1"}, 2},
       {"folder that does not exist", {"cut", wav, "-o", "/no/such/folder/x.mp3"}, 3},
       {"a folder as target", {"cut", wav, "-o", test::fixture_folder()}, 3},
       {"unknown format", {"cut", wav, "--format", "wav"}, 2},
@@ -579,8 +611,9 @@ TEST(CliCut, TheFormatComesFromItsOptionOrElseFromTheTargetsExtension) {
   } cases[] = {
       {"M4R by extension", {"-o", "ring.m4r"}, "ring.m4r", "aac", "M4A "},
       {"Ogg by extension, any letter case", {"-o", "ring.OGG"}, "ring.OGG", "vorbis", ""},
-      {"the option wins over the extension", {"--format", "mp3", "-o", "odd.ogg"}, "odd.ogg", "mp3", ""},
-      {"an unknown extension keeps MP3", {"-o", "ring.tone"}, "ring.tone", "mp3", ""},
+      {"the option and the extension agree", {"--format", "ogg", "-o", "both.ogg"}, "both.ogg", "vorbis", ""},
+      {"a name without extension takes MP3's", {"-o", "noext"}, "noext.mp3", "mp3", ""},
+      {"a name without extension takes the format's", {"--format", "m4r", "-o", "bare"}, "bare.m4r", "aac", "M4A "},
       {"the proposed name takes the format's extension", {"--format", "m4r"}, "Chime_001.m4r", "aac", "M4A "},
   };
   for (const Case& c : cases) {
@@ -595,6 +628,111 @@ TEST(CliCut, TheFormatComesFromItsOptionOrElseFromTheTargetsExtension) {
     EXPECT_EQ(probe.brand, c.brand);
     EXPECT_EQ(probe.channels, 1);
   }
+}
+
+// A name whose extension is no ring-tone format, or another than --format, would
+// give a file that lies about what it holds: refused with the reason, nothing written.
+TEST(CliCut, ANameThatDoesNotEndInTheFormatsExtensionIsRefused) {
+  const std::string wav = test::pcm_wav("named.wav", Tone{1, 16, 22050, 2.0, 0.5, 440});
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string target, reason;
+  } cases[] = {
+      {"an M4A", {"-o", "ring.m4a"}, "ring.m4a", "does not end in .mp3"},
+      {"a WAV", {"-o", "h.wav"}, "h.wav", "does not end in .mp3"},
+      {"an unknown extension", {"-o", "ring.tone"}, "ring.tone", "does not end in .mp3"},
+      {"M4R asked for, MP3 named", {"--format", "m4r", "-o", "ring2.mp3"}, "ring2.mp3", "does not end in .m4r"},
+      {"MP3 asked for, Ogg named", {"--format", "mp3", "-o", "odd.ogg"}, "odd.ogg", "does not end in .mp3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"cut", wav, "--to", "1"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = cli(args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(test::fixture_path(c.target)));
+  }
+}
+
+// --from before --to, a --to past the end cut at the end with a note, and a fragment
+// no longer than the program's shortest refused in the program's words.
+TEST(CliCut, TheRangeIsCheckedAsTheProgramChecksIt) {
+  const std::string wav = test::pcm_wav("ranged.wav", Tone{1, 16, 22050, 2.0, 0.5, 440});
+  struct Case {
+    const char* what;
+    std::vector<std::string> range;
+    int code;
+    std::string said;  // on standard error
+    double seconds;    // of the ring tone written, when one is
+  } cases[] = {
+      {"--to before --from", {"--from", "50", "--to", "40"}, 2, "--from must come before --to", 0},
+      {"--to at --from", {"--from", "1", "--to", "1"}, 2, "--from must come before --to", 0},
+      {"--to past the end", {"--from", "1", "--to", "5"}, 0, "the song ends at 2.000 s", 1.0},
+      {"half a second", {"--from", "1", "--to", "1.5"}, 4, "a ringtone must be longer than half a second", 0},
+      {"cut by the end to less than half a second",
+       {"--from", "1.8", "--to", "9"},
+       4,
+       "a ringtone must be longer than half a second",
+       0},
+      {"just longer than half a second", {"--from", "1", "--to", "1.51"}, 0, "", 0.51},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = test::fixture_path("ranged.mp3");
+    fs::remove(target);
+    std::vector<std::string> args{"cut", wav, "-o", target};
+    args.insert(args.end(), c.range.begin(), c.range.end());
+    const Result r = cli(args);
+    EXPECT_EQ(r.exit_code, c.code) << r.err;
+    if (c.said.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(fs::exists(target), c.code == 0);
+    if (c.code == 0) {
+      EXPECT_NEAR(test::ffprobe(target).seconds, c.seconds, 0.06);
+    }
+  }
+}
+
+// A write that fails is told with its cause, whatever the disk looks like afterwards:
+// the errors are made by a preloaded library while the disk has room all along.
+TEST(CliCut, AFailedWriteIsToldWithItsCause) {
+  const std::string wav = test::pcm_wav("failing.wav", Tone{1, 16, 22050, 2.0, 0.5, 440});
+  const fs::path folder = fs::path(test::fixture_folder()) / "failing";
+  fs::create_directories(folder);
+  const std::string target = (folder / "ring.mp3").string();
+  struct Case {
+    int error_number;
+    std::string said;
+  } cases[] = {
+      {ENOSPC, "the disk is full"},
+      {EDQUOT, "your disk quota is used up"},
+      {EFBIG, "the file would pass the file-size limit"},
+      {EACCES, "may not be written to"},
+      {EROFS, "the disk is read-only"},
+      {EIO, "the encoder or the system failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const Result r = cli({"cut", wav, "-o", target}, test::fixture_folder(), std::nullopt, 0,
+                         std::string(CADENZO_APP_DIR) + "/cadenzo-cli",
+                         {std::string("LD_PRELOAD=") + WRITE_FAILURE_SHIM,
+                          "CADENZO_WRITE_FAIL_IN=" + fs::weakly_canonical(folder).string() + "/",
+                          "CADENZO_WRITE_ERRNO=" + std::to_string(c.error_number)});
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_NE(r.err.find("could not write '" + target + "': " + c.said + " (" + std::strerror(c.error_number) + ")"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(target));
+  }
+  // A real file-size limit, as ulimit -f sets it, comes to the same text as the made one.
+  const Result limited = cli({"cut", wav, "-o", target}, test::fixture_folder(), std::nullopt, 4000);
+  EXPECT_EQ(limited.exit_code, 3);
+  EXPECT_NE(limited.err.find("the file would pass the file-size limit"), std::string::npos) << limited.err;
 }
 
 // Against the WAV the song is, the ring tone starts at the border asked for within 1 ms

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "audio/support/fixtures.h"
@@ -144,6 +145,9 @@ TEST(ConversionRun, AFailedWriteKeepsTheOldTarget) {
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(outcome, Outcome::write_failed);
+  // The cause is the one the failing write met, not a guess made afterwards.
+  EXPECT_EQ(run.write_error().kind(), WriteErrorKind::file_too_large);
+  EXPECT_EQ(run.write_error().error_number(), EFBIG);
   EXPECT_EQ(test::read_file(target), (std::vector<std::uint8_t>{7}));
   EXPECT_EQ(files_containing(".part"), 0);
 }
@@ -154,6 +158,7 @@ TEST(ConversionRun, RefusesAnEmptyRangeAndAMissingFolder) {
   EXPECT_EQ(empty.run(never), Outcome::unusable);
   ConversionRun nowhere(*source, {0, 1000}, 64000, u"\\no\\such\\folder\\x.mp3");
   EXPECT_EQ(nowhere.run(never), Outcome::write_failed);
+  EXPECT_EQ(nowhere.write_error().kind(), WriteErrorKind::no_folder);
 }
 
 TEST(ConversionRun, StepsAreAbout5000BytesOfSource) {

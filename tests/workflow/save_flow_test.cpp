@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A save that fails after the user agreed to replace a file: the old file stays, no
-// success is claimed, and nothing becomes the ring tone. A file-size limit stands in
-// for a full disk, for this run only.
+// success is claimed, nothing becomes the ring tone, and the report names the cause the
+// write met. A file-size limit, for this run only, is a cause a test can set.
 TEST_F(ShippedForms, AFailedSaveKeepsTheReplacedFileAndAssignsNothing) {
   const std::string source = test::pcm_wav("flow.wav", {2, 16, 44100, 2.0, 0.5, 440});
   const fs::path folder = to_host_path(ringtone_folder());
@@ -41,7 +41,8 @@ TEST_F(ShippedForms, AFailedSaveKeepsTheReplacedFileAndAssignsNothing) {
   const std::string failure = run_while(
       "wait form FormSave\ntext \"flow_failed\"\n" + press("btnOk") + "wait form FormYesNo\n" + press("btnYes") +
           "wait form FormReport 30\n"
-          "expect text frmReport \"The ringtone could not be made. Perhaps there is not enough free space.\"\n" +
+          "expect text frmReport \"The ringtone could not be saved: it would be larger than the largest file allowed "
+          "here.\"\n" +
           press("btnOk"),
       [&] { saved = save_ringtone(main, *skin, request); });
   setrlimit(RLIMIT_FSIZE, &before);

@@ -19,15 +19,16 @@ FileWriterMP3::FileWriterMP3(WStringView path, bool update_mode) : path_(path), 
   } else {
     file_.open(path, FileStream::write_mode);
   }
-  if (!file_.is_open()) {
-    get_log() << "ERROR: FileWriterMP3::FileWriterMP3 error=" << errno << "\n";
-    ok_ = false;
-  }
+  if (!file_.is_open()) fail("FileWriterMP3");
 }
 
 FileWriterMP3::FileWriterMP3(WStringView folder, Unnamed) : update_mode_(false), unnamed_(true) {
   LockGuard guard(sink_lock());
-  ok_ = file_.open_unnamed(folder);
+  // Not every file system makes unnamed files; the caller has other ways, so no error is logged.
+  if (!file_.open_unnamed(folder)) {
+    ok_ = false;
+    error_ = WriteError::from_errno(errno);
+  }
 }
 
 FileWriterMP3::~FileWriterMP3() { close(); }
@@ -38,8 +39,7 @@ bool FileWriterMP3::close_as(WStringView path) {
   closed_ = true;
   if (ok_ && fill_ > 0) write(buffer_.data(), fill_, "close_as");
   fill_ = 0;
-  ok_ = ok_ && file_.flush() && file_.link_as(path);
-  if (!ok_) get_log() << "FileWriterMP3::close_as error=" << errno << "\n";
+  if (ok_ && !(file_.flush() && file_.link_as(path))) fail("close_as");
   file_.close();
   return ok_;
 }
@@ -54,10 +54,22 @@ std::uint64_t FileWriterMP3::bytes_written() {
   return total_;
 }
 
+WriteError FileWriterMP3::error() {
+  LockGuard guard(sink_lock());
+  return error_;
+}
+
+void FileWriterMP3::fail(const char* operation) {
+  // A write that stored nothing without an error is the file system being full.
+  const int error_number = errno != 0 ? errno : ENOSPC;
+  ok_ = false;
+  if (!error_.failed()) error_ = WriteError::from_errno(error_number);
+  get_log() << "ERROR: FileWriterMP3::" << operation << " error=" << error_number << "\n";
+}
+
 bool FileWriterMP3::write(const std::uint8_t* bytes, std::uint32_t size, const char* operation) {
   errno = 0;
-  ok_ = file_.write(bytes, size) == size;
-  if (!ok_) get_log() << "FileWriterMP3::" << operation << " error=" << (errno ? errno : ENOSPC) << "\n";
+  if (file_.write(bytes, size) != size) fail(operation);
   return ok_;
 }
 
@@ -72,7 +84,11 @@ void FileWriterMP3::write_over(const AudioChunk& chunk) {
   if (fill_ > 0 && !write(buffer_.data(), fill_, "write_over")) return;
   fill_ = 0;
   const std::uint64_t end = file_.tell();
-  if (!file_.seek(at) || !write(chunk.data.data(), k, "write_over") || !file_.seek(end)) ok_ = false;
+  if (!file_.seek(at)) {
+    fail("write_over seek");
+    return;
+  }
+  if (write(chunk.data.data(), k, "write_over") && !file_.seek(end)) fail("write_over seek");
 }
 
 void FileWriterMP3::on_data(const AudioChunk& chunk) {
@@ -102,10 +118,8 @@ bool FileWriterMP3::close() {
   closed_ = true;
   if (ok_ && fill_ > 0) write(buffer_.data(), fill_, "close");
   fill_ = 0;
-  if (ok_ && file_.is_open() && !file_.flush()) {
-    get_log() << "FileWriterMP3::close error=" << errno << "\n";
-    ok_ = false;
-  }
+  errno = 0;
+  if (ok_ && file_.is_open() && !file_.flush()) fail("close");
   const bool empty = !update_mode_ && !unnamed_ && file_.is_open() && file_.size() == 0;
   file_.close();
   // Only an ordinary file is ours to remove; a device written to stays.

@@ -2,11 +2,12 @@
 // The tail of the saving chain: collects encoded bytes in a 16 KB buffer and writes
 // them to the file; a chunk with a file offset is written over the stream's bytes
 // there (counted from where the writer began). After a failed write it stops writing (and says so through
-// is_ok); a new file that ends up empty is removed when the writer closes.
+// is_ok, and why through error); a new file that ends up empty is removed when the writer closes.
 #include <array>
 
 #include "audio/core/audio_stage.h"
 #include "base/file_stream.h"
+#include "base/write_error.h"
 
 namespace cadenzo {
 
@@ -33,6 +34,8 @@ class FileWriterMP3 : public AudioSink {
   bool close_as(WStringView path);
 
   bool is_ok();
+  // The first failure: opening, writing, putting on the disk or naming the file.
+  WriteError error();
   // Bytes accepted so far (in update mode counting from the file's old length).
   std::uint64_t bytes_written();
 
@@ -40,6 +43,8 @@ class FileWriterMP3 : public AudioSink {
 
  private:
   bool write(const std::uint8_t* bytes, std::uint32_t size, const char* operation);
+  // Keeps the first failure's cause (errno as the failed call left it) and logs it.
+  void fail(const char* operation);
   void write_over(const AudioChunk& chunk);
 
   // All guarded by the sink lock.
@@ -48,6 +53,7 @@ class FileWriterMP3 : public AudioSink {
   const bool update_mode_;
   const bool unnamed_ = false;
   bool ok_ = true;
+  WriteError error_;
   bool closed_ = false;
   std::uint64_t total_ = 0;
   std::uint64_t start_ = 0;  // where the stream begins in the file

@@ -138,11 +138,12 @@ bool FormConverting::run_conversion() {
     if (done_->is_active()) process_scheduler().cancel(*done_);
     // A cancel that came after the last byte was written changes nothing: the file is made.
     outcome_ = worker_->outcome();
+    write_error_ = worker_->write_error();
   } else if (cancelled_) {
     outcome_ = conversion::Outcome::stopped;
   }
   get_log() << "FormConverting::run_conversion file=" << files::file_part(target_)
-            << " outcome=" << outcome_name(outcome_) << "\n";
+            << " outcome=" << outcome_name(outcome_) << " error=" << write_error_.error_number() << "\n";
   return outcome_ != conversion::Outcome::stopped;
 }
 

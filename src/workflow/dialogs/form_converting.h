@@ -45,6 +45,8 @@ class FormConverting : public DialogForm {
   bool run_conversion();
   // What the run came to; `unusable` when there was nothing to run.
   conversion::Outcome outcome() const { return outcome_; }
+  // Why the run came to write_failed.
+  WriteError write_error() const { return write_error_; }
   int output_bitrate() const { return output_bitrate_; }
 
   int on_action(Control* sender, platform::Point where) override;
@@ -74,6 +76,7 @@ class FormConverting : public DialogForm {
   bool cancelled_ = false;
   bool finished_ = false;
   conversion::Outcome outcome_ = conversion::Outcome::unusable;
+  WriteError write_error_;
 };
 
 }  // namespace cadenzo

@@ -1,44 +1,48 @@
 #include "workflow/saving/save_failure.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <fstream>
 
 #include "base/host_path.h"
-#include "conversion/output_plan.h"
-#include "files/path_text.h"
-#include "platform/system/host_folders.h"
 
 namespace cadenzo {
 
-SaveFailure explain_save_failure(WStringView target, WStringView source, double room_needed) {
-  const std::string host_target = to_host_path(target);
-  const std::string host_folder = to_host_path(files::folder_part(target));
-  // A name the file system cannot hold (its limit per name, usually 255 bytes).
-  const long name_limit = ::pathconf(host_folder.c_str(), _PC_NAME_MAX);
-  const std::string name = to_host_path(files::file_part(target));
-  if (name.size() > static_cast<std::size_t>(name_limit > 0 ? name_limit : NAME_MAX) ||
-      host_target.size() >= PATH_MAX) {
-    return SaveFailure::name_too_long;
+WStringView write_error_key(const WriteError& error) {
+  switch (error.kind()) {
+    case WriteErrorKind::disk_full: return u"Disk_full";
+    case WriteErrorKind::quota: return u"Disk_quota_full";
+    case WriteErrorKind::file_too_large: return u"File_too_large";
+    case WriteErrorKind::permission: return u"Folder_not_writable";
+    case WriteErrorKind::read_only: return u"Disk_read_only";
+    case WriteErrorKind::no_folder: return u"Folder_gone";
+    case WriteErrorKind::name_too_long: return u"Name_too_long_for_disk";
+    case WriteErrorKind::none:
+    case WriteErrorKind::interrupted:
+    case WriteErrorKind::other: break;
   }
-  if (!platform::is_writable_folder(host_folder)) return SaveFailure::folder_not_writable;
-  if (!conversion::has_room_for(target, room_needed)) return SaveFailure::disk_full;
-  std::ifstream song(to_host_path(source), std::ios::binary);
-  char byte = 0;
-  if (!song || !song.read(&byte, 1)) return SaveFailure::song_unreadable;
-  return SaveFailure::other;
+  return u"Write_failed";
 }
 
-WStringView save_failure_key(SaveFailure failure) {
-  switch (failure) {
-    case SaveFailure::folder_not_writable: return u"Folder_not_writable";
-    case SaveFailure::disk_full: return u"Disk_full";
-    case SaveFailure::song_unreadable: return u"Song_unreadable";
-    case SaveFailure::name_too_long: return u"Name_too_long_for_disk";
-    case SaveFailure::other: break;
+WStringView target_problem_key(conversion::TargetProblem problem) {
+  using conversion::TargetProblem;
+  switch (problem) {
+    case TargetProblem::format_unavailable: return u"Format_unavailable";
+    case TargetProblem::is_source: return u"Same_name";
+    case TargetProblem::wrong_extension: return u"Bad_name";
+    case TargetProblem::too_short: return u"Too_short_fragment";
+    case TargetProblem::is_folder: return u"Name_is_folder";
+    case TargetProblem::no_folder: return u"Folder_gone";
+    case TargetProblem::exists: return u"Replace_existing_file";
+    case TargetProblem::too_long_for_iphone: return u"M4R_too_long";
+    case TargetProblem::no_room: return u"Disk_full";
+    case TargetProblem::none: break;
   }
+  return u"Can't_make_ringtone";
+}
+
+WStringView unusable_song_key(WStringView source) {
+  std::ifstream song(to_host_path(source), std::ios::binary);
+  char byte = 0;
+  if (!song || !song.read(&byte, 1)) return u"Song_unreadable";
   return u"Can't_make_ringtone";
 }
 

@@ -1,18 +1,22 @@
 #pragma once
-// Why a ring tone could not be made, told the user in words of their own: the folder
-// cannot be written to, the disk is full, the song can no longer be read, the name is
-// too long for the disk; anything else keeps the general text. Looked at after the
-// failure, on the disk as it is then.
+// Why a ring tone was not saved, in the user's language: the language key for each
+// reason a target is refused before the save and for each cause of a failed write, as
+// the failing call reported it. Keys holding %1 take the ring-tone folder.
 #include "base/wide_string.h"
+#include "base/write_error.h"
+#include "conversion/check_target.h"
 
 namespace cadenzo {
 
-enum class SaveFailure { folder_not_writable, disk_full, song_unreadable, name_too_long, other };
+// The key for a write that failed for `error`.
+WStringView write_error_key(const WriteError& error);
 
-// `target` is the file that was to be written, `source` the song; `room_needed` in bytes.
-SaveFailure explain_save_failure(WStringView target, WStringView source, double room_needed);
+// The key for a target refused before the save (the questions, for an existing file
+// and a long M4R, are asked instead and have no key here).
+WStringView target_problem_key(conversion::TargetProblem problem);
 
-// The failure's language key.
-WStringView save_failure_key(SaveFailure failure);
+// The key after a run that found nothing to convert: the song cannot be read any more,
+// or the general text.
+WStringView unusable_song_key(WStringView source);
 
 }  // namespace cadenzo

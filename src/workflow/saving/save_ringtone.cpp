@@ -2,6 +2,7 @@
 
 #include "base/fill_in.h"
 #include "base/log.h"
+#include "conversion/check_target.h"
 #include "conversion/output_plan.h"
 #include "files/display_path.h"
 #include "files/file_system.h"
@@ -18,12 +19,6 @@
 namespace cadenzo {
 
 namespace {
-
-// The target reaches the source: the same path in any letter case, or, through a
-// link or another spelling, the same file.
-bool is_source(WStringView target, WStringView source) {
-  return files::same_path(target, source) || files::same_file(target, source);
-}
 
 // The folder as the prompt shows it: a line may break after any separator (a
 // zero-width space follows each), so a long path wraps between its folders.
@@ -56,47 +51,60 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
   if (name.empty()) return {};
 
   const WString target = files::join(folder, name + u"." + WString(extension));
-  if (is_source(target, request.source)) {
-    show_report(&main, skin, skin.translate(u"Same_name", u"Same_name"));
-    return {};
-  }
-  if (files::file_info(target).exists() &&
-      !ask_yes_no(&main, skin,
-                  fill_in(skin.translate(u"Replace_existing_file", u"Replace_existing_file"),
-                          u"\u201C" + files::display_name(target) + u"\u201D"))) {
-    return {};
-  }
+  const auto report = [&](WStringView key) {
+    get_log() << "save_ringtone refused or failed: " << key << "\n";
+    show_report(&main, skin, fill_in(skin.translate(key, key), files::display_path(folder)));
+  };
+  // Asked until the plan passes: a refusal is reported, a question asked once.
+  const auto passes = [&](conversion::TargetPlan& plan) {
+    for (;;) {
+      const conversion::TargetProblem problem = conversion::check_target(plan);
+      if (problem == conversion::TargetProblem::none) return true;
+      if (problem == conversion::TargetProblem::exists) {
+        if (!ask_yes_no(&main, skin,
+                        fill_in(skin.translate(u"Replace_existing_file", u"Replace_existing_file"),
+                                u"\u201C" + files::display_name(target) + u"\u201D"))) {
+          return false;
+        }
+        plan.may_replace = true;
+      } else if (problem == conversion::TargetProblem::too_long_for_iphone) {
+        if (!ask_yes_no(&main, skin, skin.translate(u"M4R_too_long", u"M4R_too_long"))) return false;
+        plan.long_m4r_wanted = true;
+      } else {
+        report(target_problem_key(problem));
+        return false;
+      }
+    }
+  };
+  // The name first, before the song is opened; then its length and size.
+  conversion::TargetPlan plan{.source = request.source, .target = target, .format = request.options.format};
+  if (!passes(plan)) return {};
 
   conversion::Outcome outcome = conversion::Outcome::write_failed;
-  double bytes_needed = 0;
+  WriteError error;
   {
     FormConverting converting = request.times
                                     ? FormConverting(&main, skin, request.source, target, *request.times)
                                     : FormConverting(&main, skin, request.source, target, request.left, request.right);
     converting.set_options(request.options);
-    if (request.options.format == OutputFormat::m4r && converting.seconds() > iphone_longest_ringtone &&
-        !ask_yes_no(&main, skin, skin.translate(u"M4R_too_long", u"M4R_too_long"))) {
+    // Without its song nothing is written, and the run says why.
+    if (converting.seconds() > 0) {
+      plan.seconds = converting.seconds();
+      plan.bytes_needed = converting.bytes_needed();
+      if (!passes(plan)) return {};
+    }
+    if (!converting.run_conversion()) return {};
+    outcome = converting.outcome();
+    error = converting.write_error();
+  }
+  switch (outcome) {
+    case conversion::Outcome::written: break;
+    case conversion::Outcome::format_unavailable:
+      report(target_problem_key(conversion::TargetProblem::format_unavailable));
       return {};
-    }
-    bytes_needed = converting.bytes_needed();
-    if (converting.has_room()) {
-      if (!converting.run_conversion()) return {};
-      outcome = converting.outcome();
-    } else {
-      get_log() << "save_ringtone not enough free space for " << target << "\n";
-    }
-  }
-  if (outcome == conversion::Outcome::format_unavailable) {
-    show_report(&main, skin, skin.translate(u"Format_unavailable", u"Format_unavailable"));
-    return {};
-  }
-  if (outcome != conversion::Outcome::written) {
-    // Each cause in its own words, so the user knows what to change.
-    const SaveFailure why = explain_save_failure(target, request.source, bytes_needed);
-    const WStringView key = save_failure_key(why);
-    get_log() << "save_ringtone failed: " << key << "\n";
-    show_report(&main, skin, fill_in(skin.translate(key, key), files::display_path(folder)));
-    return {};
+    case conversion::Outcome::write_failed: report(write_error_key(error)); return {};
+    case conversion::Outcome::stopped:
+    case conversion::Outcome::unusable: report(unusable_song_key(request.source)); return {};
   }
   // Say what was made: the form returns to the save panel, which looks as it did before.
   const WString made = files::display_name(target);
