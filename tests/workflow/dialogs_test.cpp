@@ -59,14 +59,15 @@ TEST_F(Dialogs, YesAndNoStandInTheOrderOfTheSoftKeys) {
   FormAutomation forms;
   std::optional<platform::ControlSnapshot> yes, no;
   std::vector<platform::BarKeySnapshot> keys;
-  WindowTicker& look = question.make<WindowTicker>([&] {
+  WindowTicker* look = nullptr;
+  look = &question.make<WindowTicker>([&] {
     yes = forms.find_control(u"btnYes");
     no = forms.find_control(u"btnNo");
     keys = forms.menu_bar_keys();
-    look.stop();
+    look->stop();
     question.close();
   });
-  look.start(0.1);
+  look->start(0.1);
   question.do_modal();
   const auto key = [&](std::u16string_view caption) -> const platform::BarKeySnapshot* {
     for (const auto& k : keys) {
