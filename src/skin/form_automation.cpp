@@ -12,6 +12,7 @@ namespace cadenzo {
 namespace {
 
 SongPositionQuery song_position_query;  // UI thread only
+SettledQuery settled_query;             // likewise
 
 // The first drawn control called `name`, in list order, looking inside containers.
 Control* find_drawn(ControlContainer& container, std::u16string_view name) {
@@ -89,6 +90,10 @@ std::optional<double> FormAutomation::song_position() {
 }
 
 void set_song_position_query(SongPositionQuery query) { song_position_query = std::move(query); }
+
+bool FormAutomation::settled() { return !settled_query || settled_query(); }
+
+void set_settled_query(SettledQuery query) { settled_query = std::move(query); }
 
 void install_form_automation() {
   static FormAutomation automation;

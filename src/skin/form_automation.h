@@ -18,6 +18,7 @@ class FormAutomation : public platform::Automation {
   std::vector<platform::BarKeySnapshot> menu_bar_keys() override;
   std::optional<platform::MenuPlacementSnapshot> menu_placement(std::u16string_view name) override;
   std::optional<double> song_position() override;
+  bool settled() override;
 };
 
 // Makes the forms reachable by scripts.
@@ -27,5 +28,10 @@ void install_form_automation();
 // set by the form that plays songs while it lives, empty when none does.
 using SongPositionQuery = std::function<std::optional<double>()>;
 void set_song_position_query(SongPositionQuery query);
+
+// Whether the form that guards against slips takes presses again: set by that form
+// while it lives; without one, every form has settled.
+using SettledQuery = std::function<bool()>;
+void set_settled_query(SettledQuery query);
 
 }  // namespace cadenzo

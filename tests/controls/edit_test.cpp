@@ -8,6 +8,8 @@
 #include "platform/shell/clipboard.h"
 #include "platform/shell/edit_window.h"
 #include "platform/shell/shell_services.h"
+#include "platform/shell/shell_theme.h"
+#include "platform/system/device_profile.h"
 #include "platform/system/utf.h"
 #include "platform/window/focus.h"
 #include "platform/window/geometry.h"
@@ -322,6 +324,26 @@ TEST_F(SelfEditing, FocusRaisesTheInputPanelAndShowsTheFocusedLookWithTheSelecti
   EXPECT_EQ(pixel(*form, {box.right - 3, box.bottom - 2}), other_grey) << "Normal";
 }
 
+// Of two boxes with their texts selected, only the one with the focus shows it; the
+// other keeps its selection, unseen, for when the focus comes back.
+TEST_F(SelfEditing, OnlyTheFocusedBoxShowsItsSelection) {
+  for (ControlEdit* box : {edit, other}) {
+    box->set_text(u"WWWW");
+    box->select_all();
+  }
+  const auto selected = [&](ControlEdit& box) {
+    const platform::Rect r = box.rect();
+    return pixel(*form, {r.left + scaled(4) + 3, r.bottom - 2}) == blue;
+  };
+  edit->take_focus();
+  EXPECT_TRUE(selected(*edit));
+  EXPECT_FALSE(selected(*other));
+  other->take_focus();
+  EXPECT_FALSE(selected(*edit)) << "the selection went with the focus";
+  edit->take_focus();
+  EXPECT_TRUE(selected(*edit)) << "and came back with it";
+}
+
 TEST_F(Edits, TheSkinMayNotSetWhatOnlyCodeSets) {
   ControlEdit bad(*form, u"edtBad");
   std::vector<WString> texts;
@@ -385,6 +407,21 @@ TEST_F(NativeEdits, ARebuiltNativeBoxOfTheFocusedControlTakesTheKeyboard) {
   display->inject_text(u"o");
   pump();
   EXPECT_EQ(edit->text(), u"rog") << "typing replaced the selection";
+}
+
+TEST_F(NativeEdits, OnlyTheFocusedNativeBoxShowsItsSelection) {
+  const platform::Color selection = platform::make_shell_theme(platform::device_profile()).edit_selection;
+  edit->set_text(u"WWWW");
+  edit->take_focus();
+  pump();
+  edit->select(0, 4);
+  pump();
+  const platform::Rect box = edit->rect();
+  const platform::Point in_selection{box.left + box.width() / 8, box.top + 2};
+  EXPECT_EQ(pixel(*form, in_selection), selection);
+  other->take_focus();
+  pump();
+  EXPECT_NE(pixel(*form, in_selection), selection) << "the selection went with the focus";
 }
 
 TEST_F(NativeEdits, KeysInTheNativeBoxReachTheFormAndMoveTheFocusOn) {

@@ -122,19 +122,20 @@ TEST_P(OpenOnOneDevice, ASongHandedOverWhileAMessageBoxIsOpenOpensWhenItIsAnswer
 }
 
 // A song dropped while the save dialog is open waits for the save to end: the ring
-// tone is made as asked, and then the dropped song opens.
+// tone is made as asked, and then the dropped song opens once the marked fragment may
+// go.
 TEST_P(OpenOnOneDevice, ASongDroppedDuringASaveOpensWhenTheSaveIsDone) {
   const fs::path ring = world->root() / "data" / "cadenzo" / "Rings" / "during.mp3";
   world->run(device(),
              "wait form FormMain\n"
-             "wait control btnStart visible\nwait 0.3\n"
+             "wait control btnStart visible\nwait settled\n"
              "wait log \"FormMain::start_preview position=0 \" 5\n"
              "wait position 1\n"
              "press control btnStart\n"
-             "wait control btnFinish visible\nwait 0.3\n"
+             "wait control btnFinish visible\nwait settled\n"
              "wait position 2.5\n"
              "press control btnFinish\n"
-             "wait control chkPlay visible\nwait 0.3\n"
+             "wait control chkPlay visible\nwait settled\n"
              "press control btnSave\n"
              "wait form FormSave\n"
              "drop " +
@@ -149,6 +150,9 @@ TEST_P(OpenOnOneDevice, ASongDroppedDuringASaveOpensWhenTheSaveIsDone) {
                  " 30\n"
                  "wait form FormReport 30\n"
                  "press control btnOk\n"
+                 // The fragment is still marked: the dropped song asks before it goes.
+                 "wait form FormYesNo\n"
+                 "press control btnYes\n"
                  "wait form FormMain\n"
                  "wait log " +
                  quoted(started(second_song())) +

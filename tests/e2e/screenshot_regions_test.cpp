@@ -118,17 +118,17 @@ TEST_P(ScreenshotRegions, TheFocusTheFragmentAndOneStepStandOut) {
   world->run(GetParam(),
              "wait form FormMain\n"
              "key Enter\n"
-             "wait control btnStart visible\nwait 0.3\n"
+             "wait control btnStart visible\nwait settled\n"
              "wait log \"FormMain::start_preview position=0 \" 5\n"
              "wait position 2\n"
              "press control btnStart\n"
-             "wait control btnFinish visible\nwait 0.3\n"
+             "wait control btnFinish visible\nwait settled\n"
              "wait position 4\n" +
                  take("pbPosition", "bar") +
                  "press control btnFinish\n"
-                 "wait control chkPlay visible\nwait 0.3\n"
+                 "wait control chkPlay visible\nwait settled\n"
                  "press control btnExact\n"
-                 "wait control btnLeftStart visible\nwait 0.3\n"
+                 "wait control btnLeftStart visible\nwait settled\n"
                  "expect control btnConfirm focused\n" +
                  take("btnLeftStart", "earlier-unfocused") + take("btnConfirm", "done-focused") +
                  "key Tab\n"

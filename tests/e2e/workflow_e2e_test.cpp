@@ -60,14 +60,14 @@ class Workflow : public testing::TestWithParam<Device> {
   static std::string catch_fragment() {
     return "wait form FormMain\n"
            "key Enter\n"
-           "wait control btnStart visible\nwait 0.3\n"
+           "wait control btnStart visible\nwait settled\n"
            "wait log \"FormMain::start_preview position=0 \" 5\n"
            "wait position 1\n"
            "press control btnStart\n"
-           "wait control btnFinish visible\nwait 0.3\n"
+           "wait control btnFinish visible\nwait settled\n"
            "wait position 3\n"
            "press control btnFinish\n"
-           "wait control chkPlay visible\nwait 0.3\n";
+           "wait control chkPlay visible\nwait settled\n";
   }
 
   std::unique_ptr<ProgramWorld> world;
@@ -79,18 +79,18 @@ TEST_P(Workflow, CatchFineTuneAndSaveMakesTheRingtone) {
   const fs::path shot = world->root() / (std::string(device().name) + ".png");
   world->run(device(), catch_fragment() +
                            "press control btnExact\n"
-                           "wait control btnRightStart visible\nwait 0.3\n"
+                           "wait control btnRightStart visible\nwait settled\n"
                            "press control btnRightStart\n"
                            "press control btnRightStart\n"
                            "wait log \"FormMain::replay_after_steps \" 2\n"
                            "press control btnConfirm\n"
-                           "wait control btnLeftFinish visible\nwait 0.3\n"
+                           "wait control btnLeftFinish visible\nwait settled\n"
                            "press control btnLeftFinish\n"
                            "screenshot " +
                            quoted(shot.string()) +
                            "\n"
                            "press control btnConfirm\n"
-                           "wait control chkPlay visible\nwait 0.3\n"
+                           "wait control chkPlay visible\nwait settled\n"
                            "press control btnSave\n"
                            "wait form FormSave\n"
                            "press control btnOk\n"
@@ -190,14 +190,14 @@ TEST_P(Workflow, TypedBordersCutTheRingToneToTheSample) {
              "wait form FormMain\n"
              "key Enter\n"
              "wait control btnStart visible\n"
-             "wait 0.3\n"
+             "wait settled\n"
              "press control btnStart\n"
              "wait control btnFinish visible\n"
-             "wait 0.3\n"
+             "wait settled\n"
              "wait position 1.5\n"
              "press control btnFinish\n"
              "wait control chkPlay visible\n"
-             "wait 0.3\n"
+             "wait settled\n"
              "press control btnTimes\n"
              "wait form FormTimes\n"
              "expect control edtFrom focused\n"
@@ -248,7 +248,7 @@ TEST_P(Workflow, SlipsAreForgivenAndExplained) {
              "tap control btnFinish\n"
              "expect control btnFinish visible\n"
              "expect log \"FormMain::slip_guard ignored a click\"\n"
-             "wait 0.3\n"
+             "wait settled\n"
              // Left goes back to the start (no further while it is caught): an end
              // caught at once is too short, however long the steps took.
              "key Left\n"
@@ -261,7 +261,7 @@ TEST_P(Workflow, SlipsAreForgivenAndExplained) {
              "wait position 2\n"
              "press control btnFinish\n"
              "wait control chkPlay visible\n"
-             "wait 0.3\n"
+             "wait settled\n"
              "key Esc\n"
              "wait form FormYesNo\n"
              "expect text frmReport \"Discard the marked ringtone?\"\n" +
@@ -279,13 +279,13 @@ TEST_P(Workflow, SlipsAreForgivenAndExplained) {
                  "wait form FormMain\n"
                  "wait control lstFiles visible\n"
                  // A new fragment's save panel starts at its first control again.
-                 "wait 0.3\n"
+                 "wait settled\n"
                  "key Enter\n"
                  "wait control btnStart visible\n"
-                 "wait 0.3\n"
+                 "wait settled\n"
                  "press control btnStart\n"
                  "wait control btnFinish visible\n"
-                 "wait 0.3\n"
+                 "wait settled\n"
                  "wait position 1.5\n"
                  "press control btnFinish\n"
                  "wait control chkPlay visible\n" +
@@ -296,6 +296,26 @@ TEST_P(Workflow, SlipsAreForgivenAndExplained) {
   EXPECT_EQ(world->log_lines("FormMain::report_too_short").size(), 1u);
   const auto finish = borders("catch_finish");
   EXPECT_GT(finish.second - finish.first, 0.5);
+}
+
+// Only the control that came under the pointer is guarded after a panel change: a tap
+// on another one right after it is meant, and counts at once.
+TEST_P(Workflow, ATapElsewhereRightAfterAPanelChangeCounts) {
+  if (device().smartphone()) GTEST_SKIP() << "the save panel's controls are soft keys there";
+  world->run(device(),
+             "wait form FormMain\n"
+             "key Enter\n"
+             "wait control btnStart visible\nwait settled\n"
+             "wait log \"FormMain::start_preview position=0 \" 5\n"
+             "wait position 1\n"
+             "press control btnStart\n"
+             "wait control btnFinish visible\nwait settled\n"
+             "wait position 2.5\n"
+             "tap control btnFinish\n"
+             "wait control chkPlay visible\n"
+             "tap control chkPlay\n"
+             "expect control chkPlay checked\n");
+  EXPECT_TRUE(world->log_lines("FormMain::slip_guard ignored").empty());
 }
 
 // A refused name is explained, then the prompt is back with the name as typed, all of
@@ -346,7 +366,7 @@ TEST_P(Workflow, EscDuringTheStartDelayPlaysNothing) {
   world->run(device(),
              "wait form FormMain\n"
              "key Enter\n"
-             "wait control btnStart visible\nwait 0.3\n"
+             "wait control btnStart visible\nwait settled\n"
              "key Esc\n"
              "wait control lstFiles visible\n"
              "wait 1.5\n");
@@ -451,7 +471,7 @@ TEST_P(Workflow, TurningTheScreenKeepsThePreviewAndTheFragment) {
              "wait log \"FormMain::start_preview position=0 \" 5\n"
              "wait position 0.5\n"
              "press control btnStart\n"
-             "wait control btnFinish visible\nwait 0.3\n"
+             "wait control btnFinish visible\nwait settled\n"
              "rotate\n"
              "wait position 2\n"
              "expect control btnFinish visible\n"
@@ -459,7 +479,7 @@ TEST_P(Workflow, TurningTheScreenKeepsThePreviewAndTheFragment) {
                  quoted((world->root() / "turned.png").string()) +
                  "\n"
                  "press control btnFinish\n"
-                 "wait control chkPlay visible\nwait 0.3\n");
+                 "wait control chkPlay visible\nwait settled\n");
   EXPECT_EQ(world->log_lines("FormMain::start_preview").size(), 1u);  // it played on
   const auto start = borders("catch_start");
   const auto finish = borders("catch_finish");
@@ -490,11 +510,11 @@ TEST_P(OneDevice, CancellingASaveLeavesAnOlderFileIntact) {
     SCOPED_TRACE(pass);
     world->forget_log();
     world->run(device(),
-               "wait form FormMain\nkey Enter\nwait control btnStart visible\nwait 0.3\n"
+               "wait form FormMain\nkey Enter\nwait control btnStart visible\nwait settled\n"
                "wait log \"FormMain::start_preview position=0 \" 5\n"
-               "press control btnStart\nwait control btnFinish visible\nwait 0.3\n" +
+               "press control btnStart\nwait control btnFinish visible\nwait settled\n" +
                    keys +
-                   "press control btnFinish\nwait control chkPlay visible\nwait 0.3\n"
+                   "press control btnFinish\nwait control chkPlay visible\nwait settled\n"
                    "press control btnSave\nwait form FormSave\ntext \"silence_001\"\npress control btnOk\n"
                    "wait form FormYesNo\npress control btnYes\nwait form FormConverting\n" +
                    (pass == 1 ? "expect text frmConverting \"Measuring the loudness…\"\n"
@@ -541,10 +561,10 @@ TEST_P(OneDevice, QuittingDuringASaveWritesNothing) {
   std::string keys;
   for (int i = 0; i < 10; ++i) keys += "key Right\n";
   world->run(device(),
-             "wait form FormMain\nkey Enter\nwait control btnStart visible\nwait 0.3\n"
-             "press control btnStart\nwait control btnFinish visible\nwait 0.3\n" +
+             "wait form FormMain\nkey Enter\nwait control btnStart visible\nwait settled\n"
+             "press control btnStart\nwait control btnFinish visible\nwait settled\n" +
                  keys +
-                 "press control btnFinish\nwait control chkPlay visible\nwait 0.3\n"
+                 "press control btnFinish\nwait control chkPlay visible\nwait settled\n"
                  "press control btnSave\nwait form FormSave\ntext \"quit\"\npress control btnOk\n"
                  "wait form FormConverting\n"
                  "quit\n");

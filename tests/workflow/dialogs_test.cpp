@@ -6,10 +6,12 @@
 #include "base/device_quirks.h"
 #include "base/host_path.h"
 #include "base/registry_access.h"
+#include "skin/form_automation.h"
 #include "workflow/dialogs/form_about.h"
 #include "workflow/dialogs/form_converting.h"
 #include "workflow/dialogs/form_report.h"
 #include "workflow/dialogs/form_yes_no.h"
+#include "workflow/forms/window_ticker.h"
 #include "workflow/main_form/source_clock.h"
 #include "workflow/support/long_wav.h"
 #include "workflow/support/shipped_forms.h"
@@ -48,6 +50,37 @@ TEST_F(Dialogs, AFormYesNoEndedWithoutItsButtonsAnswersNo) {
   FormYesNo question(nullptr, *skin, u"Replace it?");
   EXPECT_EQ(run_modal(question, "wait form FormYesNo\n"), "");
   EXPECT_FALSE(question.answer());
+}
+
+// A question reads in one order wherever it shows: Yes on the left and No on the
+// right, on the screen as on the soft keys.
+TEST_F(Dialogs, YesAndNoStandInTheOrderOfTheSoftKeys) {
+  FormYesNo question(nullptr, *skin, u"Replace it?");
+  FormAutomation forms;
+  std::optional<platform::ControlSnapshot> yes, no;
+  std::vector<platform::BarKeySnapshot> keys;
+  WindowTicker* look = nullptr;
+  look = &question.make<WindowTicker>([&] {
+    yes = forms.find_control(u"btnYes");
+    no = forms.find_control(u"btnNo");
+    keys = forms.menu_bar_keys();
+    look->stop();
+    question.close();
+  });
+  look->start(0.1);
+  question.do_modal();
+  const auto key = [&](std::u16string_view caption) -> const platform::BarKeySnapshot* {
+    for (const auto& k : keys) {
+      if (k.caption == caption) return &k;
+    }
+    return nullptr;
+  };
+  if (yes && no) EXPECT_LT(yes->screen_rect.left, no->screen_rect.left) << "the buttons";
+  if (has_soft_keys_device() || is_smartphone_device()) {
+    ASSERT_TRUE(key(u"Yes") && key(u"No"));
+    EXPECT_LT(key(u"Yes")->screen_rect.left, key(u"No")->screen_rect.left) << "the soft keys";
+    EXPECT_TRUE(yes && no) << "both drawn as well";
+  }
 }
 
 TEST_F(Dialogs, AReportShowsItsText) {

@@ -16,6 +16,7 @@
 #include "audio/support/fixtures.h"
 #include "audio/support/hostile_files.h"
 #include "base/command_line.h"
+#include "base/registry_access.h"
 #include "platform/system/utf.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/messages.h"
@@ -193,6 +194,115 @@ TEST_F(OpenFromOutside, AHandOverDuringADialogLeavesTheDialogInFront) {
       });
   EXPECT_EQ(failure, "");
   EXPECT_EQ(main->selected_path(), device(song));
+}
+
+// Opens `song` by a drop and catches a fragment of it: the save panel shows.
+std::string mark_fragment(const fs::path& song) {
+  return "wait form FormMain\n"
+         "drop " +
+         quoted(song.string()) +
+         "\n"
+         "wait control btnStart visible 3\nwait settled\n"
+         "wait position 0.3\n"
+         "press control btnStart\n"
+         "wait control btnFinish visible\nwait settled\n"
+         "wait position 1.5\n"
+         "press control btnFinish\n"
+         "wait control chkPlay visible\nwait settled\n";
+}
+
+// A song handed over while a fragment is marked asks, as Esc does, before the fragment
+// goes: No keeps the fragment, its panel and the list; Yes opens the song.
+TEST_F(OpenFromOutside, ASongHandedOverWhileAFragmentIsMarkedAsksFirst) {
+  reg_write_dword(program_registry_key, u"Log", 1);
+  const fs::path first = folder / "first song.wav";
+  const fs::path second = folder / "second.wav";
+  struct Case {
+    const char* what;
+    const char* to_the_panel;  // from the save panel
+    const char* answer;
+    const char* panel_control;  // shown afterwards
+  } cases[] = {
+      {"No on the save panel keeps the fragment", "", "btnNo", "chkPlay"},
+      {"No while fine-tuning keeps the fragment", "press control btnExact\nwait control btnRightStart visible\n",
+       "btnNo", "btnRightStart"},
+      {"Yes opens the song", "", "btnYes", "frmStart"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    main.reset();  // its drop handler goes before the new form's comes
+    main = std::make_unique<FormMain>(*skin);
+    const std::string question = std::string(
+                                     "wait form FormYesNo\n"
+                                     "expect text frmReport \"Discard the marked ringtone?\"\n") +
+                                 // The Smartphone's Yes and No are soft keys, no control to focus.
+                                 (is_smartphone_device() ? "" : "expect control btnNo focused\n");
+    EXPECT_EQ(
+        run_modal(*main, mark_fragment(first) + c.to_the_panel + "drop " + quoted(second.string()) + "\n" + question +
+                             press(c.answer) + "wait form FormMain\nwait control " + c.panel_control + " visible 3\n"),
+        "");
+    const bool opened = std::string(c.answer) == "btnYes";
+    EXPECT_EQ(main->selected_path(), device(opened ? second : first));
+    EXPECT_EQ(main->current_folder(), device(folder));
+    EXPECT_EQ(main->fragment().has_left(), !opened) << "the fragment was kept, or a new song starts afresh";
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
+// What cannot be opened is refused before anything else happens: on the file panel and
+// with a fragment marked alike, the list keeps its folder and its selection, the panel
+// and the fragment stay, and nobody is asked to discard anything.
+TEST_F(OpenFromOutside, ARefusedHandOverChangesNothing) {
+  reg_write_dword(program_registry_key, u"Log", 1);
+  const fs::path first = folder / "first song.wav";
+  struct Start {
+    const char* what;
+    bool marked;
+    const char* panel_control;
+  } starts[] = {{"on the file panel", false, "lstFiles"}, {"with a fragment marked", true, "chkPlay"}};
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.what);
+    // A folder of its own for each start: the log lines waited on name the files.
+    const fs::path other = folder / (std::string("refused ") + (start.marked ? "marked" : "listed"));
+    fs::create_directories(other);
+    test::write_file((other / "song.wma").string(), {'W', 'M', 'A', '?'});
+    test::write_file((other / "broken.mp3").string(), {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'});
+    const test::Tone tone{1, 16, 22050, 1.0, 0.5, 440};
+    std::vector<std::uint8_t> wav = test::wav_bytes(tone, test::synthesize(tone));
+    std::fill(wav.begin() + 24, wav.begin() + 28, 0);  // 0 Hz
+    test::write_file((other / "rate0.wav").string(), wav);
+    const struct Refused {
+      fs::path file;
+      const char* log;      // the line that says it was refused
+      const char16_t* box;  // the language text of the report
+    } refused[] = {
+        {other / "gone.wav", "OpenRequest::open not found path=", u"File_not_found"},
+        {other / "song.wma", "OpenRequest::open Invalid_media_type path=", u"Invalid_media_type"},
+        {other / "broken.mp3", "FormMain::report_unplayable Invalid_media_type path=", u"Invalid_media_type"},
+        {other / "rate0.wav", "FormMain::report_unplayable Damaged_file path=", u"Damaged_file"},
+    };
+    main.reset();
+    main = std::make_unique<FormMain>(*skin);
+    main->open_folder(device(folder));
+    main->select_path(device(first));
+    boxes.clear();
+    std::string script = start.marked ? mark_fragment(first) : "wait form FormMain\n";
+    for (const auto& r : refused) {
+      script += "drop " + quoted(r.file.string()) + "\nwait log " +
+                quoted(r.log + platform::utf16_to_utf8(device(r.file))) + "\nexpect control " + start.panel_control +
+                " visible\n";
+    }
+    // The list as it was: the song the user chose, not one of the refused.
+    if (!start.marked) script += "expect text lstFiles \"first song.wav\"\n";
+    EXPECT_EQ(run_modal(*main, script), "");
+    EXPECT_EQ(main->current_folder(), device(folder));
+    EXPECT_EQ(main->selected_path(), device(first));
+    EXPECT_EQ(main->fragment().has_left(), start.marked);
+    ASSERT_EQ(boxes.size(), std::size(refused));
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_EQ(boxes[i].text.rfind(skin->translate(refused[i].box, u""), 0), 0u) << refused[i].file;
+    }
+  }
 }
 
 }  // namespace

@@ -252,10 +252,12 @@ void ControlEdit::paint(Surface& surface, const platform::Rect& clip) {
   surface.dc.set_clip(intersect(saved_clip, area));
   const int x0 = area.left + scroll_offset_;
   const auto at = [&](int index) { return x0 + boundaries_[static_cast<std::size_t>(index)]; };
-  const int start = edit_.selection_start();
-  const int end = edit_.selection_end();
+  // A box without the focus keeps its selection for when it comes back, unseen: only
+  // the box that typing would change shows one.
+  const int start = has_focus() ? edit_.selection_start() : 0;
+  const int end = has_focus() ? edit_.selection_end() : 0;
   const bool caret = caret_shown();
-  if (edit_.has_selection()) {
+  if (start != end) {
     int left = at(start);
     int right = at(end);
     // The caret's own pixel belongs to the selection too.
@@ -289,7 +291,7 @@ void ControlEdit::paint(Surface& surface, const platform::Rect& clip) {
                    VerticalAlignment::centre);
   };
   run(0, start, state_color());
-  run(start, end, has_focus() ? look_.color_selection_focused : look_.color_selection);
+  run(start, end, look_.color_selection_focused);
   run(end, edit_.length(), state_color());
   if (caret) {
     const int height = font.empty() ? area.height() : std::min(area.height(), font.measure(u"Ag").height);

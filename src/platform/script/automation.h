@@ -62,6 +62,9 @@ class Automation {
   virtual std::optional<MenuPlacementSnapshot> menu_placement(std::u16string_view name) = 0;
   // Where the song being heard is, in seconds from its start; nothing when none plays.
   virtual std::optional<double> song_position() = 0;
+  // False while the innermost modal form still ignores presses as the rest of a slip
+  // (a double click or a second Enter meant for what it showed a moment ago).
+  virtual bool settled() { return true; }
 };
 
 // UI thread. Null removes it.

@@ -280,6 +280,17 @@ std::string ScriptRunner::wait_for_position(double seconds, double limit) {
   return at;
 }
 
+std::string ScriptRunner::wait_until_settled(double limit) {
+  std::string complaint;
+  const bool settled = poll(limit, [&] {
+    auto answer = std::make_shared<bool>(true);
+    if (!ask([answer](Automation& forms) { *answer = forms.settled(); }, complaint)) return true;
+    return *answer;
+  });
+  if (!complaint.empty()) return complaint;
+  return settled ? "" : "the form still ignores presses as slips";
+}
+
 std::string ScriptRunner::choose_entry(const std::string& caption) {
   std::optional<std::vector<MenuEntrySnapshot>> entries;
   std::string complaint;
@@ -399,6 +410,7 @@ std::string ScriptRunner::perform(const ScriptStep& step) {
     // A song played from its start gets there in that time; the rest is to spare.
     return wait_for_position(to_seconds(w[2]), w.size() > 3 ? to_seconds(w[3]) : to_seconds(w[2]) + 10.0);
   }
+  if (verb == "wait" && w[1] == "settled") return wait_until_settled(w.size() > 2 ? to_seconds(w[2]) : 10.0);
   if (verb == "wait") {
     if (w.size() == 2) {
       std::this_thread::sleep_for(duration_of(to_seconds(w[1])));

@@ -54,6 +54,8 @@ class ScriptRunner {
   std::string perform_on_menu(const ScriptStep& step);
   // Until the song heard has played to `seconds` (its position is there or later).
   std::string wait_for_position(double seconds, double limit);
+  // Until the form no longer takes presses for the rest of a slip.
+  std::string wait_until_settled(double limit);
   std::string press_control(const std::string& name);
   // Taps the entry with `caption` in the open popup menu (waiting a moment for one).
   std::string choose_entry(const std::string& caption);

@@ -116,7 +116,8 @@ void paint(WindowHandle w) {
   auto x_of = [&](int index) {
     return inner.left - s.scroll + measure_text(font, std::u16string_view(text).substr(0, index)).width;
   };
-  const int from = std::min(s.anchor, s.caret), to = std::max(s.anchor, s.caret);
+  // The selection shows only while the box has the focus, as a desktop's edit boxes do.
+  const int from = s.focused ? std::min(s.anchor, s.caret) : 0, to = s.focused ? std::max(s.anchor, s.caret) : 0;
   if (from != to) dc.fill_rect({x_of(from), inner.top + 1, x_of(to), inner.bottom - 1}, theme.edit_selection);
   if (font) {
     draw_text_at(dc, *font, std::u16string_view(text).substr(0, from), {x_of(0), top}, theme.menu_text);

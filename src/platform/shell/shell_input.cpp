@@ -8,6 +8,7 @@
 #include "platform/shell/shell_services.h"
 #include "platform/system/clock.h"
 #include "platform/system/device_profile.h"
+#include "platform/window/double_click_time.h"
 #include "platform/window/focus.h"
 #include "platform/window/geometry.h"
 #include "platform/window/message_queue.h"
@@ -19,7 +20,6 @@ namespace {
 // Private messages of the shell's host window.
 constexpr std::uint32_t host_press_button = msg::user + 0x700;  // wparam: key index, lparam: bar
 
-constexpr std::uint32_t double_click_ms = 500;
 constexpr WParam stylus_flag = 0x0001;  // the left-button flag of pointer messages
 constexpr LParam key_down_flags = 1;
 constexpr LParam key_up_flags = static_cast<LParam>(0xC0000001u);
@@ -91,8 +91,8 @@ void DeviceShell::pointer(PointerAction action, Point p) {
       const std::uint32_t now = tick_count();
       const int slop = scale_for_dpi(4, device_profile());
       const bool twice = (window_class_style(target) & class_style::double_clicks) && target == last_down_window_ &&
-                         now - last_down_tick_ < double_click_ms && std::abs(p.x - last_down_point_.x) <= slop &&
-                         std::abs(p.y - last_down_point_.y) <= slop;
+                         now - last_down_tick_ < static_cast<std::uint32_t>(double_click_time().count()) &&
+                         std::abs(p.x - last_down_point_.x) <= slop && std::abs(p.y - last_down_point_.y) <= slop;
       last_down_window_ = twice ? WindowHandle{} : target;  // a third press starts afresh
       last_down_point_ = p;
       last_down_tick_ = now;

@@ -1,6 +1,7 @@
 #include "workflow/main_form/form_main.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "audio/peaks/peak_cache.h"
 #include "base/device_quirks.h"
@@ -13,6 +14,7 @@
 #include "files/path_text.h"
 #include "platform/shell/message_box.h"
 #include "platform/system/host_folders.h"
+#include "platform/window/double_click_time.h"
 #include "platform/window/window.h"
 #include "skin/form_automation.h"
 #include "skin/language.h"
@@ -58,9 +60,12 @@ FormMain::FormMain(Properties& properties, SongOpener::Open open_song)
     if (!preview_.is_open()) return std::nullopt;
     return SourceClock(preview_.source()->reader()).seconds(at_least_zero(audible_position()));
   });
+  set_settled_query(
+      [this] { return Form::current_modal() != this || !slip_guard_.holds(std::chrono::steady_clock::now()); });
 }
 
 FormMain::~FormMain() {
+  set_settled_query({});
   set_song_position_query({});
   stop_preview();
 }
@@ -68,7 +73,8 @@ FormMain::~FormMain() {
 // ---- panels and the preview ----------------------------------------------------------
 
 void FormMain::show_panel(MainPanel panel) {
-  if (!panels_.is_shown(panel)) panel_shown_at_ = std::chrono::steady_clock::now();
+  if (!panels_.is_shown(panel))
+    slip_guard_.panel_changed(std::chrono::steady_clock::now(), platform::double_click_time());
   soft_keys_.show_for(panel);
   if (panels_.show(panel)) panels_.browser().refresh();
   panels_.bar().zoom(std::nullopt);  // each fine-tuning panel starts with its border at the centre
@@ -179,13 +185,19 @@ void FormMain::select_entry() {
 }
 
 void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song, OpenFailure failure) {
+  if (open_request_.take_opened(path, song, failure)) return;
+  if (report_unplayable(path, song.get(), failure)) return;
+  start_song(path, std::move(song));
+}
+
+bool FormMain::report_unplayable(const WString& path, const MediaFile* song, OpenFailure failure) {
   // A file of a kind the program knows whose header or contents cannot be right.
   if (!song && failure == OpenFailure::damaged) {
-    get_log() << "FormMain::select_entry Damaged_file path=" << path << "\n";
+    get_log() << "FormMain::report_unplayable Damaged_file path=" << path << "\n";
     platform::message_box(window(), skin_.translate(u"Damaged_file", u"Damaged_file"),
                           skin_.translate(u"skin_ProgramName", u"Cadenzo"),
                           platform::message_box_style::icon_exclamation);
-    return;
+    return true;
   }
   // A video (or other container FFmpeg knows) without an audio stream.
   if (!song && failure == OpenFailure::no_sound) {
@@ -197,12 +209,16 @@ void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song,
   }
   // A file a reader takes that holds no sound (empty, or a header alone) has nothing to cut.
   if (!song || song->reader().sample_count() <= 0) {
-    get_log() << "FormMain::select_entry Invalid_media_type path=" << path << "\n";
+    get_log() << "FormMain::report_unplayable Invalid_media_type path=" << path << "\n";
     platform::message_box(window(), skin_.translate(u"Invalid_media_type", u"Invalid_media_type"),
                           skin_.translate(u"skin_ProgramName", u"Cadenzo"),
                           platform::message_box_style::icon_exclamation);
-    return;
+    return true;
   }
+  return false;
+}
+
+void FormMain::start_song(const WString& path, std::unique_ptr<MediaFile> song) {
   // The list may have moved while the song opened: the song chosen is the one heard.
   if (selected_path() != path) select_path(path);
   preview_.set_fade(0, 0, true);
@@ -217,16 +233,51 @@ void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song,
   arm_start_delay();
 }
 
+void FormMain::open_song(const WString& path) { opener_.open(path); }
+
+void FormMain::adopt_song(const WString& path, std::unique_ptr<MediaFile> song, OpenFailure failure) {
+  if (report_unplayable(path, song.get(), failure)) return;
+  if (!may_discard_fragment()) {
+    get_log() << "FormMain::adopt_song kept the fragment, not opened path=" << path << "\n";
+    return;
+  }
+  stop_preview();
+  show_panel(MainPanel::file);
+  const WString folder = current_folder();
+  const WString selected = selected_path();
+  open_folder(files::parent(path));
+  select_path(path);
+  if (selected_path() != path) {
+    // Gone from the list since it was opened: the list goes back to what it showed.
+    get_log() << "FormMain::adopt_song not listed path=" << path << "\n";
+    open_folder(folder);
+    select_path(selected);
+    platform::message_box(window(), skin_.translate(u"Invalid_media_type", u"Invalid_media_type"),
+                          skin_.translate(u"skin_ProgramName", u"Cadenzo"),
+                          platform::message_box_style::icon_exclamation);
+    return;
+  }
+  scan_.reset();
+  fragment_.left = -1;
+  start_song(path, std::move(song));
+}
+
+bool FormMain::ask_discard_fragment() {
+  return ask_yes_no(this, skin_, skin_.translate(u"Discard_fragment", u"Discard_fragment"));
+}
+
+bool FormMain::may_discard_fragment() {
+  const bool marked = panels_.is_shown(MainPanel::save) || panels_.fine_tuning();
+  return !marked || ask_discard_fragment();
+}
+
 void FormMain::report_too_short() {
   get_log() << "FormMain::report_too_short\n";
   show_report(this, skin_, skin_.translate(u"Too_short_fragment", u"Too_short_fragment"));
 }
 
 void FormMain::cancel() {
-  if (panels_.is_shown(MainPanel::save) &&
-      !ask_yes_no(this, skin_, skin_.translate(u"Discard_fragment", u"Discard_fragment"))) {
-    return;
-  }
+  if (panels_.is_shown(MainPanel::save) && !ask_discard_fragment()) return;
   stop_preview();
   show_panel(panels_.fine_tuning() ? MainPanel::save : MainPanel::file);
 }
@@ -319,16 +370,33 @@ int FormMain::on_fill_menu(Control* sender, MenuItem& menu) {
 
 // ---- clicks --------------------------------------------------------------------------
 
-bool FormMain::just_changed_panel(const char* what) const {
-  if (std::chrono::steady_clock::now() - panel_shown_at_ >= std::chrono::duration<double>(slip_guard)) return false;
-  get_log() << "FormMain::slip_guard ignored " << what << "\n";
-  return true;
+bool FormMain::is_slip(const Control* sender, const char* what) const {
+  const auto now = std::chrono::steady_clock::now();
+  const bool slip = tapping_ && sender ? slip_guard_.ignores_tap(now, sender->rect()) : slip_guard_.holds(now);
+  if (slip) get_log() << "FormMain::slip_guard ignored " << what << "\n";
+  return slip;
+}
+
+void FormMain::on_pointer_move(platform::Point point) {
+  slip_guard_.pointer_at(point);
+  Form::on_pointer_move(point);
+}
+
+void FormMain::on_left_down(platform::Point point, bool double_click) {
+  slip_guard_.pointer_at(point);
+  Form::on_left_down(point, double_click);
+}
+
+void FormMain::on_left_up(platform::Point point, bool double_click) {
+  const bool outer = std::exchange(tapping_, true);
+  Form::on_left_up(point, double_click);
+  tapping_ = outer;
 }
 
 int FormMain::on_action(Control* sender, platform::Point) {
   // The buttons of consecutive panels stand at one place: the second click of a double
   // click meant for one of them must not press the next.
-  if (just_changed_panel("a click")) return 0;
+  if (is_slip(sender, "a click")) return 0;
   if (sender == &panels_.start()) {
     catch_start();
   } else if (sender == &panels_.finish()) {
@@ -580,7 +648,7 @@ void FormMain::on_start_delay() {
 
 bool FormMain::on_key_down(Key key) {
   get_log() << "FormMain::on_keydown " << key << "\n";
-  if (key == Key::enter && just_changed_panel("Enter")) return true;
+  if (key == Key::enter && is_slip(nullptr, "Enter")) return true;
   if (Form::on_key_down(key)) return true;
   if ((key == Key::left || key == Key::right) && panels_.listening() && preview_.is_open()) return seek_by_keys(key);
   if (key == Key::right && panels_.is_shown(MainPanel::listen_start)) {

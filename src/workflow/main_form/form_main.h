@@ -25,6 +25,7 @@
 #include "workflow/main_form/preview.h"
 #include "workflow/main_form/preview_rules.h"
 #include "workflow/main_form/save_options_menu.h"
+#include "workflow/main_form/slip_guard.h"
 #include "workflow/main_form/song_opener.h"
 
 namespace cadenzo {
@@ -51,6 +52,10 @@ class FormMain : public Form, public BrowserSettings {
   // panel's: the ring tone's format, level and fades.
   int on_fill_menu(Control* sender, MenuItem& menu) override;
   bool on_key_down(Key key) override;
+  // The pointer, followed for the slip guard.
+  void on_pointer_move(platform::Point point) override;
+  void on_left_down(platform::Point point, bool double_click) override;
+  void on_left_up(platform::Point point, bool double_click) override;
   // Another copy's command line: logged; the form comes to the front and opens the
   // song the line names, if any.
   void on_instance_command(WStringView text) override;
@@ -81,6 +86,13 @@ class FormMain : public Form, public BrowserSettings {
   OpenRequest& open_request() { return open_request_; }
   // A chosen song is still being opened.
   bool opening_song() const { return opener_.busy(); }
+  // Opens a song handed over from outside; the result goes to the open request.
+  void open_song(const WString& path);
+  // A song handed over has opened (`song` null when it cannot be played): reported, or
+  // made the song being cut once a marked fragment may go.
+  void adopt_song(const WString& path, std::unique_ptr<MediaFile> song, OpenFailure failure);
+  // True when no fragment is marked, or the user agrees to discard it (No has the focus).
+  bool may_discard_fragment();
 
   const MainPanels& panels() const { return panels_; }
   const Fragment& fragment() const { return fragment_; }
@@ -90,6 +102,11 @@ class FormMain : public Form, public BrowserSettings {
   void select_entry();
   // The chosen song has opened (or no reader took it): on to the listening panel.
   void song_opened(const WString& path, std::unique_ptr<MediaFile> song, OpenFailure failure);
+  // A song that cannot be cut is reported: true when it was.
+  bool report_unplayable(const WString& path, const MediaFile* song, OpenFailure failure);
+  // The opened song becomes the one being cut: the listening panel starts.
+  void start_song(const WString& path, std::unique_ptr<MediaFile> song);
+  bool ask_discard_fragment();
   void cancel();
   void confirm();
   void assign();
@@ -102,8 +119,8 @@ class FormMain : public Form, public BrowserSettings {
   void fine_tune(Control* button);
   // A fragment that cannot be longer than the shortest one is explained.
   void report_too_short();
-  // The panel changed a moment ago (a click or Enter now is the rest of a slip: logged).
-  bool just_changed_panel(const char* what) const;
+  // A click of `sender` (or Enter, without one) is the rest of a slip: logged.
+  bool is_slip(const Control* sender, const char* what) const;
   // Once the steps have stopped for a moment, the loop starts again from the moved
   // border, so it is heard at once rather than when the loop next comes round.
   void replay_after_steps();
@@ -143,7 +160,8 @@ class FormMain : public Form, public BrowserSettings {
   std::unique_ptr<WaveformScan> scan_;  // fills the position bar's waveform
   std::optional<TimeSpan> typed_;       // borders typed to the millisecond, while they stand
   std::optional<std::chrono::steady_clock::time_point> last_step_;
-  std::chrono::steady_clock::time_point panel_shown_at_;  // a fine-tuning step not heard yet
+  SlipGuard slip_guard_;
+  bool tapping_ = false;  // a tap on the form is being handled: its clicks come from the pointer
   std::unique_ptr<Properties> dialog_skin_;
   std::function<void()> save_settings_;
   OpenRequest open_request_;

@@ -13,7 +13,6 @@ namespace fragment_timing {
 inline constexpr double border_step = 0.1;   // one press of a fine-tuning button
 inline constexpr double shortest = 0.5;      // a fragment must be longer
 inline constexpr double preview_loop = 4.0;  // what the fine-tuning panels replay
-inline constexpr double slip_guard = 0.3;    // clicks and Enter this soon after a panel change are ignored
 inline constexpr double steps_settle = 0.3;  // no step for this long: the loop replays the border
 inline constexpr double fade = 2.0;          // half the loop
 inline constexpr double start_delay = 1.0;   // before the first playback of a file

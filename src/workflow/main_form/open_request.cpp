@@ -11,6 +11,7 @@
 #include "platform/shell/message_box.h"
 #include "scheduler/application.h"
 #include "skin/properties.h"
+#include "workflow/browser/browser_listing.h"
 #include "workflow/forms/window_ticker.h"
 #include "workflow/main_form/form_main.h"
 
@@ -41,6 +42,14 @@ void OpenRequest::request(WStringView path) {
   if (!ticker_.running()) ticker_.start(retry_period);
 }
 
+bool OpenRequest::take_opened(const WString& path, std::unique_ptr<MediaFile>& song, OpenFailure failure) {
+  if (opening_ != path) return false;
+  opening_.reset();
+  arrived_ = Opened{path, std::move(song), failure};
+  if (!ticker_.running()) ticker_.start(retry_period);
+  return true;
+}
+
 bool OpenRequest::user_is_on_main_form() const {
   // A song chosen before is still opening: it comes first, then this one replaces it.
   if (holds_ > 0 || form_.opening_song()) return false;
@@ -51,11 +60,24 @@ bool OpenRequest::user_is_on_main_form() const {
 }
 
 void OpenRequest::on_tick() {
-  if (!pending_) {
+  if (!pending_ && !arrived_) {
     ticker_.stop();
     return;
   }
   if (!user_is_on_main_form()) return;
+  if (arrived_) {
+    Opened opened = std::move(*arrived_);
+    arrived_.reset();
+    if (!pending_) ticker_.stop();
+    // A newer request came while it opened: only a song that cannot be played is still
+    // worth a word; one that can gives way.
+    if (pending_ && opened.song) {
+      get_log() << "OpenRequest::on_tick superseded path=" << opened.path << "\n";
+      return;
+    }
+    form_.adopt_song(opened.path, std::move(opened.song), opened.failure);
+    return;
+  }
   ticker_.stop();
   const WString path = std::move(*pending_);
   pending_.reset();
@@ -72,22 +94,23 @@ void OpenRequest::open(const WString& path) {
            u"\n" + files::display_path(files::parent(path)));
     return;
   }
-  // Whatever was under way gives way to the new song.
-  form_.stop_preview();
-  form_.show_panel(MainPanel::file);
   if (info.is_folder()) {
+    if (!form_.may_discard_fragment()) return;
+    form_.stop_preview();
+    form_.show_panel(MainPanel::file);
     form_.open_folder(path);
     return;
   }
-  form_.open_folder(files::parent(path));
-  form_.select_path(path);
-  if (form_.selected_path() != path) {
-    // The browser lists every file the program can open; this is none of them.
+  // The browser lists every file the program can open; this is none of them. Nothing
+  // is touched: the list and what the user was doing stay.
+  if (!is_supported_audio_file(path) || is_hidden(path)) {
     get_log() << "OpenRequest::open Invalid_media_type path=" << path << "\n";
     report(form_.properties()->translate(u"Invalid_media_type", u"Invalid_media_type"));
     return;
   }
-  form_.on_command(nullptr, u"Select");
+  // Whether it plays is known only once it is open; until then the screen stays.
+  opening_ = path;
+  form_.open_song(path);
 }
 
 void OpenRequest::report(WStringView text) {

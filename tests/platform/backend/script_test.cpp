@@ -70,6 +70,8 @@ TEST(ScriptTest, MalformedStepsAreReportedWithTheirLine) {
       {"wait position soon", "line 1: wait needs"},
       {"wait position -1", "line 1: wait needs"},
       {"wait position 1 2 3", "line 1: wait needs"},
+      {"wait settled soon", "line 1: wait needs"},
+      {"wait settled 1 2", "line 1: wait needs"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -90,10 +92,13 @@ TEST(ScriptTest, ControlStepsNameControlsAndForms) {
       "expect text lblStatus \"Clicked 1\"\n"
       "screenshot control btnGo go.png\n"
       "wait position 2.5\n"
-      "wait position 2.5 30\n",
+      "wait position 2.5 30\n"
+      "wait settled\n"
+      "wait settled 3\n",
       error);
   ASSERT_TRUE(steps) << error;
-  EXPECT_EQ(steps->size(), 10u);
+  EXPECT_EQ(steps->size(), 12u);
+  EXPECT_EQ((*steps)[11].words, (std::vector<std::string>{"wait", "settled", "3"}));
   EXPECT_EQ((*steps)[6].words, (std::vector<std::string>{"expect", "text", "lblStatus", "Clicked 1"}));
 }
 

@@ -8,10 +8,12 @@
 #include "platform/backend/sdl/library/sdl_library.h"
 #include "platform/backend/sdl/screen/sdl_keys.h"
 #include "platform/backend/sdl/screen/window_placement.h"
+#include "platform/backend/sdl/screen/x_settings.h"
 #include "platform/shell/device_shell.h"
 #include "platform/shell/file_drop.h"
 #include "platform/system/device_profile.h"
 #include "platform/system/utf.h"
+#include "platform/window/double_click_time.h"
 
 namespace cadenzo::platform {
 
@@ -38,6 +40,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::stri
     error = sdl->GetError();
     return nullptr;
   }
+  // A double click is as quick as the desktop's own, where the desktop says.
+  if (const auto time = desktop_double_click_time()) set_double_click_time(*time);
   std::unique_ptr<SdlDisplay> display(new SdlDisplay());
   const auto& profile = device_profile();
   display->zoom_ = std::max(1, profile.zoom);
