@@ -1,4 +1,4 @@
-// The program as a package installs it: `cmake --install` into a temporary DESTDIR,
+// The program as a package installs it: the build's install script into a temporary DESTDIR,
 // then the installed binary run headless with a script. It finds its skins, languages
 // and help under PREFIX/share/cadenzo, keeps its settings in the XDG config folder
 // (reading a Settings.ini under the prefix first), and changes nothing under the
@@ -18,6 +18,7 @@
 #include "base/ini_file.h"
 #include "e2e/program_world.h"
 #include "support/child_process.h"
+#include "support/host_file.h"
 
 namespace cadenzo::e2e {
 namespace {
@@ -41,6 +42,15 @@ std::map<std::string, FileState> snapshot(const fs::path& root) {
                                                         fs::last_write_time(entry.path()), status.permissions()};
   }
   return files;
+}
+
+// One file's state; nothing when there is no such file.
+std::optional<FileState> state_of(const fs::path& file) {
+  std::error_code error;
+  const auto status = fs::symlink_status(file, error);
+  if (error || !fs::exists(status)) return std::nullopt;
+  return FileState{status.type(), fs::is_regular_file(status) ? fs::file_size(file) : 0, fs::last_write_time(file),
+                   status.permissions()};
 }
 
 // Width and height from a PNG file's header.
@@ -69,40 +79,34 @@ std::string changes(const std::map<std::string, FileState>& before, const std::m
   return text;
 }
 
-// A file as it was, put back when this goes: cmake --install writes its list of
-// installed files into the build tree, where a developer's own install may have left one.
-class KeptFile {
- public:
-  explicit KeptFile(fs::path file) : file_(std::move(file)), existed_(fs::exists(file_)) {
-    if (existed_) bytes_ = test::read_file(file_.string());
-  }
-  ~KeptFile() {
-    if (existed_) {
-      test::write_file(file_.string(), bytes_);
-    } else {
-      std::error_code ignored;
-      fs::remove(file_, ignored);
-    }
-  }
-  KeptFile(const KeptFile&) = delete;
-  KeptFile& operator=(const KeptFile&) = delete;
-
- private:
-  fs::path file_;
-  bool existed_;
-  std::vector<std::uint8_t> bytes_;
-};
+// The build's install script, as `cmake --install` runs it, but writing its list of
+// installed files into `folder` rather than into the build tree. Empty when the script
+// does not write the list where it is looked for.
+fs::path install_script_writing_its_list_to(const fs::path& folder) {
+  std::string script = testing_support::read_host_file(fs::path(CADENZO_BUILD_DIR) / "cmake_install.cmake");
+  const std::string into_build = "file(WRITE \"" + std::string(CADENZO_BUILD_DIR) + "/${CMAKE_INSTALL_MANIFEST}\"";
+  const std::size_t at = script.rfind(into_build);
+  if (at == std::string::npos) return {};
+  script.replace(at, into_build.size(), "file(WRITE \"" + folder.string() + "/${CMAKE_INSTALL_MANIFEST}\"");
+  const fs::path own = folder / "cmake_install.cmake";
+  std::ofstream(own, std::ios::binary) << script;
+  return own;
+}
 
 TEST(InstalledProgram, LandsInTheUsualPlacesAndRunsFromThereWritingNothingUnderThePrefix) {
   const fs::path destdir = fs::path(std::getenv("CADENZO_TEST_ROOT")) / "destdir";
   const fs::path prefix = destdir / "usr";
   fs::remove_all(destdir);
-  const KeptFile manifest(fs::path(CADENZO_BUILD_DIR) / "install_manifest.txt");
+  const fs::path build_list = fs::path(CADENZO_BUILD_DIR) / "install_manifest.txt";
+  const std::optional<FileState> build_list_before = state_of(build_list);
+  const fs::path script = install_script_writing_its_list_to(fs::path(std::getenv("CADENZO_TEST_ROOT")));
+  ASSERT_FALSE(script.empty()) << "the build's install script writes its list elsewhere";
   setenv("DESTDIR", destdir.c_str(), 1);
   const auto install =
-      testing_support::run_process(CMAKE_COMMAND, {"--install", CADENZO_BUILD_DIR, "--prefix", "/usr"}, 120000);
+      testing_support::run_process(CMAKE_COMMAND, {"-DCMAKE_INSTALL_PREFIX=/usr", "-P", script.string()}, 120000);
   unsetenv("DESTDIR");
   ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
+  EXPECT_TRUE(state_of(build_list) == build_list_before) << "the build tree is left as it was";
 
   for (const char* file :
        {"bin/cadenzo", "bin/cadenzo-cli", "bin/cadenzo-skinc", "share/cadenzo/skins/default/default.skin",
