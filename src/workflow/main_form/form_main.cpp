@@ -190,7 +190,7 @@ void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song,
   start_song(path, std::move(song));
 }
 
-bool FormMain::report_unplayable(const WString& path, const MediaFile* song, OpenFailure failure) {
+bool FormMain::report_unplayable(const WString& path, MediaFile* song, OpenFailure failure) {
   // A file of a kind the program knows whose header or contents cannot be right.
   if (!song && failure == OpenFailure::damaged) {
     get_log() << "FormMain::report_unplayable Damaged_file path=" << path << "\n";
@@ -201,11 +201,11 @@ bool FormMain::report_unplayable(const WString& path, const MediaFile* song, Ope
   }
   // A video (or other container FFmpeg knows) without an audio stream.
   if (!song && failure == OpenFailure::no_sound) {
-    get_log() << "FormMain::select_entry No_sound path=" << path << "\n";
+    get_log() << "FormMain::report_unplayable No_sound path=" << path << "\n";
     platform::message_box(window(), skin_.translate(u"No_sound", u"No_sound"),
                           skin_.translate(u"skin_ProgramName", u"Cadenzo"),
                           platform::message_box_style::icon_exclamation);
-    return;
+    return true;
   }
   // A file a reader takes that holds no sound (empty, or a header alone) has nothing to cut.
   if (!song || song->reader().sample_count() <= 0) {
