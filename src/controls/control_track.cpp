@@ -63,24 +63,23 @@ void ControlProgress::load_properties() {
 
 double ControlProgress::position_at(platform::Point p) const {
   const int x = Control::position().x, y = Control::position().y, w = size().width, h = size().height, t = thumb_size_;
-  const int half = t / 2;  // the thumb's centre, in whole pixels
   double quotient = 0;
   switch (orientation_) {
     case left_to_right:
       if (w - t == 0) return 0;
-      quotient = static_cast<double>(p.x - half - x) / (w - t);
+      quotient = static_cast<double>(p.x - t / 2 - x) / (w - t);
       break;
     case right_to_left:
       if (w - t == 0) return 0;
-      quotient = static_cast<double>(x + w - half - p.x) / (w - t);
+      quotient = static_cast<double>(x + w - t / 2 - p.x) / (w - t);
       break;
     case top_to_bottom:
       if (h - t == 0) return 0;
-      quotient = static_cast<double>(p.y - half - y) / (h - t);
+      quotient = static_cast<double>(p.y - t / 2 - y) / (h - t);
       break;
     case bottom_to_top:
       if (h - t == 0) return 0;
-      quotient = static_cast<double>(y + h - half - p.y) / (h - t);
+      quotient = static_cast<double>(y + h - t / 2 - p.y) / (h - t);
       break;
     default: return 0;
   }

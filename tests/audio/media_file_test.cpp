@@ -48,8 +48,7 @@ TEST(OpenMediaFile, EveryFormatDecodesToItsToneAtItsLevel) {
       sink.on_data(c);
     }
     EXPECT_EQ(sink.format.sample_rate, f.rate);
-    const std::size_t frames = sink.bytes.size() / sink.format.frame_bytes();
-    const double seconds = static_cast<double>(frames) / f.rate;
+    const double seconds = static_cast<double>(sink.bytes.size() / sink.format.frame_bytes()) / f.rate;
     EXPECT_GE(seconds, 1.0 - 0.001);
     EXPECT_LE(seconds, 1.0 + f.extra_seconds + 0.001);
     EXPECT_NEAR(test::peak_16(sink.bytes), 0.5, f.level_tolerance);

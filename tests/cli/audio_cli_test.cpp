@@ -173,8 +173,7 @@ Decoded decode(const std::string& path) {
   for (AudioChunk c = file->output().pull(16384); !c.empty(); c = file->output().pull(16384)) sink.on_data(c);
   d.channels = sink.format.channels;
   if (sink.format.frame_bytes()) {
-    const std::size_t frames = sink.bytes.size() / sink.format.frame_bytes();
-    d.seconds = static_cast<double>(frames) / sink.format.sample_rate;
+    d.seconds = static_cast<double>(sink.bytes.size() / sink.format.frame_bytes()) / sink.format.sample_rate;
   }
   d.peak = test::peak_16(sink.bytes);
   return d;
