@@ -20,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 
 echo "bench: making 60-minute fixtures in $work" >&2
 sox -q -n -r 48000 -c 2 -b 16 "$work/song.wav" synth 3600 sine 220 sine 277 sine 330 sine 440 tremolo 3 40 vol 0.4
-ffmpeg -v quiet -y -i "$work/song.wav" -c:a libopus -b:a 128k "$work/song.webm"
+ffmpeg -v quiet -y -i "$work/song.wav" -c:a libopus -b:a 128k -compression_level 0 "$work/song.webm"
 ffmpeg -v quiet -y -i "$work/song.wav" -ar 44100 -c:a wmav2 -b:a 128k "$work/song.wma"
 ffmpeg -v quiet -y -i "$work/song.wav" -ar 44100 -c:a pcm_s16be "$work/song.aiff"
 ffmpeg -v quiet -y -i "$work/song.wav" -ar 44100 -c:a flac "$work/song.flac"

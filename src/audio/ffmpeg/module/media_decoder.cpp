@@ -33,6 +33,7 @@ constexpr double min_bits_per_second = 64;
 constexpr int min_preroll_divisor = 5;  // a fifth of a second
 constexpr int seek_attempts = 3;
 constexpr int grid_learning_frames = 4;
+constexpr double max_timeline_samples = 1e15;
 
 int read_callback(void* opaque, std::uint8_t* buffer, int size) {
   if (size <= 0) return 0;
@@ -442,7 +443,8 @@ void FfmpegMediaDecoder::align_run() {
     run_.push_back(kept);
   }
   counted_ = true;
-  if (low <= high) {
+  // No timestamp at all leaves the bounds open; a wild one beyond any song's length.
+  if (std::isfinite(low) && std::isfinite(high) && low <= high && std::abs(low) < max_timeline_samples) {
     next_at_ = static_cast<std::int64_t>(std::ceil(low - 1e-6));
   } else if (first_pts != AV_NOPTS_VALUE) {
     next_at_ = to_samples(first_pts);
