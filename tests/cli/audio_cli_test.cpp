@@ -692,7 +692,7 @@ TEST(CliCut, TheRangeIsCheckedAsTheProgramChecksIt) {
     }
     EXPECT_EQ(fs::exists(target), c.code == 0);
     if (c.code == 0) {
-      EXPECT_NEAR(test::ffprobe(target).seconds, c.seconds, 0.06);
+      EXPECT_NEAR(decode(target).seconds, c.seconds, 0.03);
     }
   }
 }
@@ -711,7 +711,7 @@ TEST(CliCut, AFailedWriteIsToldWithItsCause) {
       {ENOSPC, "the disk is full"},
       {EDQUOT, "your disk quota is used up"},
       {EFBIG, "the file would pass the file-size limit"},
-      {EACCES, "may not be written to"},
+      {EACCES, "the folder or the file may not be written to"},
       {EROFS, "the disk is read-only"},
       {EIO, "the encoder or the system failed"},
   };
