@@ -2,6 +2,7 @@
 
 #include "base/fill_in.h"
 #include "base/log.h"
+#include "base/time_text.h"
 #include "conversion/output_plan.h"
 #include "files/display_path.h"
 #include "files/file_system.h"
@@ -75,7 +76,9 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
                                     : FormConverting(&main, skin, request.source, target, request.left, request.right);
     converting.set_options(request.options);
     if (request.options.format == OutputFormat::m4r && converting.seconds() > iphone_longest_ringtone &&
-        !ask_yes_no(&main, skin, skin.translate(u"M4R_too_long", u"M4R_too_long"))) {
+        !ask_yes_no(&main, skin,
+                    fill_in(skin.translate(u"M4R_too_long", u"M4R_too_long"),
+                            format_time(static_cast<double>(converting.tenths_rounded_up()) / 10)))) {
       return {};
     }
     bytes_needed = converting.bytes_needed();
