@@ -114,10 +114,11 @@ int run_cut_command(const Arguments& args) {
       std::printf("%s\n", shown_on_stdout(to_host_path(target)).c_str());
       // What was written, not what the header promised.
       if (format == OutputFormat::m4r && frames > iphone_longest_ringtone * reader.sample_rate()) {
-        std::fprintf(
-            stderr,
-            "cadenzo-cli cut: warning: the ring tone lasts %.1f s; an iPhone refuses ring tones longer than %.0f s\n",
-            static_cast<double>(frames) / reader.sample_rate(), iphone_longest_ringtone);
+        const std::int64_t ms = length_rounded_up(frames, reader.sample_rate(), 1000);
+        std::fprintf(stderr,
+                     "cadenzo-cli cut: warning: the ring tone lasts %lld.%03lld s; an iPhone refuses ring tones longer "
+                     "than %.0f s\n",
+                     static_cast<long long>(ms / 1000), static_cast<long long>(ms % 1000), iphone_longest_ringtone);
       }
       return exit_ok;
     case conversion::Outcome::stopped:

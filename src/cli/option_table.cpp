@@ -23,8 +23,11 @@ constexpr OptionSpec options[] = {
      "or ogg (Ogg Vorbis); without it the extension of OUT decides"},
     {"--bitrate", nullptr, "32|64", cut, "kbit/s; by default 64 for rich sources, else 32"},
     {"--level", nullptr, "peak|loudness", cut,
-     "peak: the loudest moment at three quarters of full scale (the default);\n"
-     "loudness: even loudness, -14 LUFS integrated, the true peak at most -1 dBTP"},
+     "peak (the default): a song whose loudest moment lies below three quarters\n"
+     "of full scale is raised until it is there; a louder one is left as it is,\n"
+     "or lowered just enough that the ring tone decodes below full scale;\n"
+     "loudness: even loudness, -14 LUFS integrated, the true peak at most -1 dBTP\n"
+     "as the ring tone decodes (quieter than the target where that needs it)"},
     {"--lufs", nullptr, "N", cut, "the loudness to reach (implies --level loudness)"},
     {"--fade-in", nullptr, "S", cut, "a half-cosine fade over the first S seconds (0.5, 1, 2 ...)"},
     {"--fade-out", nullptr, "S", cut, "and over the last S seconds; a fade is at most half the ring tone"},

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <thread>
 
+#include "audio/encoder/file_writer_mp3.h"
 #include "audio/encoder/output_format.h"
 #include "audio/stages/chunk_relay.h"
 #include "audio/stages/fragment_fader.h"
 #include "audio/stages/fragment_store.h"
 #include "audio/stages/loudness_meter.h"
 #include "base/log.h"
+#include "conversion/ceiling_search.h"
+#include "conversion/decoded_level.h"
 #include "conversion/fragment_pump.h"
+#include "conversion/scratch_file.h"
 #include "conversion/target_file.h"
 #include "platform/system/processors.h"
 
@@ -21,6 +25,8 @@ namespace {
 constexpr std::uint32_t replay_frames = 4 * 1152;
 // Shorter fragments are not worth a second decoder.
 constexpr double shortest_split_seconds = 8.0;
+// The most times a fragment is encoded to bring it under its level's ceiling.
+constexpr int most_encodings = 6;
 
 // Fraction a/b above c/d, for positive denominators (0/0 counts as 0).
 bool louder(Fraction a, Fraction b) {
@@ -31,14 +37,19 @@ bool louder(Fraction a, Fraction b) {
 
 }  // namespace
 
-// Pass 1 over one part of the fragment: its peak, its loudness where that sets the
-// level, and its mono sound where it is kept.
+// Pass 1 over one part of the fragment: mixed to mono and faded as it will be
+// delivered, its peak, its loudness where that sets the level, and that sound where it
+// is kept.
 struct ConversionRun::Part {
   SampleSpan span;
-  MonoNormalizer measure;
+  MonoNormalizer mix;
+  std::unique_ptr<FragmentFader> fades;
+  std::unique_ptr<MonoNormalizer> faded;  // measures the peak after the fades
   std::unique_ptr<LoudnessMeter> loudness;
   std::unique_ptr<FragmentStore> kept;
   bool complete = false;
+
+  Fraction peak() { return faded ? faded->peak() : mix.peak(); }
 };
 
 ConversionRun::ConversionRun(MediaFile& source, SampleSpan span, int output_bitrate, WString target,
@@ -92,7 +103,15 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
     auto part = std::make_unique<Part>();
     part->span = span;
     if (keep) part->kept = std::make_unique<FragmentStore>(span.count());
-    AudioFilter* last = &part->measure;
+    AudioFilter* last = &part->mix;
+    if (std::unique_ptr<FragmentFader> fades = make_fades(); fades) {
+      part->fades = std::move(fades);
+      part->fades->start_at(span.first - span_.first);
+      part->faded = std::make_unique<MonoNormalizer>();
+      connect(last, part->fades.get());
+      connect(part->fades.get(), part->faded.get());
+      last = part->faded.get();
+    }
     if (options_.level == Level::loudness) {
       part->loudness = std::make_unique<LoudnessMeter>();
       connect(last, part->loudness.get());
@@ -104,7 +123,7 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   const auto read = [&](Part& part, MediaFile& file) {
     // Each part's memory is mapped by the thread that fills it.
     if (part.kept) part.kept->map_pages();
-    part.complete = pump(file, part.span, part.measure, stop_requested);
+    part.complete = pump(file, part.span, part.mix, stop_requested);
   };
   {
     // The helper opens the second reader itself, while the first part is being read.
@@ -128,11 +147,13 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   std::vector<LoudnessMeter*> meters;
   measured_ = {};
   for (auto& part : parts) {
-    connect(&part->measure, nullptr);
+    connect(&part->mix, nullptr);
+    if (part->fades) connect(part->fades.get(), nullptr);
+    if (part->faded) connect(part->faded.get(), nullptr);
     if (part->loudness) connect(part->loudness.get(), nullptr);
     if (!part->complete) return Outcome::stopped;
-    if (louder(part->measure.peak(), measured_.peak)) measured_.peak = part->measure.peak();
-    frames += part->measure.frames();
+    if (louder(part->peak(), measured_.peak)) measured_.peak = part->peak();
+    frames += part->mix.frames();
     all_kept = all_kept && part->kept->complete();
     if (part->loudness) {
       meters.push_back(part->loudness.get());
@@ -160,6 +181,13 @@ Outcome ConversionRun::run(const std::function<bool()>& stop_requested) {
   return outcome;
 }
 
+std::unique_ptr<FragmentFader> ConversionRun::make_fades() const {
+  if (!(options_.fade_in > 0) && !(options_.fade_out > 0)) return nullptr;
+  const int rate = source_.reader().sample_rate();
+  return std::make_unique<FragmentFader>(span_.count(), std::llround(options_.fade_in * rate),
+                                         std::llround(options_.fade_out * rate));
+}
+
 Outcome ConversionRun::encode_pass(const std::vector<FragmentStore*>& kept,
                                    const std::function<bool()>& stop_requested) {
   TargetFile file(target_);
@@ -167,35 +195,82 @@ Outcome ConversionRun::encode_pass(const std::vector<FragmentStore*>& kept,
     write_error_ = file.error();
     return Outcome::write_failed;
   }
+  // Encoded where it can be read back before it is delivered: only the decoded file
+  // shows what the encoder added to the sound.
+  ScratchFile scratch;
+  if (!scratch.is_ok()) {
+    write_error_ = WriteError::of_kind(WriteErrorKind::other);
+    return Outcome::write_failed;
+  }
+  CeilingSearch search(options_.level, gain_);
+  for (int encoding = 1;; ++encoding) {
+    gain_ = search.gain();
+    const Outcome encoded = encode_once(scratch.path(), kept, stop_requested);
+    if (encoded != Outcome::written) return encoded;
+    const std::optional<DecodedLevel> decoded = measure_decoded_level(scratch.path(), stop_requested);
+    if (!decoded) return Outcome::stopped;
+    const bool settled = search.settle(*decoded);
+    get_log() << "ConversionRun::encode_pass encoding=" << encoding << " gain=" << gain_.numerator << "/"
+              << gain_.denominator << " sample_peak=" << decoded->sample_peak << " true_peak=" << decoded->true_peak
+              << " clipped=" << decoded->clipped << " settled=" << settled << "\n";
+    if (settled) break;
+    if (encoding == most_encodings) {
+      get_log() << "ERROR: ConversionRun::encode_pass no gain found that keeps to the ceiling\n";
+      break;
+    }
+    progress_ = 0;
+  }
+  if (!scratch.copy_to(file.writer()) || !file.writer().is_ok()) {
+    const WriteError written = file.writer().error();
+    write_error_ = written.failed() ? written : WriteError::of_kind(WriteErrorKind::other);
+    return Outcome::write_failed;
+  }
+  if (file.commit()) return Outcome::written;
+  write_error_ = file.error();
+  // A signal's clean-up took the file the rename needed: the run was stopped.
+  return write_error_.kind() == WriteErrorKind::interrupted ? Outcome::stopped : Outcome::write_failed;
+}
+
+Outcome ConversionRun::encode_once(WStringView path, const std::vector<FragmentStore*>& kept,
+                                   const std::function<bool()>& stop_requested) {
+  FileWriterMP3 writer(path, false);
+  if (!writer.is_ok()) {
+    write_error_ = writer.error();
+    return Outcome::write_failed;
+  }
   bool complete = false;
   {
     const std::unique_ptr<EncoderStage> encoder = make_encoder(options_.format, output_bitrate_);
-    connect(encoder.get(), &file.writer());
-    const int rate = source_.reader().sample_rate();
-    FragmentFader fades(span_.count(), std::llround(options_.fade_in * rate), std::llround(options_.fade_out * rate));
-    connect(&fades, encoder.get());
+    connect(encoder.get(), &writer);
     MonoNormalizer amplifier;
     amplifier.set_gain(gain_);
-    connect(&amplifier, &fades);
+    // The sound kept in memory has its fades already.
+    const std::unique_ptr<FragmentFader> fades = kept.empty() ? make_fades() : nullptr;
+    if (fades) {
+      connect(&amplifier, fades.get());
+      connect(fades.get(), encoder.get());
+    } else {
+      connect(&amplifier, encoder.get());
+    }
     from_memory_ = !kept.empty();
     complete = kept.empty() ? encode_decoding(amplifier, stop_requested) : encode_kept(kept, amplifier, stop_requested);
     connect(&amplifier, nullptr);
-    connect(&fades, nullptr);
+    if (fades) connect(fades.get(), nullptr);
     if (complete) encoder->flush();
     connect(encoder.get(), nullptr);
     if (complete && encoder->failed()) {
-      get_log() << "ERROR: ConversionRun::encode_pass the encoder failed\n";
+      get_log() << "ERROR: ConversionRun::encode_once the encoder failed\n";
       // A failed write is what stopped the encoder more often than the encoder itself.
-      const WriteError written = file.writer().error();
+      const WriteError written = writer.error();
       write_error_ = written.failed() ? written : WriteError::of_kind(WriteErrorKind::other);
       return Outcome::write_failed;
     }
   }
   if (!complete) return Outcome::stopped;
-  if (file.commit()) return Outcome::written;
-  write_error_ = file.error();
-  // A signal's clean-up took the file the rename needed: the run was stopped.
-  return write_error_.kind() == WriteErrorKind::interrupted ? Outcome::stopped : Outcome::write_failed;
+  if (writer.close()) return Outcome::written;
+  write_error_ = writer.error();
+  if (!write_error_.failed()) write_error_ = WriteError::of_kind(WriteErrorKind::other);
+  return Outcome::write_failed;
 }
 
 bool ConversionRun::encode_kept(const std::vector<FragmentStore*>& kept, AudioSink& shaper,

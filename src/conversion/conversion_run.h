@@ -1,17 +1,19 @@
 #pragma once
 // One conversion of a fragment of an opened file to a mono ring tone, exact to the
 // sample: pass 1 decodes the fragment (from an earlier frame where the format needs it,
-// with what lies before the border dropped) and measures its peak through the mono
-// normaliser (and, for even loudness, its loudness and true peak); pass 2 encodes it
-// in the format asked for, with the gain that sets its level and with its fades.
-// A fragment of up to a minute keeps pass 1's mono sound for pass 2 (and, where two
+// with what lies before the border dropped), mixes it to mono, fades it, and measures
+// what will be delivered: its peak (and, for even loudness, its loudness and true
+// peak); pass 2 encodes it in the format asked for, with the gain that sets its level.
+// A fragment of up to a minute keeps pass 1's faded sound for pass 2 (and, where two
 // processors are free, pass 1 reads its two halves at once, the second through a file
 // of its own); a longer one is decoded again, so memory stays small whatever the length.
-// The MP3 goes to a file without a name in the target's folder (or, where the file
-// system has none, a hidden temporary file beside the target), named as the target
-// only when everything was written, so a stop, a failure or a killed process leaves no
-// partial file and any old target untouched. When pass 2 decodes, the encoder and
-// writer work on a relay thread while the calling thread decodes on.
+// Pass 2 encodes into memory and reads the result back: where the encoder's overshoot
+// takes it past its level's ceiling, it encodes again with less gain. Then the file
+// goes to a file without a name in the target's folder (or, where the file system has
+// none, a hidden temporary file beside the target), named as the target only when
+// everything was written, so a stop, a failure or a killed process leaves no partial
+// file and any old target untouched. When pass 2 decodes, the encoder works on a relay
+// thread while the calling thread decodes on.
 // run() is for one thread; progress() and pass() may be read from any other.
 #include <atomic>
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include "conversion/ringtone_options.h"
 
 namespace cadenzo {
+class FragmentFader;
 class FragmentStore;
 }  // namespace cadenzo
 
@@ -53,7 +56,7 @@ class ConversionRun {
   double progress() const { return progress_; }
   // 0 before the run, then 1 and 2.
   int pass() const { return pass_; }
-  // The gain pass 2 applies; denominator 0 for none.
+  // The gain pass 2 applied last; denominator 0 for none.
   Fraction gain() const { return gain_; }
   // What pass 1 measured.
   const LevelMeasure& measured() const { return measured_; }
@@ -74,8 +77,14 @@ class ConversionRun {
   struct Part;
   // Pumps `span` of `file` into `sink`, counting into the run's progress.
   bool pump(MediaFile& file, SampleSpan span, AudioSink& sink, const std::function<bool()>& stop_requested);
-  // From the parts kept in memory, in order, or else decoding the fragment again.
+  // From the parts kept in memory, in order, or else decoding the fragment again; read
+  // back and encoded again with less gain while it passes its level's ceiling.
   Outcome encode_pass(const std::vector<FragmentStore*>& kept, const std::function<bool()>& stop_requested);
+  // One encoding with gain_ into the file at `path`.
+  Outcome encode_once(WStringView path, const std::vector<FragmentStore*>& kept,
+                      const std::function<bool()>& stop_requested);
+  // The fragment's fades; none where it has none.
+  std::unique_ptr<FragmentFader> make_fades() const;
   bool encode_decoding(AudioSink& shaper, const std::function<bool()>& stop_requested);
   bool encode_kept(const std::vector<FragmentStore*>& kept, AudioSink& shaper,
                    const std::function<bool()>& stop_requested);

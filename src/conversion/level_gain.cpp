@@ -14,10 +14,15 @@ constexpr std::int64_t gain_unit = 1 << 16;
 Fraction level_gain(Level level, const LevelMeasure& measured, double target_lufs) {
   if (level == Level::peak) return MonoNormalizer::gain_to_reach(measured.peak, {3, 4});
   if (!std::isfinite(measured.integrated_lufs) || !(measured.true_peak > 0)) return {};
-  const double wanted = std::pow(10.0, (target_lufs - measured.integrated_lufs) / 20.0);
-  const double ceiling = std::pow(10.0, true_peak_ceiling_db / 20.0) / measured.true_peak;
-  const double gain = std::min(wanted, ceiling);
-  return {std::max<std::int64_t>(std::llround(gain * gain_unit), 1), gain_unit};
+  const double wanted = factor_of_db(target_lufs - measured.integrated_lufs);
+  const double ceiling = factor_of_db(true_peak_ceiling_db) / measured.true_peak;
+  return scaled_gain({}, std::min(wanted, ceiling));
+}
+
+Fraction scaled_gain(Fraction gain, double factor) {
+  const double before =
+      gain.denominator == 0 ? 1.0 : static_cast<double>(gain.numerator) / static_cast<double>(gain.denominator);
+  return {std::max<std::int64_t>(std::llround(before * factor * gain_unit), 1), gain_unit};
 }
 
 }  // namespace cadenzo::conversion

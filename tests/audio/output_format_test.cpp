@@ -45,12 +45,17 @@ TEST(OutputFormats, EachWriterMakesAFileFFmpegReadsAsThatFormatAndLength) {
       // An MP3's length from its Info frame includes the encoder's delay and padding.
       {"MP3, mono", OutputFormat::mp3, Tone{1, 16, 44100, 2.5}, 64000, "mp3", "mp3", 44100, 0.06},
       {"M4R, mono", OutputFormat::m4r, Tone{1, 16, 44100, 2.5}, 64000, "aac", "mov,mp4,m4a,3gp,3g2,mj2", 44100, 0.001},
+      // An iPhone's ring tones are at 44100 Hz, whatever the song's rate.
       {"M4R, stereo at 22050 Hz", OutputFormat::m4r, Tone{2, 16, 22050, 2.5}, 32000, "aac", "mov,mp4,m4a,3gp,3g2,mj2",
-       22050, 0.001},
+       44100, 0.001},
       {"M4R from 8-bit samples", OutputFormat::m4r, Tone{1, 8, 11025, 2.5}, 32000, "aac", "mov,mp4,m4a,3gp,3g2,mj2",
-       11025, 0.001},
+       44100, 0.001},
       {"M4R at a rate AAC lacks", OutputFormat::m4r, Tone{1, 16, 37800, 2.5}, 64000, "aac", "mov,mp4,m4a,3gp,3g2,mj2",
        44100, 0.001},
+      {"M4R at 8000 Hz", OutputFormat::m4r, Tone{1, 16, 8000, 2.5}, 32000, "aac", "mov,mp4,m4a,3gp,3g2,mj2", 44100,
+       0.001},
+      {"M4R at 48000 Hz", OutputFormat::m4r, Tone{1, 16, 48000, 2.5}, 64000, "aac", "mov,mp4,m4a,3gp,3g2,mj2", 44100,
+       0.001},
       // Nothing left over for the encoder's last, partial frame.
       {"M4R of a whole number of AAC frames", OutputFormat::m4r, Tone{1, 16, 44100, 100 * 1024 / 44100.0}, 64000, "aac",
        "mov,mp4,m4a,3gp,3g2,mj2", 44100, 0.001},
@@ -81,6 +86,21 @@ TEST(OutputFormats, EachWriterMakesAFileFFmpegReadsAsThatFormatAndLength) {
     int peak = 0;
     for (const std::int16_t sample : decoded) peak = std::max(peak, std::abs(static_cast<int>(sample)));
     EXPECT_NEAR(peak / 32768.0, c.tone.amplitude, 0.1);
+  }
+}
+
+TEST(OutputFormats, ALengthJustPastTheIPhonesLimitNeverReadsAsTheLimit) {
+  struct Case {
+    std::int64_t frames;
+    int rate, per_second;
+    std::int64_t expected;
+  } cases[] = {
+      {40 * 44100 + 1, 44100, 1000, 40001},                                  // one sample past 40 s
+      {40 * 44100 + 1, 44100, 10, 401},     {40001 * 8, 8000, 1000, 40001},  // cut at 40.001 s
+      {40 * 44100, 44100, 1000, 40000},     {0, 44100, 1000, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(length_rounded_up(c.frames, c.rate, c.per_second), c.expected) << c.frames << " at " << c.rate;
   }
 }
 

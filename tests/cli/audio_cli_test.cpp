@@ -794,6 +794,59 @@ TEST(CliCut, EvenLoudnessMeetsTheTargetUnlessTheTruePeakWouldPassMinusOneDecibel
   EXPECT_EQ(test::ffmpeg_loudness(test::fixture_path("silent.ogg")).true_peak, -INFINITY);
 }
 
+// A master clipped at full scale: an encoder turns its flat tops into overshoot. As
+// the phone decodes the ring tone (FFmpeg's float decode, which does not clip), it
+// keeps to its level's ceiling in every format at both bitrates, and is made no
+// quieter than that needs: at "peak" the master, louder than three quarters, decodes
+// below full scale; at even loudness, with a target only the true peak keeps it from,
+// the true peak is at most -1 dBTP (within the 0.1 dB by which meters differ). At
+// 32 kbit/s the overshoot grows faster than the gain: the search may stop up to 2 dB
+// under the ceiling.
+TEST(CliCut, TheDecodedRingToneKeepsToItsLevelsCeilingInEveryFormat) {
+  const std::string master = test::encoded_with("clipped_master.wav", Tone{2, 16, 44100, 4.0, 0.5, 440, true},
+                                                {"sox", "-q", "IN", "OUT", "gain", "12"});
+  struct Level {
+    const char* what;
+    std::vector<std::string> options;
+  } levels[] = {
+      {"peak", {"--level", "peak"}},
+      {"loudness", {"--lufs", "0"}},
+  };
+  for (const std::string format : {"mp3", "m4r", "ogg"}) {
+    for (const std::string bitrate : {"32", "64"}) {
+      for (const Level& level : levels) {
+        SCOPED_TRACE(format + " at " + bitrate + " kbit/s, " + level.what);
+        const std::string target = test::fixture_path("ceiling." + format);
+        std::vector<std::string> args{"cut", master, "--bitrate", bitrate, "-o", target, "--force"};
+        args.insert(args.end(), level.options.begin(), level.options.end());
+        const Result r = cli(args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const test::Loudness decoded = test::ffmpeg_loudness(target);
+        if (std::string(level.what) == "peak") {
+          EXPECT_LE(decoded.sample_peak, 0.0);
+          EXPECT_GT(decoded.sample_peak, -3.5);
+        } else {
+          EXPECT_LE(decoded.true_peak, -0.9);
+          EXPECT_GT(decoded.true_peak, -3.5);
+        }
+      }
+    }
+  }
+}
+
+// Even loudness measures the ring tone with its fades, as it is delivered: a steady
+// tone reaches the target however much of it the fades take.
+TEST(CliCut, EvenLoudnessIsMeasuredWithTheFades) {
+  const std::string wav = test::pcm_wav("steady10.wav", Tone{1, 16, 44100, 10.0, 0.25, 997});
+  for (const std::string fade : {"0", "2", "5"}) {  // 5 s: each fade takes half the ring tone
+    SCOPED_TRACE(fade);
+    const Result r = cli(
+        {"cut", wav, "--level", "loudness", "--fade-in", fade, "--fade-out", fade, "-o", "faded_level.ogg", "--force"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NEAR(test::ffmpeg_loudness(test::fixture_path("faded_level.ogg")).integrated, -14.0, 0.3);
+  }
+}
+
 // The level of a steady tone's ring tone over 10 ms windows, as a fraction of its middle.
 std::vector<double> envelope(const std::string& path, int rate) {
   const auto samples = test::ffmpeg_decode_mono(path, rate);
@@ -849,6 +902,10 @@ TEST(CliCut, AnM4RLongerThanFortySecondsIsWrittenWithAWarning) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
   }
+  // Just past the limit: the figure is never the limit itself.
+  r = cli({"cut", wav, "--to", "40.001", "-o", "just_over.m4r"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("lasts 40.001 s"), std::string::npos) << r.err;
   // The warning tells what was written: four seconds of a FLAC whose header claims a
   // hundred (a claim its bytes could hold) are no ring tone too long.
   const std::string flac =

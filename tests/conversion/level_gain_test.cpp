@@ -44,5 +44,11 @@ TEST(LevelGain, PeakLiftsTheLoudestMomentToThreeQuartersWhateverTheLoudness) {
   EXPECT_DOUBLE_EQ(static_cast<double>(gain.numerator) / gain.denominator, 1.5);
 }
 
+// No gain before becomes the factor itself; a gain before is scaled.
+TEST(LevelGain, AGainIsScaledByAFactor) {
+  EXPECT_NEAR(decibels(scaled_gain({}, 0.5)), 20 * std::log10(0.5), 0.001);
+  EXPECT_NEAR(decibels(scaled_gain({3, 2}, 0.5)), 20 * std::log10(0.75), 0.001);
+}
+
 }  // namespace
 }  // namespace cadenzo::conversion

@@ -232,6 +232,32 @@ TEST_P(Workflow, TypedBordersCutTheRingToneToTheSample) {
   EXPECT_LE(std::abs(lag), rate / 1000) << "off by " << lag << " samples";
 }
 
+// Just past an iPhone's 40 s, the question before an M4R says how long the ring tone
+// is, rounded up so that it never reads as the limit itself.
+TEST_P(Workflow, AnM4RJustPastFortySecondsSaysHowLongItIs) {
+  song = world->music() / "forty.wav";
+  fs::copy_file(test::pcm_wav("forty-one.wav", {1, 16, 8000, 41.0, 0.5, 440}), song);
+  world->write_settings(world->music(), song);
+  world->run(device(), catch_fragment() +
+                           "menu \"Menu\"\nchoose \"Format\"\nchoose \"iPhone (M4R)\"\n"
+                           "press control btnTimes\n"
+                           "wait form FormTimes\n"
+                           "text \"0:00\"\n"
+                           "key Down\n"
+                           "text \"0:40.001\"\n"
+                           "press control btnOk\n"
+                           "wait form FormMain\n"
+                           "press control btnSave\n"
+                           "wait form FormSave\n"
+                           "press control btnOk\n"
+                           "wait form FormYesNo\n"
+                           "expect text frmReport matches \"^This ringtone lasts 0:40[.]1, and an iPhone\"\n"
+                           "press control btnNo\n"
+                           "wait form FormMain\n"
+                           "expect control chkPlay visible\n");
+  EXPECT_FALSE(fs::exists(ring("forty_001.m4r")));
+}
+
 // Slips are forgiven: the second tap of a double tap (50 ms apart) does not press the
 // button that took the first one's place; a fragment too short is explained and the end
 // caught again with the start kept; Esc on the save panel asks before the fragment goes,

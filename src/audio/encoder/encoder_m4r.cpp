@@ -28,14 +28,6 @@ EncoderM4R::~EncoderM4R() {
   encoder_.reset();
 }
 
-int EncoderM4R::output_rate(int input_rate) {
-  static constexpr int rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200, 96000};
-  for (const int rate : rates) {
-    if (rate >= input_rate) return rate;
-  }
-  return 96000;
-}
-
 bool EncoderM4R::open(const AudioChunk& format) {
   const ffmpeg::Module* module = ffmpeg::module();
   if (!module) return false;
@@ -43,7 +35,7 @@ bool EncoderM4R::open(const AudioChunk& format) {
   input_rate_ = format.sample_rate;
   bits_ = format.bits_per_sample;
   output_ = std::make_unique<Output>(*this);
-  encoder_ = module->open_m4r_encoder({channels_, bits_, input_rate_, output_rate(input_rate_), bitrate_}, *output_);
+  encoder_ = module->open_m4r_encoder({channels_, bits_, input_rate_, output_rate, bitrate_}, *output_);
   return encoder_ != nullptr;
 }
 

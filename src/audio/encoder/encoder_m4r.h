@@ -5,9 +5,9 @@
 // it writes them; where it goes back to complete a header, its bytes carry their file
 // offset. Its edit list names the encoder's priming, so players start at the
 // fragment's first sample and end at its last.
-// Takes 8- or 16-bit PCM of one or two channels at any rate from 1000 Hz; rates AAC
-// does not have are resampled to the next one it has. The first chunk's format holds
-// for the stream.
+// Takes 8- or 16-bit PCM of one or two channels at any rate from 1000 Hz and
+// resamples it to 44100 Hz, the one rate an iPhone's ring tones have. The first
+// chunk's format holds for the stream.
 #include <cstdint>
 #include <memory>
 
@@ -27,9 +27,8 @@ class EncoderM4R : public EncoderStage {
   bool failed() override;
 
   static bool accepts_input_rate(int sample_rate) { return sample_rate >= 1000 && sample_rate <= 384000; }
-  // The rate the file gets for an input rate: the same where AAC has it, else the next
-  // one up (at most 96000, at least 8000).
-  static int output_rate(int input_rate);
+  // The file's rate, whatever the input's.
+  static constexpr int output_rate = 44100;
 
  private:
   class Output;

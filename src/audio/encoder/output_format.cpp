@@ -44,4 +44,9 @@ bool accepts_input_rate(OutputFormat format, int sample_rate) {
 
 bool format_available(OutputFormat format) { return format != OutputFormat::m4r || ffmpeg::module() != nullptr; }
 
+std::int64_t length_rounded_up(std::int64_t frames, int sample_rate, int per_second) {
+  if (frames <= 0 || sample_rate <= 0) return 0;
+  return (frames * per_second + sample_rate - 1) / sample_rate;
+}
+
 }  // namespace cadenzo

@@ -1,5 +1,6 @@
 #pragma once
 // The formats a ring tone is saved in, and the encoder for each.
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -29,5 +30,8 @@ bool format_available(OutputFormat format);
 
 // The longest ring tone an iPhone takes, in seconds.
 inline constexpr double iphone_longest_ringtone = 40.0;
+// `frames` at `sample_rate` in units of 1/`per_second` s, rounded up: a ring tone just
+// past the limit never reads as lasting the limit itself.
+std::int64_t length_rounded_up(std::int64_t frames, int sample_rate, int per_second);
 
 }  // namespace cadenzo

@@ -35,12 +35,18 @@ std::uint64_t id3v2_tag_size(const std::uint8_t* bytes, std::size_t size) {
 
 std::optional<VbrHeader> parse_vbr_header(const std::uint8_t* frame, std::size_t size, const FrameHeader& header) {
   if (header.layer != 3 || size < 4) return std::nullopt;
-  // Xing and Info follow the side information (and the CRC, when there is one).
+  // Xing and Info follow the side information. With a CRC, LAME (and FFmpeg and
+  // GStreamer, which read its files) still put the tag where it would be without one;
+  // other encoders put it after the CRC's 2 bytes.
   const bool crc = (frame[1] & 1) == 0;
   const std::size_t side_info =
       header.version == 1 ? (header.channels == 1 ? 17 : 32) : (header.channels == 1 ? 9 : 17);
-  std::size_t at = 4 + (crc ? 2 : 0) + side_info;
-  if (at + 8 <= size && (std::memcmp(frame + at, "Xing", 4) == 0 || std::memcmp(frame + at, "Info", 4) == 0)) {
+  const auto tag_at = [&](std::size_t at) {
+    return at + 8 <= size && (std::memcmp(frame + at, "Xing", 4) == 0 || std::memcmp(frame + at, "Info", 4) == 0);
+  };
+  std::size_t at = 4 + side_info;
+  if (crc && !tag_at(at)) at += 2;
+  if (tag_at(at)) {
     VbrHeader vbr;
     vbr.variable = frame[at] == 'X';
     const std::uint32_t flags = big_endian(frame + at + 4);

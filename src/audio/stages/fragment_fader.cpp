@@ -24,6 +24,11 @@ double FragmentFader::gain_at(std::int64_t index) const {
   return gain;
 }
 
+void FragmentFader::start_at(std::int64_t index) {
+  LockGuard guard(sink_lock());
+  passed_ = index;
+}
+
 AudioChunk FragmentFader::transform(const AudioChunk& input) {
   const std::int64_t frames = input.frames();
   const int bits = input.bits_per_sample;

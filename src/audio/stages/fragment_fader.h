@@ -26,6 +26,8 @@ class FragmentFader : public AudioFilter {
 
   // The fades' gain at frame `index` of the fragment, 0..1.
   double gain_at(std::int64_t index) const;
+  // The next frame given is frame `index` of the fragment: for a part of it on its own.
+  void start_at(std::int64_t index);
 
  protected:
   AudioChunk transform(const AudioChunk& input) override;

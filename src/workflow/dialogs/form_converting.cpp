@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/encoder/output_format.h"
 #include "base/log.h"
 #include "conversion/output_plan.h"
 #include "files/path_text.h"
@@ -103,6 +104,10 @@ FormConverting::~FormConverting() {
 double FormConverting::seconds() const {
   if (!source_ || source_->reader().sample_rate() <= 0) return 0;
   return static_cast<double>(span_.count()) / source_->reader().sample_rate();
+}
+
+std::int64_t FormConverting::tenths_rounded_up() const {
+  return source_ ? length_rounded_up(span_.count(), source_->reader().sample_rate(), 10) : 0;
 }
 
 double FormConverting::bytes_needed() const {

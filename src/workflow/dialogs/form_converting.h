@@ -37,6 +37,8 @@ class FormConverting : public DialogForm {
   void set_options(const conversion::RingtoneOptions& options) { options_ = options; }
   // The fragment's length in seconds; 0 when the source did not open.
   double seconds() const;
+  // The same in tenths of a second, rounded up, to be shown where it passes a limit.
+  std::int64_t tenths_rounded_up() const;
   // The target's file system has more room than the ring tone will take.
   bool has_room() const;
   // About what the MP3 will take, in bytes (nothing when the source cannot be read).

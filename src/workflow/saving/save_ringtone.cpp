@@ -2,6 +2,7 @@
 
 #include "base/fill_in.h"
 #include "base/log.h"
+#include "base/time_text.h"
 #include "conversion/check_target.h"
 #include "conversion/output_plan.h"
 #include "files/display_path.h"
@@ -55,6 +56,8 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
     get_log() << "save_ringtone refused or failed: " << key << "\n";
     show_report(&main, skin, fill_in(skin.translate(key, key), files::display_path(folder)));
   };
+  // The fragment's length as the question about a long M4R shows it.
+  double shown_seconds = 0;
   // Asked until the plan passes: a refusal is reported, a question asked once.
   const auto passes = [&](conversion::TargetPlan& plan) {
     for (;;) {
@@ -68,7 +71,10 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
         }
         plan.may_replace = true;
       } else if (problem == conversion::TargetProblem::too_long_for_iphone) {
-        if (!ask_yes_no(&main, skin, skin.translate(u"M4R_too_long", u"M4R_too_long"))) return false;
+        if (!ask_yes_no(&main, skin,
+                        fill_in(skin.translate(u"M4R_too_long", u"M4R_too_long"), format_time(shown_seconds)))) {
+          return false;
+        }
         plan.long_m4r_wanted = true;
       } else {
         report(target_problem_key(problem));
@@ -90,6 +96,8 @@ WString save_ringtone(Form& main, Properties& skin, const SaveRequest& request) 
     // Without its song nothing is written, and the run says why.
     if (converting.seconds() > 0) {
       plan.seconds = converting.seconds();
+      // Rounded up, so the figure never looks within the limit it is asked about.
+      shown_seconds = static_cast<double>(converting.tenths_rounded_up()) / 10;
       plan.bytes_needed = converting.bytes_needed();
       if (!passes(plan)) return {};
     }

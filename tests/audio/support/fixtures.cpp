@@ -143,6 +143,8 @@ const std::vector<EncodedKind>& encoded_kinds() {
       {"MP3 CBR", noise(2, 44100), {"lame", "--quiet", "--cbr", "-b", "128", "IN", "OUT"}},
       {"MP3 VBR", noise(2, 44100), {"lame", "--quiet", "-V2", "IN", "OUT"}},
       {"MP3 MPEG-2.5", noise(1, 8000), {"lame", "--quiet", "-V2", "IN", "OUT"}},
+      // LAME's Info tag sits where it would without the CRC, not after it.
+      {"MP3 with CRC", noise(2, 44100), {"lame", "--quiet", "-p", "--cbr", "-b", "128", "IN", "OUT"}},
       {"Ogg Vorbis", noise(2, 44100), {"oggenc", "-Q", "-o", "OUT", "IN"}},
       {"Musepack", noise(2, 44100), {"mpcenc", "--silent", "--overwrite", "IN", "OUT"}},
       {"MS ADPCM", noise(2, 22050), {"sox", "-q", "IN", "-e", "ms-adpcm", "OUT"}},
@@ -354,10 +356,14 @@ Probe ffprobe(const std::string& path) {
 }
 
 Loudness ffmpeg_loudness(const std::string& path) {
-  const std::string text =
-      program_output({"ffmpeg", "-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"});
-  // The summary comes last; the lines before it are running figures.
-  return {last_figure(text, " I:"), last_figure(text, " Peak:")};
+  const std::string text = program_output(
+      {"ffmpeg", "-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true+sample", "-f", "null", "-"});
+  // The summary comes last, the lines before it are running figures; its true peak
+  // follows its sample peak.
+  const std::size_t sample = text.rfind("Sample peak:");
+  return {last_figure(text, " I:"), last_figure(text, " Peak:"),
+          sample == std::string::npos ? std::nan("")
+                                      : last_figure(text.substr(0, text.find("True peak:", sample)), " Peak:")};
 }
 
 WString device(const std::string& host_path) { return from_host_path(host_path); }

@@ -65,7 +65,7 @@ struct EncodedKind {
   std::string type = {};             // the media type it opens as
   int ffmpeg_lead = 0;               // samples before the song in FFmpeg's own decode of it
 };
-// MP3 (constant and variable rate, MPEG-2.5), Ogg Vorbis, Musepack, MS ADPCM, GSM and
+// MP3 (constant and variable rate, MPEG-2.5, with CRC), Ogg Vorbis, Musepack, MS ADPCM, GSM and
 // PCM WAV, three seconds each.
 const std::vector<EncodedKind>& encoded_kinds();
 // FLAC (16 and 24 bits), Opus, AAC in MP4 (with an edit list, and with iTunes' gapless
@@ -100,9 +100,10 @@ struct Probe {
 };
 Probe ffprobe(const std::string& path);
 
-// FFmpeg's own EBU R 128 measure of a file: integrated loudness (LUFS) and true peak (dBTP).
+// FFmpeg's own EBU R 128 measure of a file: integrated loudness (LUFS), true peak
+// (dBTP) and sample peak (dBFS), of its float decode, which does not clip.
 struct Loudness {
-  double integrated = 0, true_peak = 0;
+  double integrated = 0, true_peak = 0, sample_peak = 0;
 };
 Loudness ffmpeg_loudness(const std::string& path);
 
