@@ -190,7 +190,7 @@ void FormMain::song_opened(const WString& path, std::unique_ptr<MediaFile> song,
   start_song(path, std::move(song));
 }
 
-bool FormMain::report_unplayable(const WString& path, const MediaFile* song, OpenFailure failure) {
+bool FormMain::report_unplayable(const WString& path, MediaFile* song, OpenFailure failure) {
   // A file of a kind the program knows whose header or contents cannot be right.
   if (!song && failure == OpenFailure::damaged) {
     get_log() << "FormMain::report_unplayable Damaged_file path=" << path << "\n";

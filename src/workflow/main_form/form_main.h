@@ -103,7 +103,7 @@ class FormMain : public Form, public BrowserSettings {
   // The chosen song has opened (or no reader took it): on to the listening panel.
   void song_opened(const WString& path, std::unique_ptr<MediaFile> song, OpenFailure failure);
   // A song that cannot be cut is reported: true when it was.
-  bool report_unplayable(const WString& path, const MediaFile* song, OpenFailure failure);
+  bool report_unplayable(const WString& path, MediaFile* song, OpenFailure failure);
   // The opened song becomes the one being cut: the listening panel starts.
   void start_song(const WString& path, std::unique_ptr<MediaFile> song);
   bool ask_discard_fragment();
