@@ -75,7 +75,9 @@ TEST_F(Dialogs, YesAndNoStandInTheOrderOfTheSoftKeys) {
     }
     return nullptr;
   };
-  if (yes && no) EXPECT_LT(yes->screen_rect.left, no->screen_rect.left) << "the buttons";
+  if (yes && no) {
+    EXPECT_LT(yes->screen_rect.left, no->screen_rect.left) << "the buttons";
+  }
   if (has_soft_keys_device() || is_smartphone_device()) {
     ASSERT_TRUE(key(u"Yes") && key(u"No"));
     EXPECT_LT(key(u"Yes")->screen_rect.left, key(u"No")->screen_rect.left) << "the soft keys";
