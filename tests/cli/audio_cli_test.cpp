@@ -692,7 +692,11 @@ TEST(CliCut, TheRangeIsCheckedAsTheProgramChecksIt) {
     }
     EXPECT_EQ(fs::exists(target), c.code == 0);
     if (c.code == 0) {
-      EXPECT_NEAR(decode(target).seconds, c.seconds, 0.03);
+      // The length on the song's time line, the encoder's delay and padding left out.
+      auto written = open_media_file(test::device(target));
+      ASSERT_TRUE(written);
+      EXPECT_NEAR(static_cast<double>(written->reader().sample_count()) / written->reader().sample_rate(), c.seconds,
+                  0.03);
     }
   }
 }

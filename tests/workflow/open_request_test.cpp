@@ -265,7 +265,7 @@ TEST_F(OpenFromOutside, ARefusedHandOverChangesNothing) {
     // A folder of its own for each start: the log lines waited on name the files.
     const fs::path other = folder / (std::string("refused ") + (start.marked ? "marked" : "listed"));
     fs::create_directories(other);
-    test::write_file((other / "song.wma").string(), {'W', 'M', 'A', '?'});
+    test::write_file((other / "notes.txt").string(), {'n', 'o', 't', 'e'});
     test::write_file((other / "broken.mp3").string(), {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'});
     const test::Tone tone{1, 16, 22050, 1.0, 0.5, 440};
     std::vector<std::uint8_t> wav = test::wav_bytes(tone, test::synthesize(tone));
@@ -277,7 +277,7 @@ TEST_F(OpenFromOutside, ARefusedHandOverChangesNothing) {
       const char16_t* box;  // the language text of the report
     } refused[] = {
         {other / "gone.wav", "OpenRequest::open not found path=", u"File_not_found"},
-        {other / "song.wma", "OpenRequest::open Invalid_media_type path=", u"Invalid_media_type"},
+        {other / "notes.txt", "OpenRequest::open Invalid_media_type path=", u"Invalid_media_type"},
         {other / "broken.mp3", "FormMain::report_unplayable Invalid_media_type path=", u"Invalid_media_type"},
         {other / "rate0.wav", "FormMain::report_unplayable Damaged_file path=", u"Damaged_file"},
     };

@@ -120,7 +120,7 @@ std::string check(const std::vector<std::string>& w) {
     if (w.size() >= 3 && w[1] == "position" && is_seconds(w[2]) && (n == 2 || (n == 3 && is_seconds(w[3])))) {
       return "";
     }
-    if (w[1] == "settled" && (n == 1 || (n == 2 && is_seconds(w[2])))) return "";
+    if (w.size() >= 2 && w[1] == "settled" && (n == 1 || (n == 2 && is_seconds(w[2])))) return "";
     return "wait needs SECONDS, log \"TEXT\" [SECONDS], file PATH [SECONDS], form NAME [SECONDS], control NAME "
            "visible|hidden [SECONDS], position SECONDS [SECONDS] or settled [SECONDS]";
   }
