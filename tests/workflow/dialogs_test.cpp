@@ -82,7 +82,9 @@ TEST_F(Dialogs, YesAndNoStandInTheOrderOfTheSoftKeys) {
     ASSERT_TRUE(key(u"Yes") && key(u"No"));
     EXPECT_LT(key(u"Yes")->screen_rect.left, key(u"No")->screen_rect.left) << "the soft keys";
     // The Smartphone shows the soft keys alone; the Pocket PC draws the buttons too.
-    if (!is_smartphone_device()) EXPECT_TRUE(yes && no) << "both drawn as well";
+    if (!is_smartphone_device()) {
+      EXPECT_TRUE(yes && no) << "both drawn as well";
+    }
   }
 }
 
