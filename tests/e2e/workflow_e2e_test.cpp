@@ -413,7 +413,7 @@ TEST_P(Workflow, AnIncomingCallStopsThePreview) {
 
 // Opening the selected song, which is reported as unplayable, back on the file list.
 const std::string refused_song =
-    "wait form FormMain\n"
+    "wait form FormMain\nwait settled\n"
     "key Enter\n"
     "wait log Invalid_media_type 5\n"
     "key Enter\n"

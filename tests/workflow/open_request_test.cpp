@@ -213,7 +213,10 @@ std::string mark_fragment(const fs::path& song) {
 
 // A song handed over while a fragment is marked asks, as Esc does, before the fragment
 // goes: No keeps the fragment, its panel and the list; Yes opens the song.
-TEST_F(OpenFromOutside, ASongHandedOverWhileAFragmentIsMarkedAsksFirst) {
+// One case a test: a form of the test's own runs one script to its end.
+class HandOverWhileMarked : public OpenFromOutside, public testing::WithParamInterface<int> {};
+
+TEST_P(HandOverWhileMarked, AsksFirst) {
   reg_write_dword(program_registry_key, u"Log", 1);
   const fs::path first = folder / "first song.wav";
   const fs::path second = folder / "second.wav";
@@ -228,7 +231,8 @@ TEST_F(OpenFromOutside, ASongHandedOverWhileAFragmentIsMarkedAsksFirst) {
        "btnNo", "btnRightStart"},
       {"Yes opens the song", "", "btnYes", "frmStart"},
   };
-  for (const auto& c : cases) {
+  {
+    const auto& c = cases[GetParam()];
     SCOPED_TRACE(c.what);
     main.reset();  // its drop handler goes before the new form's comes
     main = std::make_unique<FormMain>(*skin);
@@ -252,7 +256,9 @@ TEST_F(OpenFromOutside, ASongHandedOverWhileAFragmentIsMarkedAsksFirst) {
 // What cannot be opened is refused before anything else happens: on the file panel and
 // with a fragment marked alike, the list keeps its folder and its selection, the panel
 // and the fragment stay, and nobody is asked to discard anything.
-TEST_F(OpenFromOutside, ARefusedHandOverChangesNothing) {
+class RefusedHandOver : public OpenFromOutside, public testing::WithParamInterface<int> {};
+
+TEST_P(RefusedHandOver, ChangesNothing) {
   reg_write_dword(program_registry_key, u"Log", 1);
   const fs::path first = folder / "first song.wav";
   struct Start {
@@ -260,7 +266,8 @@ TEST_F(OpenFromOutside, ARefusedHandOverChangesNothing) {
     bool marked;
     const char* panel_control;
   } starts[] = {{"on the file panel", false, "lstFiles"}, {"with a fragment marked", true, "chkPlay"}};
-  for (const auto& start : starts) {
+  {
+    const auto& start = starts[GetParam()];
     SCOPED_TRACE(start.what);
     // A folder of its own for each start: the log lines waited on name the files.
     const fs::path other = folder / (std::string("refused ") + (start.marked ? "marked" : "listed"));
@@ -304,6 +311,11 @@ TEST_F(OpenFromOutside, ARefusedHandOverChangesNothing) {
     }
   }
 }
+
+// No on the save panel, No while fine-tuning, Yes.
+INSTANTIATE_TEST_SUITE_P(Answers, HandOverWhileMarked, testing::Range(0, 3));
+// On the file panel, with a fragment marked.
+INSTANTIATE_TEST_SUITE_P(Starts, RefusedHandOver, testing::Range(0, 2));
 
 }  // namespace
 }  // namespace cadenzo::testing_forms
