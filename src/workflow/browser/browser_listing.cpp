@@ -51,15 +51,18 @@ bool is_supported_audio_file(WStringView path) {
   for (const char16_t* known : {u"mp3", u"wav", u"ogg", u"mpc", u"flac", u"opus"}) {
     if (extension == known) return true;
   }
+  // M4A and M4R songs have always been listed: without the module they are refused with
+  // its reason when chosen, rather than gone from the list without a word.
+  if (extension == u"m4a" || extension == u"m4r") return true;
   // What FFmpeg's module reads, when it is installed: the names people's songs,
   // recordings and videos with sound carry. A list of ours, not the demuxers' own
   // table, so that listing a folder never loads FFmpeg, and so that the list holds no
   // subtitles, pictures or playlists that a demuxer also knows.
   if (!ffmpeg::module_installed()) return false;
   for (const char16_t* known :
-       {u"m4a", u"m4r", u"m4b", u"mp4",  u"m4v",  u"mov",  u"3gp", u"3g2", u"aac", u"ac3",  u"eac3", u"mp2", u"wma",
-        u"wmv", u"asf", u"aif", u"aiff", u"aifc", u"caf",  u"ape", u"wv",  u"tta", u"amr",  u"awb",  u"au",  u"snd",
-        u"oga", u"spx", u"mka", u"mkv",  u"webm", u"weba", u"avi", u"flv", u"mpg", u"mpeg", u"ts",   u"ogv", u"dts"}) {
+       {u"m4b", u"mp4",  u"m4v",  u"mov",  u"3gp", u"3g2", u"aac", u"ac3",  u"eac3", u"mp2", u"wma", u"wmv", u"asf",
+        u"aif", u"aiff", u"aifc", u"caf",  u"ape", u"wv",  u"tta", u"amr",  u"awb",  u"au",  u"snd", u"oga", u"spx",
+        u"mka", u"mkv",  u"webm", u"weba", u"avi", u"flv", u"mpg", u"mpeg", u"ts",   u"ogv", u"dts"}) {
     if (extension == known) return true;
   }
   return false;
