@@ -807,8 +807,9 @@ TEST(CliCut, EvenLoudnessMeetsTheTargetUnlessTheTruePeakWouldPassMinusOneDecibel
 // 32 kbit/s the overshoot grows faster than the gain: the search may stop up to 2 dB
 // under the ceiling.
 TEST(CliCut, TheDecodedRingToneKeepsToItsLevelsCeilingInEveryFormat) {
+  // Without dither (-D), so the master is the same clipped signal at every run.
   const std::string master = test::encoded_with("clipped_master.wav", Tone{2, 16, 44100, 4.0, 0.5, 440, true},
-                                                {"sox", "-q", "IN", "OUT", "gain", "12"});
+                                                {"sox", "-D", "-q", "IN", "OUT", "gain", "12"});
   struct Level {
     const char* what;
     std::vector<std::string> options;
